@@ -1,0 +1,73 @@
+// The text console: an 80 by 25 screen of cells (a CP437 character and a
+// colour each) with a cursor, as the PC console has it. Rows and columns
+// count from 1. All text passed in and out is CP437 bytes; conversion to
+// and from UTF-8 happens only inside the terminal and plain renderers.
+//
+// Three implementations: the screen model that tests read by row and
+// column, the terminal (the model drawn on a real terminal) and plain mode
+// for pipes, which writes only the text. When input ends while the
+// program waits for it, reading throws ProgramStop with exit code 1.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+inline constexpr int kScreenColumns = 80;
+inline constexpr int kScreenRows = 25;
+inline constexpr size_t kMaxInputLine = 126;
+
+// PC text colours.
+namespace colour {
+inline constexpr int kBlack = 0;
+inline constexpr int kBlue = 1;
+inline constexpr int kGreen = 2;
+inline constexpr int kRed = 4;
+inline constexpr int kLightGrey = 7;
+inline constexpr int kDarkGrey = 8;
+inline constexpr int kLightBlue = 9;
+inline constexpr int kYellow = 14;
+inline constexpr int kWhite = 15;
+}  // namespace colour
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  // Clears the window (normally the whole screen) in the current
+  // background; the cursor goes to its top left.
+  virtual void Clear() = 0;
+  virtual void ClearToEndOfRow() = 0;
+  virtual void MoveTo(int column, int row) = 0;
+  // Text colour 0 to 31 (16 to 31 blink); background 0 to 7.
+  virtual void SetColour(int foreground) = 0;
+  virtual void SetBackground(int background) = 0;
+  virtual int Colour() const = 0;
+  virtual int Background() const = 0;
+  // Writes text at the cursor, wrapping at column 80. BEL beeps, BS moves
+  // one column left, CR goes to column 1, LF one row down.
+  virtual void Write(std::string_view text) = 0;
+  // Cursor to column 1 of the next row; the window scrolls at its bottom.
+  virtual void NewLine() = 0;
+  virtual int Column() const = 0;
+  virtual int Row() const = 0;
+  // Limits clearing and scrolling to rows TOP to BOTTOM (the door kit's
+  // work area is rows 1 to 24).
+  virtual void SetWindow(int top_row, int bottom_row) = 0;
+
+  // Reads a typed line of at most MAX_LENGTH characters, echoed, with
+  // backspace editing; Enter moves the cursor to the next row.
+  virtual std::string ReadLine(size_t max_length = kMaxInputLine) = 0;
+  // Reads one key press without echo. Enter is '\r'.
+  virtual char ReadKey() = 0;
+  virtual void Pause(int milliseconds) = 0;
+  virtual void Beep() = 0;
+
+  void WriteLine(std::string_view text) {
+    Write(text);
+    NewLine();
+  }
+};
+
+}  // namespace tolvane

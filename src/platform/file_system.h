@@ -1,0 +1,112 @@
+// The file service: every file the program touches is opened, renamed,
+// deleted and locked through this interface, so jobs never make system
+// calls and tests run on the in-memory fake (tests/support).
+//
+// Names: a name is a path relative to the current directory, or absolute.
+// Both "/" and "\" separate its parts. Every part is looked up ignoring
+// letter case, as on DOS: an existing entry of any spelling is the one
+// used (opened, replaced, deleted, renamed onto); when two entries differ
+// only in case, the exact spelling wins, else the first in byte order. A
+// new file takes the spelling given. A drive letter ("C:") cannot be
+// honoured and fails with DOS error 15 (invalid drive).
+//
+// Failures: the Try* calls return a DOS error number (0 for success) and
+// leave the decision to the caller; the plain calls throw the run-time
+// error report (ProgramStop) naming the operation and the file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tolvane {
+
+enum class OpenMode {
+  kRead,       // existing file, reading only
+  kReadWrite,  // existing file, reading and writing
+  kCreate,     // created, or emptied when it exists; reading and writing
+};
+
+// An open file. Reads and writes are positional; the text and record
+// helpers (text_file.h, record_file.h) keep the positions. Every failure
+// throws the run-time error report with the file's name. Closing happens
+// in the destructor, which never throws.
+class File {
+ public:
+  explicit File(std::string name) : name_(std::move(name)) {}
+  virtual ~File() = default;
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+
+  // Reads up to n bytes at offset; returns how many were read, 0 at the end.
+  virtual size_t ReadAt(uint64_t offset, char* data, size_t n) = 0;
+  // Writes all of data at offset, growing the file when needed.
+  virtual void WriteAt(uint64_t offset, std::string_view data) = 0;
+  virtual uint64_t Size() = 0;
+  virtual void Truncate(uint64_t size) = 0;
+  // Makes everything written so far durable (fsync).
+  virtual void Sync() = 0;
+
+  // The name the file was opened under, for messages.
+  const std::string& name() const { return name_; }
+
+  // Reads exactly n bytes at offset; throws 100 (read past the end) when
+  // the file is shorter.
+  void ReadExactly(uint64_t offset, char* data, size_t n);
+  void Append(std::string_view data) { WriteAt(Size(), data); }
+
+ private:
+  std::string name_;
+};
+
+// An exclusive lock held while the object lives.
+class FileLock {
+ public:
+  virtual ~FileLock() = default;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens a file; on failure returns nullptr and sets *error.
+  virtual std::unique_ptr<File> TryOpen(const std::string& name, OpenMode mode, int* error) = 0;
+  // Deletes a file. Returns 0 or the DOS error (2 when it does not exist).
+  virtual int TryRemove(const std::string& name) = 0;
+  // Gives FROM the name TO in one atomic step, replacing an existing TO of
+  // any spelling (which keeps its spelling). Returns 0 or the DOS error.
+  virtual int TryRename(const std::string& from, const std::string& to) = 0;
+  virtual bool Exists(const std::string& name) = 0;
+  virtual bool IsDirectory(const std::string& name) = 0;
+  // The current directory as an absolute path.
+  virtual std::string CurrentDirectory() = 0;
+  virtual int TryChangeDirectory(const std::string& path) = 0;
+  // Makes creations, renames and deletions in the directory durable.
+  virtual void SyncDirectory(const std::string& path) = 0;
+  // Takes an exclusive lock on the named file (created when missing)
+  // without waiting; nullptr when another process holds it. The lock of a
+  // process that has ended is free.
+  virtual std::unique_ptr<FileLock> TryLock(const std::string& name) = 0;
+
+  // The throwing forms. PLACE-words: "opening NAME", "deleting NAME", ...
+  std::unique_ptr<File> Open(const std::string& name, OpenMode mode);
+  void Remove(const std::string& name);
+  void Rename(const std::string& from, const std::string& to);
+  void ChangeDirectory(const std::string& path);
+
+  // Replaces NAME with the bytes that WRITE puts into a scratch file:
+  // the scratch file (NAME with ".$$$" added) is written, synced and
+  // renamed over NAME in one step, and the directory is synced, so a stop
+  // at any moment leaves the old file or the new one whole.
+  void ReplaceFile(const std::string& name, const std::function<void(File&)>& write);
+};
+
+// The directory part of a name ("" for a bare name), and the last part.
+std::string DirectoryPart(std::string_view name);
+std::string BaseName(std::string_view name);
+
+}  // namespace tolvane

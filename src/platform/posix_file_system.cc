@@ -1,0 +1,287 @@
+#include "platform/posix_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+#include "platform/dos_error.h"
+#include "platform/program_stop.h"
+
+namespace tolvane {
+
+namespace {
+
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
+}
+
+bool PathExists(const std::string& path, bool* is_directory = nullptr) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return false;
+  if (is_directory) *is_directory = S_ISDIR(st.st_mode);
+  return true;
+}
+
+// The entry of DIR spelled like PART ignoring case: the exact spelling
+// first, then the first match in byte order.
+std::optional<std::string> FindEntry(const std::string& dir, const std::string& part) {
+  std::string joined = dir.empty() ? part : (dir == "/" ? "/" + part : dir + "/" + part);
+  if (PathExists(joined)) return part;
+  DIR* handle = opendir(dir.empty() ? "." : dir.c_str());
+  if (!handle) return std::nullopt;
+  std::optional<std::string> best;
+  while (dirent* entry = readdir(handle)) {
+    std::string_view entry_name(entry->d_name);
+    if (EqualIgnoringCase(entry_name, part) && (!best || entry_name < *best)) {
+      best = std::string(entry_name);
+    }
+  }
+  closedir(handle);
+  return best;
+}
+
+int Error(FileOperation operation) { return DosErrorFromErrno(errno, operation); }
+
+class PosixFile : public File {
+ public:
+  PosixFile(std::string name, int fd) : File(std::move(name)), fd_(fd) {}
+  ~PosixFile() override { close(fd_); }
+
+  size_t ReadAt(uint64_t offset, char* data, size_t n) override {
+    for (;;) {
+      ssize_t got = pread(fd_, data, n, static_cast<off_t>(offset));
+      if (got >= 0) return static_cast<size_t>(got);
+      if (errno != EINTR) Fail(FileOperation::kRead, "reading ");
+    }
+  }
+
+  void WriteAt(uint64_t offset, std::string_view data) override {
+    while (!data.empty()) {
+      ssize_t put = pwrite(fd_, data.data(), data.size(), static_cast<off_t>(offset));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) {
+        if (put == 0) errno = ENOSPC;
+        Fail(FileOperation::kWrite, "writing ");
+      }
+      data.remove_prefix(static_cast<size_t>(put));
+      offset += static_cast<uint64_t>(put);
+    }
+  }
+
+  uint64_t Size() override {
+    struct stat st;
+    if (fstat(fd_, &st) != 0) Fail(FileOperation::kRead, "reading ");
+    return static_cast<uint64_t>(st.st_size);
+  }
+
+  void Truncate(uint64_t size) override {
+    if (ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail(FileOperation::kWrite, "writing ");
+  }
+
+  void Sync() override {
+    if (fsync(fd_) != 0) Fail(FileOperation::kWrite, "flushing ");
+  }
+
+ private:
+  [[noreturn]] void Fail(FileOperation operation, const char* verb) {
+    throw ProgramStop::RuntimeError(Error(operation), verb + name());
+  }
+
+  int fd_;
+};
+
+class PosixFileLock : public FileLock {
+ public:
+  explicit PosixFileLock(int fd) : fd_(fd) {}
+  ~PosixFileLock() override { close(fd_); }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+ResolvedPath ResolveCaseInsensitive(const std::string& name) {
+  ResolvedPath result;
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+    result.error = dos::kInvalidDrive;
+    return result;
+  }
+  if (path.empty()) {
+    result.error = dos::kFileNotFound;
+    return result;
+  }
+  bool is_directory = false;
+  if (PathExists(path, &is_directory)) {
+    result.path = path;
+    result.exists = true;
+    return result;
+  }
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    if (slash > start) parts.push_back(path.substr(start, slash - start));
+    start = slash + 1;
+  }
+  std::string current = path[0] == '/' ? "/" : "";
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& part = parts[i];
+    bool last = i + 1 == parts.size();
+    std::optional<std::string> found;
+    if (part == "." || part == "..") {
+      found = part;
+    } else {
+      found = FindEntry(current, part);
+    }
+    if (!found) {
+      if (!last) {
+        result.error = dos::kPathNotFound;
+        return result;
+      }
+      found = part;
+    }
+    if (current.empty()) {
+      current = *found;
+    } else if (current == "/") {
+      current += *found;
+    } else {
+      current += "/" + *found;
+    }
+    if (!last && !PathExists(current, &is_directory)) {
+      result.error = dos::kPathNotFound;
+      return result;
+    }
+    if (!last && !is_directory) {
+      result.error = dos::kPathNotFound;
+      return result;
+    }
+  }
+  result.path = current;
+  result.exists = PathExists(current);
+  return result;
+}
+
+std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode mode, int* error) {
+  ResolvedPath resolved = ResolveCaseInsensitive(name);
+  if (resolved.error) {
+    *error = resolved.error;
+    return nullptr;
+  }
+  int flags = O_CLOEXEC;
+  switch (mode) {
+    case OpenMode::kRead:
+      flags |= O_RDONLY;
+      break;
+    case OpenMode::kReadWrite:
+      flags |= O_RDWR;
+      break;
+    case OpenMode::kCreate:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      break;
+  }
+  int fd = open(resolved.path.c_str(), flags, 0666);
+  if (fd < 0) {
+    *error = Error(FileOperation::kOpen);
+    return nullptr;
+  }
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    *error = dos::kAccessDenied;
+    return nullptr;
+  }
+  return std::make_unique<PosixFile>(name, fd);
+}
+
+int PosixFileSystem::TryRemove(const std::string& name) {
+  ResolvedPath resolved = ResolveCaseInsensitive(name);
+  if (resolved.error) return resolved.error;
+  if (!resolved.exists) return dos::kFileNotFound;
+  if (unlink(resolved.path.c_str()) != 0) return Error(FileOperation::kOther);
+  return 0;
+}
+
+int PosixFileSystem::TryRename(const std::string& from, const std::string& to) {
+  ResolvedPath source = ResolveCaseInsensitive(from);
+  if (source.error) return source.error;
+  if (!source.exists) return dos::kFileNotFound;
+  ResolvedPath target = ResolveCaseInsensitive(to);
+  if (target.error) return target.error;
+  if (rename(source.path.c_str(), target.path.c_str()) != 0) return Error(FileOperation::kOther);
+  return 0;
+}
+
+bool PosixFileSystem::Exists(const std::string& name) {
+  ResolvedPath resolved = ResolveCaseInsensitive(name);
+  return !resolved.error && resolved.exists;
+}
+
+bool PosixFileSystem::IsDirectory(const std::string& name) {
+  ResolvedPath resolved = ResolveCaseInsensitive(name);
+  bool is_directory = false;
+  return !resolved.error && PathExists(resolved.path, &is_directory) && is_directory;
+}
+
+std::string PosixFileSystem::CurrentDirectory() {
+  std::vector<char> buffer(4096);
+  while (!getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE) throw ProgramStop::RuntimeError(Error(FileOperation::kOther), "reading the current directory");
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+int PosixFileSystem::TryChangeDirectory(const std::string& path) {
+  ResolvedPath resolved = ResolveCaseInsensitive(path);
+  if (resolved.error) return resolved.error;
+  if (!resolved.exists) return dos::kPathNotFound;
+  if (chdir(resolved.path.c_str()) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? dos::kPathNotFound : Error(FileOperation::kOther);
+  }
+  return 0;
+}
+
+void PosixFileSystem::SyncDirectory(const std::string& path) {
+  ResolvedPath resolved = ResolveCaseInsensitive(path.empty() ? "." : path);
+  std::string place = "flushing directory " + (path.empty() ? std::string(".") : path);
+  if (resolved.error) throw ProgramStop::RuntimeError(resolved.error, place);
+  int fd = open(resolved.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) throw ProgramStop::RuntimeError(Error(FileOperation::kOpen), place);
+  int result = fsync(fd);
+  int saved = errno;
+  close(fd);
+  if (result != 0) {
+    errno = saved;
+    throw ProgramStop::RuntimeError(Error(FileOperation::kWrite), place);
+  }
+}
+
+std::unique_ptr<FileLock> PosixFileSystem::TryLock(const std::string& name) {
+  ResolvedPath resolved = ResolveCaseInsensitive(name);
+  if (resolved.error) throw ProgramStop::RuntimeError(resolved.error, "locking " + name);
+  int fd = open(resolved.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) throw ProgramStop::RuntimeError(Error(FileOperation::kOpen), "locking " + name);
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int saved = errno;
+    close(fd);
+    if (saved == EWOULDBLOCK) return nullptr;
+    errno = saved;
+    throw ProgramStop::RuntimeError(Error(FileOperation::kOther), "locking " + name);
+  }
+  return std::make_unique<PosixFileLock>(fd);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,42 @@
+// Recording fakes of the small platform services: a clock whose date the
+// test sets and whose sleeps are recorded, a speaker that records tones,
+// and a number generator that plays back a list.
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/random_source.h"
+#include "platform/speaker.h"
+
+namespace tolvane {
+
+class FakeClock : public Clock {
+ public:
+  Date today{1997, 3, 7};
+  std::vector<int> sleeps;
+  long long now = 0;
+
+  Date Today() override { return today; }
+  void Sleep(int milliseconds) override {
+    sleeps.push_back(milliseconds);
+    now += milliseconds;
+  }
+  long long NowMilliseconds() override { return now; }
+};
+
+class FakeSpeaker : public Speaker {
+ public:
+  std::vector<std::pair<int, int>> tones;
+  void Tone(int hertz, int milliseconds) override { tones.emplace_back(hertz, milliseconds); }
+};
+
+class FakeRandom : public RandomSource {
+ public:
+  std::vector<int> values{3};
+  size_t next = 0;
+  int NextColour() override { return values[next++ % values.size()]; }
+};
+
+}  // namespace tolvane
