@@ -1,0 +1,236 @@
+#include "proof/board_checks.h"
+
+#include <algorithm>
+#include <ctime>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "proof/board_fixtures.h"
+
+namespace tolvane::proof {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Folded(std::string name) {
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return name;
+}
+
+// The entry of DIR whose name equals NAME ignoring case.
+std::optional<fs::path> FindIgnoringCase(const fs::path& dir, const std::string& name) {
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(dir, error)) {
+    if (Folded(entry.path().filename().string()) == Folded(name)) return entry.path();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadBoardFile(const fs::path& board, const std::string& name) {
+  auto path = FindIgnoringCase(board, name);
+  if (!path) return std::nullopt;
+  return ReadFile(*path);
+}
+
+std::string Describe(const SettingsView& s) {
+  std::ostringstream out;
+  out << "{date '" << s.last_run_date << "', reset days " << s.reset_days << ", counter "
+      << s.day_counter << "}";
+  return out.str();
+}
+
+Problems CheckPostCounts(const std::optional<std::string>& bytes) {
+  if (!bytes) return {"TOLVANE.DAT is missing"};
+  Problems problems;
+  if (bytes->size() % kPosterRecordSize != 0) {
+    problems.push_back("TOLVANE.DAT is " + std::to_string(bytes->size()) +
+                       " bytes, not whole records");
+  }
+  auto list = PosterList(*bytes);
+  if (!list) {
+    problems.push_back("TOLVANE.DAT has no sentinel");
+    return problems;
+  }
+  std::set<std::string> names;
+  for (size_t i = 0; i + 1 < list->size(); ++i) {
+    if ((*list)[i].name.empty()) problems.push_back("TOLVANE.DAT holds an empty name");
+    if (!names.insert((*list)[i].name).second) {
+      problems.push_back("TOLVANE.DAT holds the name '" + (*list)[i].name + "' twice");
+    }
+  }
+  return problems;
+}
+
+// Where the display files of the settings in RUN lie, relative to the board.
+struct DisplayFiles {
+  fs::path relative_dir;
+  std::vector<std::string> names;
+};
+
+std::optional<DisplayFiles> DisplayFilesOf(const fs::path& run, const std::string& settings) {
+  SettingsView s = DecodeSettings(settings);
+  if (s.display_ext != ".ANS" && s.display_ext != ".BBS") return std::nullopt;
+  DisplayFiles files;
+  files.relative_dir = fs::path(s.display_dir).lexically_relative(run);
+  files.names.push_back(s.display_file_name);
+  std::string duplicate = DuplicateName(s.display_ext, s.display_file_name);
+  if (!duplicate.empty()) files.names.push_back(duplicate);
+  return files;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+BoardImage ReadBoard(const fs::path& board) {
+  return {ReadBoardFile(board, "MOTLEY.LOG"), ReadBoardFile(board, "TOLVANE.DAT"),
+          ReadBoardFile(board, "SYSOP.DAT")};
+}
+
+std::string TodayText() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return DateText(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+std::vector<std::string> LoggedLines(const std::string& log_bytes) {
+  std::vector<std::string> lines;
+  for (std::string& line : ReadDosLines(log_bytes)) {
+    if (line.empty() || line[0] != kMarkerByte) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+Problems CheckWhole(const fs::path& board) {
+  BoardImage image = ReadBoard(board);
+  Problems problems = CheckPostCounts(image.post_counts);
+  if (!image.settings) {
+    problems.push_back("SYSOP.DAT is missing");
+  } else if (image.settings->size() != kSettingsRecordSize) {
+    problems.push_back("SYSOP.DAT is " + std::to_string(image.settings->size()) + " bytes");
+  }
+  if (!image.log) problems.push_back("MOTLEY.LOG is missing");
+  return problems;
+}
+
+Problems CompareWithModel(const BoardImage& before, const fs::path& after,
+                          const std::string& today) {
+  RunOutcome expected = ModelUpdateRun(before, today);
+  if (expected.end != RunEnd::kFinished) return {"the model does not finish on this board"};
+  BoardImage got = ReadBoard(after);
+  Problems problems;
+  if (got.log != expected.board.log) problems.push_back("MOTLEY.LOG differs from the model");
+  if (got.post_counts != expected.board.post_counts) {
+    auto want = PosterList(expected.board.post_counts.value_or(""));
+    auto have = PosterList(got.post_counts.value_or(""));
+    bool same_list =
+        want && have && want->size() == have->size() &&
+        std::equal(want->begin(), want->end(), have->begin(),
+                   [](const PosterView& a, const PosterView& b) {
+                     return a.name == b.name && a.count == b.count && a.end_flag == b.end_flag;
+                   });
+    problems.push_back(same_list ? "TOLVANE.DAT differs from the model in bytes outside the fields"
+                                 : "TOLVANE.DAT differs from the model");
+  }
+  if (!got.settings || got.settings->size() != expected.board.settings->size()) {
+    problems.push_back("SYSOP.DAT is missing or of another size");
+  } else {
+    SettingsView want = DecodeSettings(*expected.board.settings);
+    SettingsView have = DecodeSettings(*got.settings);
+    if (!(want == have)) {
+      problems.push_back("SYSOP.DAT holds " + Describe(have) + ", the model " + Describe(want));
+    }
+  }
+  std::string ext = DecodeSettings(*expected.board.settings).display_ext;
+  if (ext != ".ANS" && ext != ".BBS") {
+    auto transfer = ReadBoardFile(after, "trans.fer");
+    if (transfer != expected.transfer_list) problems.push_back("trans.fer differs from the model");
+  }
+  return problems;
+}
+
+Problems CheckStopped(const fs::path& run, const fs::path& old_board, const fs::path& new_board) {
+  BoardImage now = ReadBoard(run);
+  BoardImage old_image = ReadBoard(old_board);
+  BoardImage new_image = ReadBoard(new_board);
+  Problems problems = CheckPostCounts(now.post_counts);
+  bool journal = FindIgnoringCase(run, "TOLVANE.JNL").has_value();
+  if (now.post_counts && now.post_counts != old_image.post_counts &&
+      now.post_counts != new_image.post_counts && !journal) {
+    problems.push_back("TOLVANE.DAT is neither the old nor the new one, and no journal is left");
+  }
+  if (!now.settings || now.settings->size() != kSettingsRecordSize) {
+    problems.push_back("SYSOP.DAT is missing or not 1134 bytes");
+  } else {
+    SettingsView s = DecodeSettings(*now.settings);
+    if (!(s == DecodeSettings(*old_image.settings)) &&
+        !(s == DecodeSettings(*new_image.settings))) {
+      problems.push_back("SYSOP.DAT holds " + Describe(s) + ", neither the old nor the new record");
+    }
+  }
+  if (!now.log) {
+    problems.push_back("MOTLEY.LOG is missing");
+  } else if (LoggedLines(*now.log) != LoggedLines(*old_image.log) &&
+             LoggedLines(*now.log) != LoggedLines(*new_image.log)) {
+    problems.push_back("MOTLEY.LOG lost, doubled or changed a line");
+  }
+  if (auto files = DisplayFilesOf(run, *old_image.settings)) {
+    for (const std::string& name : files->names) {
+      auto have = ReadFile(run / files->relative_dir / name);
+      auto old_file = ReadFile(old_board / files->relative_dir / name);
+      auto new_file = ReadFile(new_board / files->relative_dir / name);
+      if (have == old_file || have == new_file) continue;
+      problems.push_back(!have
+                             ? "the display file " + name + " is missing"
+                             : "the display file " + name + " is neither the old nor the new one");
+    }
+  }
+  return problems;
+}
+
+Problems CheckNoScratch(const fs::path& board) {
+  std::set<std::string> allowed = {"SYSOP.DAT", "TOLVANE.DAT", "MOTLEY.LOG", "DOOR.CTL",
+                                   "TOP10.BBS", "TOP10.ANS",   "TOP10.ASC",  "TOLVANE.LCK"};
+  auto settings = ReadBoardFile(board, "SYSOP.DAT");
+  std::optional<DisplayFiles> display;
+  if (settings && settings->size() >= kSettingsRecordSize)
+    display = DisplayFilesOf(board, *settings);
+  if (!display) allowed.insert("TRANS.FER");
+  std::set<std::string> published;
+  if (display) {
+    for (const std::string& name : display->names) published.insert(Folded(name));
+  }
+  Problems problems;
+  auto scan = [&](const fs::path& dir, bool is_display_dir) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error)) {
+      std::string name = Folded(entry.path().filename().string());
+      if (entry.is_directory()) {
+        if (display && entry.path().filename() == display->relative_dir) continue;
+        problems.push_back("a directory " + entry.path().string() + " is left");
+        continue;
+      }
+      bool ok = is_display_dir
+                    ? published.count(name) > 0
+                    : allowed.count(name) > 0 ||
+                          (display && display->relative_dir == "." && published.count(name));
+      if (!ok) problems.push_back("a scratch file " + entry.path().string() + " is left");
+    }
+  };
+  scan(board, false);
+  if (display && display->relative_dir != ".") scan(board / display->relative_dir, true);
+  return problems;
+}
+
+}  // namespace tolvane::proof

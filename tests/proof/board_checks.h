@@ -1,0 +1,50 @@
+// The checks the proof suites make on a board directory after a run, a
+// stop or a fault. Each returns the problems it found, one sentence each;
+// an empty list means the board passed.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "proof/update_model.h"
+
+namespace tolvane::proof {
+
+using Problems = std::vector<std::string>;
+
+// The bytes of a file, nullopt when it does not exist.
+std::optional<std::string> ReadFile(const std::filesystem::path& path);
+// The board's persistent files as the model takes them.
+BoardImage ReadBoard(const std::filesystem::path& board);
+// Today's date text from the local clock, as the program builds it.
+std::string TodayText();
+
+// The files are whole: SYSOP.DAT is one 1134-byte record, TOLVANE.DAT is
+// whole records with a sentinel and unique names, MOTLEY.LOG exists.
+Problems CheckWhole(const std::filesystem::path& board);
+
+// What a finished run left (AFTER) against the model applied to what the
+// board held before (BEFORE): MOTLEY.LOG and TOLVANE.DAT byte for byte,
+// the settings field by field, trans.fer byte for byte when it was kept.
+Problems CompareWithModel(const BoardImage& before, const std::filesystem::path& after,
+                          const std::string& today);
+
+// The state right after a stop in the middle of a run, between the board
+// as it was (OLD) and as an uninterrupted run leaves it (NEW): every
+// file whole and either old or new, no log line lost or doubled, each
+// published display file the old or the new one. RUN is where the run
+// took place (DisplayDir in its SYSOP.DAT names a directory inside it).
+Problems CheckStopped(const std::filesystem::path& run, const std::filesystem::path& old_board,
+                      const std::filesystem::path& new_board);
+
+// The lines of a log that are not marker lines (lines that begin with
+// the marker character), in order.
+std::vector<std::string> LoggedLines(const std::string& log_bytes);
+
+// Files in BOARD (and its display directory) that a finished run must not
+// leave: anything but the board's own files and the published ones.
+Problems CheckNoScratch(const std::filesystem::path& board);
+
+}  // namespace tolvane::proof

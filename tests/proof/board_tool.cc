@@ -1,0 +1,62 @@
+// proof_board: the command-line side of the board fixtures, the model and
+// the checks, for the shell suites.
+//
+//   proof_board fixtures                       the fixture names, one a line
+//   proof_board fixture NAME BOARD DISPLAYDIR  writes a fixture
+//   proof_board model BEFORE AFTER             AFTER against the model of one run on BEFORE
+//   proof_board stopped RUN OLD NEW            the state right after a stop
+//   proof_board whole BOARD                    the files are whole
+//   proof_board clean BOARD                    no scratch file is left
+//
+// Exit code 0 when the check passed, 1 when it found problems (listed on
+// stdout), 2 for a wrong command line.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "proof/board_checks.h"
+#include "proof/board_fixtures.h"
+
+namespace {
+
+using tolvane::proof::Problems;
+
+int Report(const Problems& problems) {
+  for (const std::string& problem : problems) std::cout << problem << "\n";
+  return problems.empty() ? 0 : 1;
+}
+
+int Usage() {
+  std::cerr << "usage: proof_board fixtures | fixture NAME BOARD DISPLAYDIR | model BEFORE AFTER |"
+               " stopped RUN OLD NEW | whole BOARD | clean BOARD\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace proof = tolvane::proof;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return Usage();
+  const std::string& command = args[0];
+  if (command == "fixtures" && args.size() == 1) {
+    for (const std::string& name : proof::FixtureNames()) std::cout << name << "\n";
+    return 0;
+  }
+  if (command == "fixture" && args.size() == 4) {
+    if (!proof::WriteFixture(args[1], args[2], args[3])) {
+      std::cerr << "no fixture " << args[1] << "\n";
+      return 2;
+    }
+    return 0;
+  }
+  if (command == "model" && args.size() == 3) {
+    return Report(proof::CompareWithModel(proof::ReadBoard(args[1]), args[2], proof::TodayText()));
+  }
+  if (command == "stopped" && args.size() == 4) {
+    return Report(proof::CheckStopped(args[1], args[2], args[3]));
+  }
+  if (command == "whole" && args.size() == 2) return Report(proof::CheckWhole(args[1]));
+  if (command == "clean" && args.size() == 2) return Report(proof::CheckNoScratch(args[1]));
+  return Usage();
+}
