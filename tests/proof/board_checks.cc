@@ -160,6 +160,49 @@ Problems CompareWithModel(const BoardImage& before, const fs::path& after,
   return problems;
 }
 
+Problems CompareAppended(const fs::path& initial, const std::string& written,
+                         const fs::path& final_board, const std::string& today) {
+  BoardImage before = ReadBoard(initial);
+  before.log = before.log.value_or("") + written;
+  Problems problems = CompareWithModel(before, final_board, today);
+  BoardImage got = ReadBoard(final_board);
+  std::vector<std::string> want = LoggedLines(*before.log);
+  std::vector<std::string> have = LoggedLines(got.log.value_or(""));
+  if (want != have) {
+    std::multiset<std::string> missing(want.begin(), want.end());
+    std::multiset<std::string> extra;
+    for (const std::string& line : have) {
+      auto at = missing.find(line);
+      if (at != missing.end()) {
+        missing.erase(at);
+      } else {
+        extra.insert(line);
+      }
+    }
+    auto diverge = std::mismatch(want.begin(), want.end(), have.begin(), have.end());
+    problems.push_back(
+        "MOTLEY.LOG: " + std::to_string(missing.size()) + " lines lost, " +
+        std::to_string(extra.size()) + " lines extra or doubled, first difference at line " +
+        std::to_string(diverge.first - want.begin() + 1) + " of " + std::to_string(want.size()) +
+        (diverge.first != want.end() ? " (want '" + *diverge.first + "')" : ""));
+  }
+  RunOutcome expected = ModelUpdateRun(before, today);
+  auto total = [](const std::optional<std::string>& file) {
+    long sum = 0;
+    if (auto list = PosterList(file.value_or(""))) {
+      for (const PosterView& p : *list) sum += p.count;
+    }
+    return sum;
+  };
+  long want_total = total(expected.board.post_counts);
+  long have_total = total(got.post_counts);
+  if (want_total != have_total) {
+    problems.push_back(std::to_string(have_total) + " posting actions counted, " +
+                       std::to_string(want_total) + " written");
+  }
+  return problems;
+}
+
 Problems CheckStopped(const fs::path& run, const fs::path& old_board, const fs::path& new_board) {
   BoardImage now = ReadBoard(run);
   BoardImage old_image = ReadBoard(old_board);

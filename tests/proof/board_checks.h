@@ -39,6 +39,13 @@ Problems CompareWithModel(const BoardImage& before, const std::filesystem::path&
 Problems CheckStopped(const std::filesystem::path& run, const std::filesystem::path& old_board,
                       const std::filesystem::path& new_board);
 
+// The board after appends during many runs (FINAL) against one run over
+// the board as it was (INITIAL) with everything the title door appended
+// (WRITTEN) behind its log: every appended line in the log once, in
+// order, and every posting action counted once.
+Problems CompareAppended(const std::filesystem::path& initial, const std::string& written,
+                         const std::filesystem::path& final_board, const std::string& today);
+
 // The lines of a log that are not marker lines (lines that begin with
 // the marker character), in order.
 std::vector<std::string> LoggedLines(const std::string& log_bytes);

@@ -5,6 +5,8 @@
 //   proof_board fixture NAME BOARD DISPLAYDIR  writes a fixture
 //   proof_board model BEFORE AFTER             AFTER against the model of one run on BEFORE
 //   proof_board stopped RUN OLD NEW            the state right after a stop
+//   proof_board appended INITIAL RECORD FINAL  FINAL against one run over INITIAL + RECORD
+//   proof_board totals FILE                    "POSTERS SUM" of a TOLVANE.DAT
 //   proof_board whole BOARD                    the files are whole
 //   proof_board clean BOARD                    no scratch file is left
 //
@@ -55,6 +57,25 @@ int main(int argc, char** argv) {
   }
   if (command == "stopped" && args.size() == 4) {
     return Report(proof::CheckStopped(args[1], args[2], args[3]));
+  }
+  if (command == "appended" && args.size() == 4) {
+    auto written = proof::ReadFile(args[2]);
+    if (!written) {
+      std::cerr << "no record " << args[2] << "\n";
+      return 2;
+    }
+    return Report(proof::CompareAppended(args[1], *written, args[3], proof::TodayText()));
+  }
+  if (command == "totals" && args.size() == 2) {
+    auto list = proof::PosterList(proof::ReadFile(args[1]).value_or(""));
+    if (!list) {
+      std::cout << "no list\n";
+      return 1;
+    }
+    long sum = 0;
+    for (const auto& poster : *list) sum += poster.count;
+    std::cout << list->size() - 1 << " " << sum << "\n";
+    return 0;
   }
   if (command == "whole" && args.size() == 2) return Report(proof::CheckWhole(args[1]));
   if (command == "clean" && args.size() == 2) return Report(proof::CheckNoScratch(args[1]));

@@ -1,0 +1,89 @@
+# Shared parts of the proof suites (sourced, not run).
+#
+# Expects BUILD (the build directory) to be set; finds the program and the
+# proof tools in it. Every suite works in a scratch directory WORK that it
+# removes at the end unless KEEP=1.
+
+set -euo pipefail
+
+TOLVANE="$BUILD/tolvane"
+PROOF_BOARD="$BUILD/tests/proof/proof_board"
+LOG_APPENDER="$BUILD/tests/proof/log_appender"
+
+# The system calls that change files; a crash or a fault is put at each.
+FILE_CALLS="openat,open,creat,write,pwrite64,writev,pwritev,pwritev2,ftruncate,truncate,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat,link,linkat,mkdir,rmdir,fallocate"
+
+# Skip code CTest takes as "skipped" (SKIP_RETURN_CODE).
+SKIP=77
+
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1 && [ ! -x "$tool" ]; then
+      echo "skipped: $tool is not available"
+      exit $SKIP
+    fi
+  done
+}
+
+make_work() {
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-proof-XXXXXX")
+  if [ "${KEEP:-0}" = 1 ]; then
+    echo "working in $WORK (kept)"
+  else
+    trap 'rm -rf "$WORK"' EXIT
+  fi
+}
+
+# run_update DIR [PREFIX...]: runs "tolvane /U" in DIR in plain mode
+# (stdin and stdout not a terminal), optionally under a wrapper such as
+# strace; stdout and stderr go to DIR.out / DIR.err beside DIR. Returns
+# the exit code.
+run_update() {
+  local dir=$1
+  shift
+  local rc=0
+  (cd "$dir" && exec "$@" "$TOLVANE" /U </dev/null >"$dir.out" 2>"$dir.err") || rc=$?
+  return $rc
+}
+
+# run_job DIR SWITCH [PREFIX...]: the same for another switch.
+run_job() {
+  local dir=$1 switch=$2
+  shift 2
+  local rc=0
+  (cd "$dir" && exec "$@" "$TOLVANE" "$switch" </dev/null >"$dir.out" 2>"$dir.err") || rc=$?
+  return $rc
+}
+
+# file_calls TRACE RUNDIR: the file-changing calls of a strace -y log, one
+# a line as "NAME N TEXT", where N counts NAME's calls from the program's
+# start (the count strace's when= uses). Writes count only when they go to
+# a file under RUNDIR; opens only when they open for writing.
+file_calls() {
+  awk -v run="$2/" '
+    /^[a-z_0-9]+\(/ {
+      name = $0; sub(/\(.*/, "", name)
+      n = ++count[name]
+      if (name ~ /^open/ && $0 !~ /O_WRONLY|O_RDWR|O_CREAT|O_TRUNC/) next
+      if (name ~ /^(write|pwrite64|writev|pwritev|pwritev2)$/) {
+        first = $0; sub(/^[^(]*\(/, "", first); sub(/>.*/, "", first)
+        if (index(first, run) == 0) next
+      }
+      text = $0; if (length(text) > 140) text = substr(text, 1, 140) "..."
+      print name, n, text
+    }' "$1"
+}
+
+# same_tree A B: the two board trees hold the same files with the same
+# bytes (the lock file aside).
+same_tree() {
+  diff -r --exclude=TOLVANE.LCK "$1" "$2" >/dev/null 2>&1
+}
+
+# A journal or scratch file of the update run is left in DIR.
+has_journal() {
+  find "$1" -maxdepth 1 -iname 'TOLVANE.JNL' | grep -q .
+}
+
+log() { printf '%s\n' "$*"; }
