@@ -1,0 +1,207 @@
+#include "proof/differential_cases.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tolvane::proof {
+
+namespace {
+
+class Random {
+ public:
+  explicit Random(uint64_t start) : state_(start) {}
+  uint64_t Next() {
+    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  uint32_t Below(uint32_t n) { return static_cast<uint32_t>(Next() % n); }
+  bool Chance(uint32_t percent) { return Below(100) < percent; }
+  template <typename T>
+  const T& Pick(const std::vector<T>& items) {
+    return items[Below(static_cast<uint32_t>(items.size()))];
+  }
+
+ private:
+  uint64_t state_;
+};
+
+const std::vector<std::string> kNames = {"JOHN DOE",
+                                         "John Doe",
+                                         "JOHN DOE ",
+                                         "JOHN  DOE",
+                                         " JOHN DOE",
+                                         "john doe",
+                                         "JANE ROE",
+                                         "Maddie Roe",        // holds "add": a posting action
+                                         "Alfred Treadwell",  // holds "read": a reading action
+                                         "THADDEUS BROWN",    // upper case: a name
+                                         "Conrad Ready",  // neither word: "Ready" has a capital R
+                                         "Broadway Joe",  // neither word
+                                         "Dreadnought",   // holds "read"
+                                         "NIGHT OWL",
+                                         "SYSOP",
+                                         "SYSOPS",
+                                         "Sys",
+                                         "M\x9aLLER",
+                                         "\x8E"
+                                         "LKE",
+                                         "A",
+                                         "AB",
+                                         "ABC",
+                                         "ABCD",
+                                         "Z"};
+
+const std::vector<std::string> kActions = {
+    "posting a message",
+    "reply to message",
+    "add a file",
+    "read a message",
+    "read mail",
+    "Posting",     // capital: a name line
+    "ADD",         // capital: a name line
+    "unreadable",  // holds "read"
+    "padding",     // holds "add"
+    "spostingx",
+    "quickreply",
+    "readdress"};  // holds both "read" and "add": a posting action
+
+std::string DateFor(Random& random) {
+  static const std::vector<std::string> kTimes = {"10:15pm", "1:05am", "", "12:00pm"};
+  std::string date = std::to_string(1 + random.Below(12)) + "/" +
+                     std::to_string(1 + random.Below(31)) + "/" +
+                     std::to_string(1990 + random.Below(12));
+  std::string time = random.Pick(kTimes);
+  return time.empty() ? date : date + " " + time;
+}
+
+// One line of the new part.
+std::string MakeLine(Random& random, const std::vector<std::string>& names) {
+  uint32_t kind = random.Below(100);
+  std::string line;
+  if (kind < 30) {
+    line = random.Pick(names);
+  } else if (kind < 80) {
+    line = random.Pick(kActions);
+  } else if (kind < 84) {
+    // A date at positions 1 to 5.
+    static const std::vector<std::string> kLeads = {"", "A", "AB", "ABC", "ABCD"};
+    line = random.Pick(kLeads) + " " + DateFor(random) + (random.Chance(50) ? " JOE" : " posting");
+    return line;
+  } else if (kind < 88) {
+    // Over 255 characters: the keyword may lie beyond the cut.
+    std::string filler(200 + random.Below(150), random.Chance(50) ? 'x' : ' ');
+    line = random.Chance(50) ? random.Pick(names) + filler : filler + random.Pick(kActions);
+  } else if (kind < 91) {
+    line = "";
+  } else if (kind < 94) {
+    // Several date patterns; the later month in the list wins.
+    line = random.Pick(names) + " 3/4/1997 and 12/1/1996 and 1/2/1997";
+    return line;
+  } else if (kind < 97) {
+    line = std::string(1, kMarkerByte) + (random.Chance(50) ? "" : "text");
+    return line;
+  } else {
+    line = random.Pick(names);
+    for (int i = 0; i < 2; ++i) {
+      line.push_back(' ');
+      line.append(DateFor(random));
+    }
+    return line;
+  }
+  if (!line.empty() && random.Chance(60)) {
+    line.push_back(' ');
+    line.append(DateFor(random));
+  }
+  return line;
+}
+
+std::string LineEnd(Random& random) {
+  uint32_t kind = random.Below(100);
+  if (kind < 90) return "\r\n";
+  if (kind < 94) return "\n";
+  if (kind < 97) return "\r";
+  return "\r\r\n";
+}
+
+std::string MakePostCounts(Random& random, std::vector<std::string>& names) {
+  std::string bytes;
+  uint32_t posters = random.Below(6);
+  std::vector<std::string> used;
+  for (uint32_t i = 0; i < posters; ++i) {
+    std::string name = random.Pick(names);
+    if (name.empty() || std::find(used.begin(), used.end(), name) != used.end()) continue;
+    used.push_back(name);
+    static const std::vector<int16_t> kCounts = {0, 1, 7, 498, 499, 500, 32766, 32767, -1, -32768};
+    std::string record = EncodePoster(name, random.Pick(kCounts), 0);
+    if (random.Chance(20))
+      std::fill(record.begin() + 1 + static_cast<std::ptrdiff_t>(name.size()), record.begin() + 256,
+                'q');  // left-overs behind the name
+    bytes += record;
+  }
+  bytes += EncodePoster("", 0, 1);
+  if (random.Chance(20)) {
+    // Stale records behind the sentinel.
+    bytes += EncodePoster("STALE " + std::to_string(random.Below(9)), 5, 0);
+    if (random.Chance(50)) bytes += EncodePoster("", 0, 1);
+    if (random.Chance(50)) bytes += EncodePoster("JANE ROE", 3, 0);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+DifferentialCase MakeDifferentialCase(uint64_t start, uint64_t index, const std::string& today) {
+  Random random(start * 1000003 + index);
+  DifferentialCase c;
+  std::vector<std::string> names = kNames;
+  // A few long names, so that 255-character names meet in the list.
+  names.push_back(std::string(255, 'N'));
+  names.push_back(std::string(254, 'N') + "M");
+
+  // The harvested part, the marker and the new part.
+  std::string log;
+  uint32_t shape = random.Below(100);
+  uint32_t old_lines = random.Below(8);
+  uint32_t new_lines = random.Below(40);
+  if (shape < 8) {
+    log = "";  // empty log
+  } else {
+    bool marked = shape >= 20;
+    if (marked) {
+      for (uint32_t i = 0; i < old_lines; ++i) {
+        std::string line = MakeLine(random, names);
+        if (!line.empty() && line[0] == kMarkerByte) line = "OLD " + line;
+        log += line + LineEnd(random);
+      }
+      log += std::string(1, kMarkerByte) + "\r\n";
+    }
+    for (uint32_t i = 0; i < new_lines; ++i) {
+      std::string line = MakeLine(random, names);
+      if (!marked && !line.empty() && line[0] == kMarkerByte) line = "NEW " + line;
+      log += line + LineEnd(random);
+    }
+    if (random.Chance(5)) log += random.Pick(names);  // a last line without its end
+    if (random.Chance(3)) log.insert(log.size() - log.size() / 3, "\x1A");
+  }
+  c.board.log = log;
+  c.board.post_counts = MakePostCounts(random, names);
+
+  SettingsView s;
+  static const std::vector<int16_t> kResetDays = {0, 0, 0, 1, 3, 7, -1};
+  s.reset_days = random.Pick(kResetDays);
+  s.day_counter = static_cast<int16_t>(random.Below(10));
+  s.last_run_date = random.Chance(40) ? today : (random.Chance(50) ? "" : "1/1/1990");
+  s.excluded = {"SYSOP", "", "", "", ""};
+  c.with_display = random.Chance(10);
+  if (c.with_display) {
+    s.display_ext = ".ANS";
+    s.display_file_name = "top.ans";
+  }
+  s.created_flag = static_cast<uint8_t>(random.Below(2));
+  c.board.settings = EncodeSettings(s);
+  return c;
+}
+
+}  // namespace tolvane::proof

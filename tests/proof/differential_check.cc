@@ -1,0 +1,140 @@
+// differential_check: runs generated boards through "tolvane /U" and
+// through the independent model of the update run, and compares what
+// they leave: MOTLEY.LOG, TOLVANE.DAT and trans.fer byte for byte, and
+// SYSOP.DAT field by field.
+//
+//   differential_check TOLVANE CASES [--random-start S] [--keep DIR]
+//
+// --keep DIR saves every differing case's board as it was before the run
+// (DIR/case-N), so that it can be run again by hand. Exit code 0 when all
+// cases agree, 1 otherwise.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "proof/board_checks.h"
+#include "proof/board_fixtures.h"
+#include "proof/differential_cases.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace proof = tolvane::proof;
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void WriteBoard(const fs::path& dir, const proof::BoardImage& board) {
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  if (board.log) WriteFile(dir / "MOTLEY.LOG", *board.log);
+  if (board.post_counts) WriteFile(dir / "TOLVANE.DAT", *board.post_counts);
+  if (board.settings) WriteFile(dir / "SYSOP.DAT", *board.settings);
+  WriteFile(dir / "DOOR.CTL", "");
+}
+
+// Runs "tolvane /U" in DIR in plain mode; returns the exit status.
+int RunUpdate(const std::string& tolvane, const fs::path& dir) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  std::string out = (dir.parent_path() / "run.out").string();
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  std::string program = tolvane;
+  std::string option = "/U";
+  char* argv[] = {program.data(), option.data(), nullptr};
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    std::perror("starting tolvane");
+    std::exit(2);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: differential_check TOLVANE CASES [--random-start S] [--keep DIR]\n";
+    return 2;
+  }
+  const std::string tolvane = fs::absolute(argv[1]).string();
+  const uint64_t cases = std::strtoull(argv[2], nullptr, 10);
+  uint64_t start = 1;
+  std::string keep;
+  for (int i = 3; i + 1 < argc; i += 2) {
+    std::string option = argv[i];
+    if (option == "--random-start") start = std::strtoull(argv[i + 1], nullptr, 10);
+    if (option == "--keep") keep = argv[i + 1];
+  }
+  std::string pattern = (fs::temp_directory_path() / "tolvane-differential-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return 2;
+  const fs::path work = pattern;
+  const fs::path board = work / "board";
+
+  uint64_t differing = 0, skipped = 0, resets = 0, displays = 0, lines = 0;
+  for (uint64_t index = 0; index < cases; ++index) {
+    std::string today = proof::TodayText();
+    proof::DifferentialCase c = proof::MakeDifferentialCase(start, index, today);
+    if (c.with_display) {
+      proof::SettingsView s = proof::DecodeSettings(*c.board.settings);
+      s.display_dir = (board / "disp").string();
+      c.board.settings = proof::EncodeSettings(s);
+    }
+    proof::RunOutcome expected = proof::ModelUpdateRun(c.board, today);
+    if (expected.end != proof::RunEnd::kFinished) {
+      ++skipped;
+      continue;
+    }
+    WriteBoard(board, c.board);
+    if (c.with_display) {
+      fs::create_directories(board / "disp");
+      proof::WriteTemplates(board);
+    }
+    int rc = RunUpdate(tolvane, board);
+    if (proof::TodayText() != today) {  // midnight passed: run the case again
+      --index;
+      continue;
+    }
+    proof::Problems problems;
+    if (rc != 0) {
+      problems.push_back("tolvane /U ended with exit code " + std::to_string(rc) + ": " +
+                         proof::ReadFile(work / "run.out").value_or("").substr(0, 200));
+    } else {
+      problems = proof::CompareWithModel(c.board, board, today);
+    }
+    resets += expected.reset_done;
+    displays += c.with_display;
+    lines += expected.tally_lines.size();
+    if (problems.empty()) continue;
+    ++differing;
+    std::cout << "case " << index << ":";
+    for (const std::string& problem : problems) std::cout << " " << problem << ";";
+    std::cout << "\n";
+    if (!keep.empty()) WriteBoard(fs::path(keep) / ("case-" + std::to_string(index)), c.board);
+  }
+  fs::remove_all(work);
+  std::cout << "differential check: " << cases - skipped << " cases (" << skipped
+            << " without a defined harvest skipped), " << lines << " tally lines, " << resets
+            << " automatic resets, " << displays << " with the display chain: " << differing
+            << " differ\n";
+  return differing == 0 ? 0 : 1;
+}
