@@ -8,7 +8,6 @@ namespace tolvane::proof {
 namespace {
 
 constexpr size_t kMaxLine = 255;
-constexpr size_t kNameField = 256;  // length byte and 255 characters
 constexpr size_t kCountOffset = 256;
 constexpr size_t kFlagOffset = 258;
 constexpr size_t kDateCut = 79;
