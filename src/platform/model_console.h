@@ -48,10 +48,8 @@ class ModelConsole : public Console {
   int Row() const override { return screen_.Row(); }
   void SetWindow(int top_row, int bottom_row) override { screen_.SetWindow(top_row, bottom_row); }
 
-  // Printable keys (blank and up, DEL excepted, CP437 bytes above 127
-  // included) are taken while the line is shorter than MAX_LENGTH and
-  // echoed; ^H and DEL take back the last one; Enter ('\r' or '\n') ends
-  // the line with a line end. Other control keys are ignored.
+  // Edits by the LineEditor rules, echoing every taken key and erasing
+  // the echo of every key taken back; Enter writes a line end.
   std::string ReadLine(size_t max_length = kMaxInputLine) override;
   char ReadKey() override;
   void Pause(int milliseconds) override;
