@@ -8,7 +8,23 @@ namespace tolvane {
 ModelConsole::ModelConsole(KeySource& keys, Clock& clock) : keys_(keys), clock_(clock) {}
 
 void ModelConsole::ShowFrame() {
-  if (listener_) listener_(screen_);
+  if (!listener_) return;
+  listener_(screen_);
+  last_frame_ms_ = clock_.NowMilliseconds();
+}
+
+void ModelConsole::ShowFrameIfDue() {
+  if (listener_ && clock_.NowMilliseconds() - last_frame_ms_ >= kFrameIntervalMs) ShowFrame();
+}
+
+void ModelConsole::Write(std::string_view text) {
+  screen_.Write(text);
+  ShowFrameIfDue();
+}
+
+void ModelConsole::NewLine() {
+  screen_.NewLine();
+  ShowFrameIfDue();
 }
 
 char ModelConsole::NextKeyOrStop() {
