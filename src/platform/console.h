@@ -64,6 +64,11 @@ class Console {
   virtual void Pause(int milliseconds) = 0;
   virtual void Beep() = 0;
 
+  // Shows the last output and hands the device back (the terminal leaves
+  // raw mode); called once at the end of the program, before the report
+  // goes to stderr. Never throws. Output after it is not shown.
+  virtual void Finish() {}
+
   void WriteLine(std::string_view text) {
     Write(text);
     NewLine();
