@@ -1,0 +1,38 @@
+// The poster record: one 259-byte record of TOLVANE.DAT.
+//
+//   offset  size  field
+//        0   256  PosterName  string[255], the caller's name as logged
+//      256     2  PostCount   int16
+//      258     1  EndFlag     0 for a poster, 1 for the sentinel
+//
+// The list is the records from 0 up to the first whose EndFlag is not 0
+// (the sentinel); records behind the sentinel are not part of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/coding.h"
+
+namespace tolvane {
+
+struct PosterRecord {
+  ShortString<255> name;
+  int16_t post_count = 0;
+  uint8_t end_flag = 0;
+
+  static constexpr size_t kSize = ShortString<255>::kSize + 2 + 1;
+
+  bool IsSentinel() const { return end_flag != 0; }
+  std::string Encode() const;
+  static PosterRecord Decode(std::string_view bytes);
+};
+
+static_assert(PosterRecord::kSize == 259);
+
+// The count a total reaches when C is added: it stops at the 16-bit
+// limits instead of wrapping to the other sign.
+int16_t AddCounts(int16_t total, int c);
+
+}  // namespace tolvane

@@ -1,0 +1,52 @@
+#include "store/reset_job.h"
+
+#include <string>
+
+#include "platform/program_stop.h"
+#include "store/post_count_file.h"
+#include "store/settings_file.h"
+
+namespace tolvane {
+
+namespace {
+constexpr char kShadeBlock = static_cast<char>(0xB2);
+constexpr size_t kCountOffset = 256;
+}  // namespace
+
+void ResetTotals(Platform& platform, RunState& run) {
+  Console& console = platform.console;
+  {
+    std::unique_ptr<File> file = platform.files.Open(kPostCountNameReset, OpenMode::kReadWrite);
+    console.WriteLine("Reseting User Stats");
+
+    // The whole list is zeroed in memory and written back at once: the
+    // same bytes as record-by-record, and a stop part-way is simply done
+    // again by the next run, which finds the same date difference.
+    const size_t records = static_cast<size_t>(file->Size() / PosterRecord::kSize);
+    std::string bytes(records * PosterRecord::kSize, '\0');
+    if (!bytes.empty()) file->ReadExactly(0, bytes.data(), bytes.size());
+    size_t processed = 0;
+    bool found_sentinel = false;
+    while (processed < records && !found_sentinel) {
+      char* record = bytes.data() + processed * PosterRecord::kSize;
+      EncodeInt16(record + kCountOffset, 0);
+      found_sentinel = record[PosterRecord::kSize - 1] != 0;
+      ++processed;
+    }
+    console.SetColour(colour::kYellow);
+    console.Write(std::string(processed, kShadeBlock));
+    if (processed > 0) file->WriteAt(0, std::string_view(bytes).substr(0, processed * PosterRecord::kSize));
+    file->Sync();
+    if (!found_sentinel) {
+      throw ProgramStop::RuntimeError(dos::kReadPastEnd, std::string("reading ") + kPostCountNameReset);
+    }
+  }
+  OpenSettings(platform.files, run, kSettingsNameJobs);
+  LoadSettings(run);
+  run.settings.day_counter = 1;
+  StoreSettings(run);
+  console.NewLine();
+  console.WriteLine("Done...");
+}
+
+}  // namespace tolvane
