@@ -251,7 +251,8 @@ TEST(ControlFileTest, SwitchesAndLines) {
        {"/PC:\\BBS\\"},
        {},
        [](DoorSettings& s) { s.drop_file_directory = "C:\\BBS\\"; }},
-      {"/P empty", {"/P"}, {}, [](DoorSettings& s) { s.drop_file_directory = "\\"; }},
+      // assign(): GCC 12 gives a false -Wrestrict on "=" with a one-byte literal here.
+      {"/P empty", {"/P"}, {}, [](DoorSettings& s) { s.drop_file_directory.assign(1, '\\'); }},
       {"flag switches",
        {"/e", "/r", "/v", "/w"},
        {},
