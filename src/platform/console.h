@@ -17,6 +17,9 @@ namespace tolvane {
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 inline constexpr size_t kMaxInputLine = 126;
+// The report when input ends while the program waits for an answer.
+inline constexpr const char* kInputEndedMessage =
+    "tolvane: input ended while waiting for an answer";
 
 // PC text colours.
 namespace colour {
