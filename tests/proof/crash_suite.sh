@@ -9,9 +9,11 @@
 #
 #   tests/proof/crash_suite.sh [--build DIR] [--quick] [--fixtures "a b"]
 #                              [--every K] [--nested-every K] [--no-nested]
+#                              [--job U|R|S]
 #
 # --every K takes every K-th stop point only, --nested-every K every K-th
 # point of the recovering runs; --quick is the reduced form CTest runs.
+# --job stops another job than /U the same way.
 # Exit code 0 when every stop passed, 1 otherwise, 77 when strace or the
 # program is missing.
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,6 +22,7 @@ fixtures=""
 every=1
 nested_every=1
 nested=1
+job=U
 while [ $# -gt 0 ]; do
   case $1 in
     --build) BUILD=$2; shift ;;
@@ -27,6 +30,7 @@ while [ $# -gt 0 ]; do
     --every) every=$2; shift ;;
     --nested-every) nested_every=$2; shift ;;
     --no-nested) nested=0 ;;
+    --job) job=$2; shift ;;
     --quick) every=3; nested_every=9 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
@@ -56,6 +60,8 @@ stopped_at_expected_call() {
   local expected=$1 trace=$2
   local got
   got=$(grep -v '^+++' "$trace" | tail -n 1)
+  got=${got% = *}
+  expected=${expected% = *}
   [ "${got:0:60}" = "${expected:0:60}" ]
 }
 
@@ -69,7 +75,7 @@ stop_at() {
   rm -rf "$run"
   cp -a "$start" "$run"
   local rc=0
-  run_update "$run" strace -qq -y -e trace="$name" -e inject="$name:signal=KILL:when=$n" \
+  run_job "$run" "/$job" strace -qq -y -e trace="$name" -e inject="$name:signal=KILL:when=$n" \
     -o "$WORK/kill.trace" || rc=$?
   if [ $rc -ne 137 ]; then
     fail "$where: the run was not stopped (exit $rc)"
@@ -86,7 +92,7 @@ stop_at() {
     cp -a "$run" "$stopped"
     rm -rf "$run"
     cp -a "$stopped" "$run"
-    run_update "$run" strace -qq -y -e trace="$FILE_CALLS" -o "$WORK/recovery.trace" || true
+    run_job "$run" "/$job" strace -qq -y -e trace="$FILE_CALLS" -o "$WORK/recovery.trace" || true
     local index=0 rname rn rtext
     while read -r rname rn rtext; do
       index=$((index + 1))
@@ -99,7 +105,7 @@ stop_at() {
   fi
 
   rc=0
-  run_update "$run" || rc=$?
+  run_job "$run" "/$job" || rc=$?
   if [ $rc -ne 0 ]; then
     fail "$where: the next run ended with exit code $rc: $(head -c 300 "$run.err")"
     return
@@ -114,17 +120,19 @@ for fixture in $fixtures; do
   "$PROOF_BOARD" fixture "$fixture" "$run" "$run/disp"
   cp -a "$run" "$orig"
   rc=0
-  run_update "$run" || rc=$?
+  run_job "$run" "/$job" || rc=$?
   if [ $rc -ne 0 ]; then
     fail "the uninterrupted run ended with exit code $rc: $(head -c 300 "$run.err")"
     continue
   fi
-  problems=$("$PROOF_BOARD" model "$orig" "$run") || fail "the uninterrupted run: $problems"
+  if [ "$job" = U ]; then
+    problems=$("$PROOF_BOARD" model "$orig" "$run") || fail "the uninterrupted run: $problems"
+  fi
   problems=$("$PROOF_BOARD" clean "$run") || fail "the uninterrupted run: $problems"
   mv "$run" "$ref"
 
   cp -a "$orig" "$run"
-  run_update "$run" strace -qq -y -e trace="$FILE_CALLS" -o "$WORK/trace" || true
+  run_job "$run" "/$job" strace -qq -y -e trace="$FILE_CALLS" -o "$WORK/trace" || true
   file_calls "$WORK/trace" "$run" >"$WORK/points"
   points=$(wc -l <"$WORK/points")
   before_failures=$failures

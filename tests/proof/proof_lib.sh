@@ -43,7 +43,8 @@ run_update() {
   local dir=$1
   shift
   local rc=0
-  (cd "$dir" && exec "$@" "$TOLVANE" /U </dev/null >"$dir.out" 2>"$dir.err") || rc=$?
+  # The outer subshell takes the shell's "Killed" notice of a stopped run.
+  ( (cd "$dir" && exec "$@" "$TOLVANE" /U </dev/null >"$dir.out" 2>"$dir.err"); exit $? ) 2>/dev/null || rc=$?
   return $rc
 }
 
@@ -52,7 +53,7 @@ run_job() {
   local dir=$1 switch=$2
   shift 2
   local rc=0
-  (cd "$dir" && exec "$@" "$TOLVANE" "$switch" </dev/null >"$dir.out" 2>"$dir.err") || rc=$?
+  ( (cd "$dir" && exec "$@" "$TOLVANE" "$switch" </dev/null >"$dir.out" 2>"$dir.err"); exit $? ) 2>/dev/null || rc=$?
   return $rc
 }
 
