@@ -30,20 +30,20 @@ bool PosterRanking::IsExcluded(std::string_view name_line) const {
 void PosterRanking::Add(std::string_view name_line, std::string_view count_line) {
   int16_t count = ParseCount(count_line);
   if (count == 0 || IsExcluded(name_line)) return;
-  std::string line;
-  line.reserve(name_line.size() + 4 + count_line.size());
-  line.append(name_line).append("... ").append(count_line);
-  if (line.size() > kMaxLineLength) line.resize(kMaxLineLength);
-  ranked_.push_back({count, std::move(line)});
+  const size_t offset = text_.size();
+  text_.append(name_line).append("... ").append(count_line);
+  if (text_.size() - offset > kMaxLineLength) text_.resize(offset + kMaxLineLength);
+  ranked_.push_back({offset, static_cast<uint16_t>(text_.size() - offset), count});
 }
 
-std::vector<std::string> PosterRanking::TakeLines() {
+std::vector<std::string_view> PosterRanking::Lines() {
   std::stable_sort(ranked_.begin(), ranked_.end(),
                    [](const Ranked& a, const Ranked& b) { return a.count > b.count; });
-  std::vector<std::string> lines;
+  std::vector<std::string_view> lines;
   lines.reserve(ranked_.size());
-  for (Ranked& ranked : ranked_) lines.push_back(std::move(ranked.line));
-  ranked_.clear();
+  for (const Ranked& ranked : ranked_) {
+    lines.emplace_back(text_.data() + ranked.offset, ranked.length);
+  }
   return lines;
 }
 

@@ -24,8 +24,10 @@ class PosterRanking {
   void Add(std::string_view name_line, std::string_view count_line);
 
   // The ranking list: one line per ranked poster, "NAME... COUNT", cut at
-  // 255 characters, highest count first, ties in the order added.
-  std::vector<std::string> TakeLines();
+  // 255 characters, highest count first, ties in the order added. The
+  // views point into the ranking and stay valid while it lives and
+  // nothing is added.
+  std::vector<std::string_view> Lines();
 
   // The count a count line stands for, or 0 when it is not a count from
   // 1 to 32767 in plain decimal.
@@ -34,11 +36,15 @@ class PosterRanking {
  private:
   bool IsExcluded(std::string_view name_line) const;
 
+  // The lines lie back to back in one buffer, so a poster costs its
+  // line's characters and 16 bytes.
   struct Ranked {
+    size_t offset;
+    uint16_t length;
     int16_t count;
-    std::string line;
   };
   std::array<std::string, 5> excluded_names_;
+  std::string text_;
   std::vector<Ranked> ranked_;
 };
 

@@ -4,13 +4,13 @@
 
 #include "display/poster_ranking.h"
 #include "display/ranking_indicator.h"
-#include "display/text_lines.h"
 #include "platform/text_file.h"
 
 namespace tolvane {
 
 void RankPosters(Platform& platform, RunState& run, KitOutput& kit) {
   FileSystem& files = platform.files;
+  CheckPendingError(run);  // opening the transfer list is a tested step
   // The first drawing comes before the list is opened, as each of the
   // indicator's turns used to come before a pass over the list.
   DrawRankingIndicator(kit, platform.random, RankingIndicatorStep(1));
@@ -30,7 +30,9 @@ void RankPosters(Platform& platform, RunState& run, KitOutput& kit) {
     for (int drawing = 2; drawing <= kRankingIndicatorDrawings; ++drawing) {
       DrawRankingIndicator(kit, platform.random, RankingIndicatorStep(drawing));
     }
-    WriteLines(*ranked, ranking.TakeLines());
+    TextWriter writer(*ranked);
+    for (std::string_view line : ranking.Lines()) writer.WriteLine(line);
+    writer.Flush();
   }
   files.Remove(kTransferListName);
 }

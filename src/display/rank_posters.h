@@ -5,9 +5,9 @@
 // Works in the current directory, the start directory of the update job,
 // with the settings record as the update job loaded it last.
 //
-// Failures: a missing or unreadable transfer list, a ranking list that
-// cannot be written and a transfer list that cannot be deleted stop the
-// program with the run-time error report.
+// Failures: an error left pending before the step, a missing or unreadable transfer list, a ranking
+// list that cannot be written and a transfer list that cannot be deleted stop the program with the
+// run-time error report.
 #pragma once
 
 #include "display/display_chain.h"

@@ -14,7 +14,8 @@ std::vector<std::string> Rank(const std::vector<std::pair<std::string, std::stri
                               const std::array<std::string, 5>& excluded = {}) {
   PosterRanking ranking(excluded);
   for (const auto& [name, count] : pairs) ranking.Add(name, count);
-  return ranking.TakeLines();
+  std::vector<std::string_view> lines = ranking.Lines();
+  return {lines.begin(), lines.end()};
 }
 
 TEST(PosterRankingTest, HighestFirstAndTiesInListOrder) {

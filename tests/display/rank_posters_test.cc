@@ -42,6 +42,16 @@ TEST(RankPostersTest, MissingTransferListStopsWithError2) {
   EXPECT_EQ(stop.report(), "Runtime error 2 at opening trans.fer.");
 }
 
+TEST(RankPostersTest, AnErrorLeftPendingIsReportedFirst) {
+  DisplayBoard board;
+  board.files.Create("trans.fer", TransferList({{"ANN", "2"}}));
+  LeavePending(board.run, 5, "deleting TOLVANE.LOG");
+  ProgramStop stop =
+      DisplayBoard::StopOf([&] { RankPosters(board.platform, board.run, board.kit); });
+  EXPECT_EQ(stop.report(), "Runtime error 5 at deleting TOLVANE.LOG.");
+  EXPECT_TRUE(board.files.Exists("trans.fer"));
+}
+
 TEST(RankingIndicatorTest, FiveHundredDrawingsEachColouredThenBackspaced) {
   DisplayBoard board;
   board.random.values = {0, 14, 7};
