@@ -1,6 +1,6 @@
 // A board directory on the fake file system with SYSOP.DAT configured for
-// the display chain, and recorders for what the chain writes through the
-// door kit and to the console.
+// the display chain, a recorder of what the chain writes through the door
+// kit, and the test console.
 #pragma once
 
 #include <initializer_list>
@@ -15,6 +15,7 @@
 #include "store/settings_file.h"
 #include "support/fake_file_system.h"
 #include "support/fakes.h"
+#include "support/test_console.h"
 
 namespace tolvane {
 
@@ -32,30 +33,15 @@ class RecordingKit : public KitOutput {
   void Write(std::string_view text) override { calls.push_back({false, 0, std::string(text)}); }
 };
 
-// Records the text written to the console; line ends as "\n".
-class RecordingConsole : public Console {
+// The kit's output on the console, as the update job hands it over.
+class ConsoleKit : public KitOutput {
  public:
-  std::string text;
-
-  void Clear() override {}
-  void ClearToEndOfRow() override {}
-  void MoveTo(int, int) override {}
-  void SetColour(int foreground) override { colour_ = foreground; }
-  void SetBackground(int) override {}
-  int Colour() const override { return colour_; }
-  int Background() const override { return 0; }
-  void Write(std::string_view written) override { text.append(written); }
-  void NewLine() override { text.push_back('\n'); }
-  int Column() const override { return 1; }
-  int Row() const override { return 1; }
-  void SetWindow(int, int) override {}
-  std::string ReadLine(size_t) override { return ""; }
-  char ReadKey() override { return '\r'; }
-  void Pause(int) override {}
-  void Beep() override {}
+  explicit ConsoleKit(Console& console) : console_(console) {}
+  void SetForeground(int colour) override { console_.SetColour(colour); }
+  void Write(std::string_view text) override { console_.Write(text); }
 
  private:
-  int colour_ = 7;
+  Console& console_;
 };
 
 // Joins lines with CR LF after each, as the program writes text files.
@@ -80,7 +66,7 @@ inline std::string TransferList(std::vector<std::pair<std::string, std::string>>
 
 struct DisplayBoard {
   FakeFileSystem files;
-  RecordingConsole console;
+  TestConsole console;
   FakeClock clock;
   FakeSpeaker speaker;
   FakeRandom random;

@@ -104,7 +104,7 @@ TEST_P(DisplayChainTypeTest, PublishesBothFilesCleansUpAndEnds) {
   EXPECT_EQ(board.StartDirectoryFiles(),
             (Lines{"SYSOP.DAT", "top10.ans", "top10.asc", "top10.bbs"}));
   EXPECT_EQ(board.files.CurrentDirectory(), "/board");
-  EXPECT_EQ(board.console.text, "Done...\n");
+  EXPECT_EQ(board.console.transcript(), "Done...\n");
   EXPECT_EQ(board.run.duplicate_name, c.duplicate_name);
 }
 
@@ -113,6 +113,21 @@ INSTANTIATE_TEST_SUITE_P(BothTypes, DisplayChainTypeTest,
                                                   "hello1.asc", 17, 50, "@PAUSE@"},
                                          TypeCase{DisplayType::kRenegade, ".ANS", "HELLO1.ANS",
                                                   "HELLO1.asc", 24, 57, "%PA"}));
+
+TEST(DisplayChainTest, DoneStandsWhereTheIndicatorStoodInItsColour) {
+  ChainBoard board;
+  board.random.values = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+  board.console.WriteLine("Creating Display file... Please wait...");
+  ConsoleKit kit(board.console);
+  try {
+    RunDisplayChain(board.platform, board.run, kit, DisplayType::kWildcat);
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.exit_code(), 0);
+  }
+  EXPECT_EQ(board.console.RowText(2), "Done...");
+  EXPECT_EQ(board.console.ColourAt(1, 2), 499 % 15);  // the 500th drawing's colour
+  EXPECT_EQ(board.console.Row(), 3);
+}
 
 TEST(DisplayChainTest, ReplacesTheDisplayFilesInOneRenameEach) {
   ChainBoard board;
@@ -145,7 +160,7 @@ TEST(DisplayChainTest, AStopWhilePublishingLeavesTheOldFileWhole) {
     ProgramStop stop = board.Run(DisplayType::kWildcat);
     EXPECT_EQ(stop.exit_code(), c.error);
     EXPECT_EQ(board.files.Read("/board/disp/hello1.bbs"), "old bulletin");
-    EXPECT_EQ(board.console.text, "");
+    EXPECT_EQ(board.console.transcript(), "");
   }
 }
 
@@ -158,7 +173,7 @@ TEST(DisplayChainTest, PublishedFilesInTheStartDirectorySurvive) {
     EXPECT_EQ(board.StartDirectoryFiles(), (Lines{"SYSOP.DAT", "hello1.asc", "hello1.bbs",
                                                   "top10.ans", "top10.asc", "top10.bbs"}))
         << display_dir;
-    EXPECT_EQ(board.console.text, "Done...\n");
+    EXPECT_EQ(board.console.transcript(), "Done...\n");
   }
 }
 
@@ -267,7 +282,7 @@ TEST(DisplayChainTest, FailuresStopWithTheRuntimeErrorReport) {
     EXPECT_EQ(stop.report(), c.report) << c.what;
     EXPECT_EQ(board.StartDirectoryFiles(), c.start_files) << c.what;
     EXPECT_EQ(board.files.List("/board/disp").size(), c.published) << c.what;
-    EXPECT_EQ(board.console.text, "") << c.what;
+    EXPECT_EQ(board.console.transcript(), "") << c.what;
   }
 }
 
@@ -299,7 +314,7 @@ TEST(DisplayChainTest, UntestedStepsLeaveTheirErrorPending) {
     EXPECT_EQ(stop.report(), c.report) << c.what;
     EXPECT_EQ(board.files.Read("/board/disp/hello1.bbs"), Published(17, 50, "@PAUSE@")) << c.what;
     EXPECT_EQ(board.files.Exists("/board/disp/hello1.asc"), c.duplicate_published) << c.what;
-    EXPECT_EQ(board.console.text, "") << c.what;
+    EXPECT_EQ(board.console.transcript(), "") << c.what;
   }
 }
 
