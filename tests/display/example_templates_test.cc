@@ -78,7 +78,7 @@ TEST_P(ExampleTemplatesTest, EntriesFitTheirRuns) {
     EXPECT_EQ(shown.substr(c.first_visible - 1, c.first_width),
               std::string(c.first_width - 9, 'A' + i) + "... " + std::to_string(32000 - i));
     EXPECT_EQ(shown.substr(c.second_visible - 5, 4),
-              (i == 4 ? "10. " : " " + std::to_string(i + 6) + ". "));
+              std::string(i == 4 ? "" : " ").append(std::to_string(i + 6)) + ". ");
     EXPECT_EQ(shown.substr(c.second_visible - 1),
               std::string(c.second_width - 9, 'A' + 5 + i) + "... " + std::to_string(10005 - i));
   }

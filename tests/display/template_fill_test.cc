@@ -83,7 +83,8 @@ TEST(StampLinesTest, SecondColumnCreditLineAndClosingCode) {
 
 TEST(StampLinesTest, EntriesBeyondTheTenthNeverAppear) {
   Lines entries;
-  for (int i = 1; i <= 12; ++i) entries.push_back("E" + std::to_string(i) + "x");
+  // append(): GCC 12 gives a false -Wrestrict on "E" + std::to_string(i) in a release build.
+  for (int i = 1; i <= 12; ++i) entries.push_back(std::string("E").append(std::to_string(i)) + "x");
   Lines stamped = StampLines(FillTemplateLines(Template(16), entries, 5), entries, 15, "%PA");
   EXPECT_EQ(stamped[10], "F15:E5x.......E10x......");
   for (const std::string& line : stamped) EXPECT_EQ(line.find("E11"), std::string::npos);
