@@ -71,11 +71,13 @@ struct DisplayFiles {
   std::vector<std::string> names;
 };
 
-std::optional<DisplayFiles> DisplayFilesOf(const fs::path& run, const std::string& settings) {
+// The display directory and the published names; no names when no
+// display type is set.
+DisplayFiles DisplayFilesOf(const fs::path& run, const std::string& settings) {
   SettingsView s = DecodeSettings(settings);
-  if (s.display_ext != ".ANS" && s.display_ext != ".BBS") return std::nullopt;
   DisplayFiles files;
   files.relative_dir = fs::path(s.display_dir).lexically_relative(run);
+  if (s.display_ext != ".ANS" && s.display_ext != ".BBS") return files;
   files.names.push_back(s.display_file_name);
   std::string duplicate = DuplicateName(s.display_ext, s.display_file_name);
   if (!duplicate.empty()) files.names.push_back(duplicate);
@@ -228,16 +230,14 @@ Problems CheckStopped(const fs::path& run, const fs::path& old_board, const fs::
              LoggedLines(*now.log) != LoggedLines(*new_image.log)) {
     problems.push_back("MOTLEY.LOG lost, doubled or changed a line");
   }
-  if (auto files = DisplayFilesOf(run, *old_image.settings)) {
-    for (const std::string& name : files->names) {
-      auto have = ReadFile(run / files->relative_dir / name);
-      auto old_file = ReadFile(old_board / files->relative_dir / name);
-      auto new_file = ReadFile(new_board / files->relative_dir / name);
-      if (have == old_file || have == new_file) continue;
-      problems.push_back(!have
-                             ? "the display file " + name + " is missing"
+  DisplayFiles files = DisplayFilesOf(run, *old_image.settings);
+  for (const std::string& name : files.names) {
+    auto have = ReadFile(run / files.relative_dir / name);
+    auto old_file = ReadFile(old_board / files.relative_dir / name);
+    auto new_file = ReadFile(new_board / files.relative_dir / name);
+    if (have == old_file || have == new_file) continue;
+    problems.push_back(!have ? "the display file " + name + " is missing"
                              : "the display file " + name + " is neither the old nor the new one");
-    }
   }
   return problems;
 }
@@ -246,33 +246,32 @@ Problems CheckNoScratch(const fs::path& board) {
   std::set<std::string> allowed = {"SYSOP.DAT", "TOLVANE.DAT", "MOTLEY.LOG", "DOOR.CTL",
                                    "TOP10.BBS", "TOP10.ANS",   "TOP10.ASC",  "TOLVANE.LCK"};
   auto settings = ReadBoardFile(board, "SYSOP.DAT");
-  std::optional<DisplayFiles> display;
+  DisplayFiles display;
   if (settings && settings->size() >= kSettingsRecordSize)
     display = DisplayFilesOf(board, *settings);
-  if (!display) allowed.insert("TRANS.FER");
+  if (display.names.empty()) allowed.insert("TRANS.FER");
   std::set<std::string> published;
-  if (display) {
-    for (const std::string& name : display->names) published.insert(Folded(name));
-  }
+  for (const std::string& name : display.names) published.insert(Folded(name));
   Problems problems;
   auto scan = [&](const fs::path& dir, bool is_display_dir) {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(dir, error)) {
       std::string name = Folded(entry.path().filename().string());
       if (entry.is_directory()) {
-        if (display && entry.path().filename() == display->relative_dir) continue;
+        if (entry.path().filename() == display.relative_dir) continue;
         problems.push_back("a directory " + entry.path().string() + " is left");
         continue;
       }
-      bool ok = is_display_dir
-                    ? published.count(name) > 0
-                    : allowed.count(name) > 0 ||
-                          (display && display->relative_dir == "." && published.count(name));
+      bool ok = is_display_dir ? published.count(name) > 0
+                               : allowed.count(name) > 0 ||
+                                     (display.relative_dir == "." && published.count(name));
       if (!ok) problems.push_back("a scratch file " + entry.path().string() + " is left");
     }
   };
   scan(board, false);
-  if (display && display->relative_dir != ".") scan(board / display->relative_dir, true);
+  if (!display.relative_dir.empty() && display.relative_dir != ".") {
+    scan(board / display.relative_dir, true);
+  }
   return problems;
 }
 

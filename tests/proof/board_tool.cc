@@ -4,14 +4,16 @@
 //   proof_board fixtures                       the fixture names, one a line
 //   proof_board fixture NAME BOARD DISPLAYDIR  writes a fixture
 //   proof_board model BEFORE AFTER             AFTER against the model of one run on BEFORE
-//   proof_board stopped RUN OLD NEW            the state right after a stop
-//   proof_board appended INITIAL RECORD FINAL  FINAL against one run over INITIAL + RECORD
-//   proof_board totals FILE                    "POSTERS SUM" of a TOLVANE.DAT
-//   proof_board whole BOARD                    the files are whole
-//   proof_board clean BOARD                    no scratch file is left
+//   proof_board expect BEFORE OUT              writes the model's files after one run on BEFORE to
+//   OUT proof_board stopped RUN OLD NEW            the state right after a stop proof_board
+//   appended INITIAL RECORD FINAL  FINAL against one run over INITIAL + RECORD proof_board totals
+//   FILE                    "POSTERS SUM" of a TOLVANE.DAT proof_board whole BOARD the files are
+//   whole proof_board clean BOARD                    no scratch file is left
 //
 // Exit code 0 when the check passed, 1 when it found problems (listed on
 // stdout), 2 for a wrong command line.
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -54,6 +56,23 @@ int main(int argc, char** argv) {
   }
   if (command == "model" && args.size() == 3) {
     return Report(proof::CompareWithModel(proof::ReadBoard(args[1]), args[2], proof::TodayText()));
+  }
+  if (command == "expect" && args.size() == 3) {
+    proof::RunOutcome outcome =
+        proof::ModelUpdateRun(proof::ReadBoard(args[1]), proof::TodayText());
+    std::filesystem::create_directories(args[2]);
+    auto put = [&](const char* name, const std::optional<std::string>& bytes) {
+      if (bytes) std::ofstream(std::filesystem::path(args[2]) / name, std::ios::binary) << *bytes;
+    };
+    put("MOTLEY.LOG", outcome.board.log);
+    put("TOLVANE.DAT", outcome.board.post_counts);
+    put("SYSOP.DAT", outcome.board.settings);
+    put("trans.fer", outcome.transfer_list);
+    std::ofstream(std::filesystem::path(args[2]) / "tally.txt", std::ios::binary)
+        << proof::JoinDosLines(outcome.tally_lines);
+    std::cout << "end " << static_cast<int>(outcome.end) << " error " << outcome.error_code
+              << (outcome.reset_done ? " reset" : "") << "\n";
+    return 0;
   }
   if (command == "stopped" && args.size() == 4) {
     return Report(proof::CheckStopped(args[1], args[2], args[3]));

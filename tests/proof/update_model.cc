@@ -222,6 +222,42 @@ std::string JoinDosLines(const std::vector<std::string>& lines) {
   return out;
 }
 
+LogText SplitLog(std::string_view bytes) {
+  LogText text;
+  const size_t n = bytes.size();
+  const size_t text_end = std::min(bytes.find('\x1A'), n);
+  size_t i = 0;
+  while (i < text_end) {
+    const size_t start = i;
+    std::string line;
+    bool ended = false;
+    while (i < text_end) {
+      char c = bytes[i++];
+      if (c == '\r') {
+        if (i < text_end && bytes[i] == '\n') {
+          ++i;
+        } else if (i == n) {
+          break;  // a CR at the very end: its LF may be on the way
+        }
+        ended = true;
+        break;
+      }
+      if (c == '\n') {
+        ended = true;
+        break;
+      }
+      if (line.size() < kMaxLine) line.push_back(c);
+    }
+    if (!ended && !BeginsWithMarker(line)) {
+      text.tail = start;
+      return text;
+    }
+    text.lines.push_back(std::move(line));
+  }
+  text.tail = i;
+  return text;
+}
+
 std::string StripDate(std::string line) {
   std::string_view chosen;
   for (std::string_view pattern : kDatePatterns) {
@@ -304,14 +340,6 @@ RunOutcome ModelUpdateRun(const BoardImage& before, const std::string& today) {
   outcome.board = before;
   BoardImage after = before;
   try {
-    // The log gets its marker first of all.
-    if (after.log) {
-      std::vector<std::string> lines = ReadDosLines(*after.log);
-      if (std::none_of(lines.begin(), lines.end(), BeginsWithMarker)) {
-        lines.insert(lines.begin(), std::string(1, kMarkerByte));
-        after.log = JoinDosLines(lines);
-      }
-    }
     if (!after.settings) throw Stop{kFileNotFound};
     if (after.settings->size() < kSettingsRecordSize) throw Stop{kReadPastEnd};
     std::string settings = after.settings->substr(0, kSettingsRecordSize);
@@ -330,19 +358,22 @@ RunOutcome ModelUpdateRun(const BoardImage& before, const std::string& today) {
       return outcome;
     }
 
-    std::vector<std::string> lines = ReadDosLines(*after.log);
-    auto marker = std::find(lines.begin(), lines.end(), std::string(1, kMarkerByte));
-    if (marker == lines.end()) {
-      outcome.end = RunEnd::kUndefined;
-      return outcome;
+    // The log's complete lines; an unmarked log gets its marker in front
+    // of all of them.
+    LogText text = SplitLog(*after.log);
+    std::vector<std::string>& lines = text.lines;
+    if (std::none_of(lines.begin(), lines.end(), BeginsWithMarker)) {
+      lines.insert(lines.begin(), std::string(1, kMarkerByte));
     }
+    auto marker = std::find(lines.begin(), lines.end(), std::string(1, kMarkerByte));
+    if (marker == lines.end()) marker = std::find_if(lines.begin(), lines.end(), BeginsWithMarker);
     std::vector<std::string> harvested(marker + 1, lines.end());
     std::vector<std::string> kept;
     for (const std::string& line : lines) {
       if (!BeginsWithMarker(line)) kept.push_back(line);
     }
     kept.push_back(std::string(1, kMarkerByte));
-    after.log = JoinDosLines(kept);
+    after.log = JoinDosLines(kept) + after.log->substr(text.tail);
 
     for (const std::string& line : harvested) {
       std::string stripped = StripDate(line);

@@ -60,6 +60,19 @@ RunOutcome ModelUpdateRun(const BoardImage& before, const std::string& today);
 // line keeps at most 255 characters, and 0x1A ends the file.
 std::vector<std::string> ReadDosLines(std::string_view bytes);
 
+// The log as the update run harvests it: its complete lines, and where
+// the bytes begin that stay behind the marker for a later run. A line is
+// complete when a line end follows it; a CR at the file's very end is not
+// yet one (its LF may be on the way), and 0x1A ends the text, so an
+// incomplete last line and everything from a 0x1A on stay as they are,
+// behind the marker. A last line that begins with the marker character
+// is taken as complete: the title door never writes one.
+struct LogText {
+  std::vector<std::string> lines;
+  size_t tail = 0;
+};
+LogText SplitLog(std::string_view bytes);
+
 // Lines joined with CR LF behind each.
 std::string JoinDosLines(const std::vector<std::string>& lines);
 

@@ -84,9 +84,26 @@ TEST(ModelRun, LogMarkerCases) {
   out = RunOn("OLD\r\n" + kMarker + "ANN\r\n" + kMarker + "\xAFtext\r\nposting\r\n");
   EXPECT_EQ(*out.board.log, "OLD\r\nANN\r\nposting\r\n" + kMarker);
   EXPECT_EQ(*out.transfer_list, "ANN\r\n0\r\n\xAF\r\n0\r\n\xAFtext\r\n1\r\n\r\n0\r\n");
-  // Only "»text": no start is defined.
-  EXPECT_EQ(RunOn("\xAFtext\r\nANN\r\n").end, RunEnd::kUndefined);
+  // Only "»text": the harvest starts behind it.
+  EXPECT_EQ(*RunOn("\xAFtext\r\nANN\r\n").transfer_list, "ANN\r\n0\r\n\r\n0\r\n");
   EXPECT_EQ(*RunOn("").board.log, kMarker);
+}
+
+TEST(ModelRun, IncompleteLinesAndTheTextEndStayBehindTheMarker) {
+  RunOutcome out = RunOn(kMarker + "ANN\r\nposting\r\nBOB post");
+  EXPECT_EQ(*out.board.log, "ANN\r\nposting\r\n" + kMarker + "BOB post");
+  EXPECT_EQ(*out.transfer_list, "ANN\r\n1\r\n\r\n0\r\n");
+  out = RunOn(kMarker + "ANN\r\nBOB\r");  // a CR at the very end
+  EXPECT_EQ(*out.board.log, "ANN\r\n" + kMarker + "BOB\r");
+  out = RunOn(
+      "ANN\nBOB\r\x1A"
+      "CAT\r\n");
+  EXPECT_EQ(*out.board.log, "ANN\r\nBOB\r\n" + kMarker +
+                                "\x1A"
+                                "CAT\r\n");
+  out = RunOn("OLD\r\n\xAF");  // a marker that lost its line end
+  EXPECT_EQ(*out.board.log, "OLD\r\n" + kMarker);
+  EXPECT_EQ(SplitLog("A\r\nB").tail, 3u);
 }
 
 TEST(ModelRun, AppendOverwritesOnlyTheRecordBehindTheSentinel) {
