@@ -86,6 +86,11 @@ DisplayFiles DisplayFilesOf(const fs::path& run, const std::string& settings) {
 
 }  // namespace
 
+bool OnlyNotes(const Problems& problems) {
+  return std::all_of(problems.begin(), problems.end(),
+                     [](const std::string& problem) { return problem.starts_with(kNote); });
+}
+
 std::optional<std::string> ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -209,8 +214,14 @@ Problems CheckStopped(const fs::path& run, const fs::path& old_board, const fs::
   BoardImage now = ReadBoard(run);
   BoardImage old_image = ReadBoard(old_board);
   BoardImage new_image = ReadBoard(new_board);
-  Problems problems = CheckPostCounts(now.post_counts);
   bool journal = FindIgnoringCase(run, "TOLVANE.JNL").has_value();
+  Problems problems;
+  for (const std::string& problem : CheckPostCounts(now.post_counts)) {
+    // A write cut short half-way through the commit tears the file; the
+    // journal left beside it is what the next run repairs it from.
+    problems.push_back(
+        journal ? std::string(kNote) + problem + " (the journal is left to repair it)" : problem);
+  }
   if (now.post_counts && now.post_counts != old_image.post_counts &&
       now.post_counts != new_image.post_counts && !journal) {
     problems.push_back("TOLVANE.DAT is neither the old nor the new one, and no journal is left");
@@ -224,11 +235,13 @@ Problems CheckStopped(const fs::path& run, const fs::path& old_board, const fs::
       problems.push_back("SYSOP.DAT holds " + Describe(s) + ", neither the old nor the new record");
     }
   }
+  // While a journal is left, the log may be half-way through its
+  // in-place move; the journal holds what the next run puts back.
   if (!now.log) {
     problems.push_back("MOTLEY.LOG is missing");
-  } else if (LoggedLines(*now.log) != LoggedLines(*old_image.log) &&
+  } else if (!journal && LoggedLines(*now.log) != LoggedLines(*old_image.log) &&
              LoggedLines(*now.log) != LoggedLines(*new_image.log)) {
-    problems.push_back("MOTLEY.LOG lost, doubled or changed a line");
+    problems.push_back("MOTLEY.LOG lost, doubled or changed a line, and no journal is left");
   }
   DisplayFiles files = DisplayFilesOf(run, *old_image.settings);
   for (const std::string& name : files.names) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "proof/update_model.h"
@@ -13,6 +14,11 @@
 namespace tolvane::proof {
 
 using Problems = std::vector<std::string>;
+
+// A problem that begins with this is a note: worth reporting, not a
+// failure of the check.
+inline constexpr std::string_view kNote = "note: ";
+bool OnlyNotes(const Problems& problems);
 
 // The bytes of a file, nullopt when it does not exist.
 std::optional<std::string> ReadFile(const std::filesystem::path& path);
@@ -33,8 +39,9 @@ Problems CompareWithModel(const BoardImage& before, const std::filesystem::path&
 
 // The state right after a stop in the middle of a run, between the board
 // as it was (OLD) and as an uninterrupted run leaves it (NEW): every
-// file whole and either old or new, no log line lost or doubled, each
-// published display file the old or the new one. RUN is where the run
+// file whole, SYSOP.DAT and each published display file the old or the
+// new one, and TOLVANE.DAT and the log's lines the old or the new ones
+// unless the update journal (TOLVANE.JNL) is left to finish them. RUN is where the run
 // took place (DisplayDir in its SYSOP.DAT names a directory inside it).
 Problems CheckStopped(const std::filesystem::path& run, const std::filesystem::path& old_board,
                       const std::filesystem::path& new_board);

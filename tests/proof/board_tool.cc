@@ -11,7 +11,8 @@
 //   whole proof_board clean BOARD                    no scratch file is left
 //
 // Exit code 0 when the check passed, 1 when it found problems (listed on
-// stdout), 2 for a wrong command line.
+// stdout; lines that begin with "note: " are remarks, not failures), 2
+// for a wrong command line.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -27,7 +28,7 @@ using tolvane::proof::Problems;
 
 int Report(const Problems& problems) {
   for (const std::string& problem : problems) std::cout << problem << "\n";
-  return problems.empty() ? 0 : 1;
+  return tolvane::proof::OnlyNotes(problems) ? 0 : 1;
 }
 
 int Usage() {

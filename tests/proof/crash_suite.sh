@@ -3,7 +3,9 @@
 # system call of its run (strace's inject=CALL:signal=KILL:when=N, which
 # leaves the program as it is) on every board fixture, checks the state
 # right after the stop, then runs /U again and checks that the board is
-# exactly what one uninterrupted run leaves, with no scratch file. Where a
+# exactly what one uninterrupted run leaves, with no scratch file; and
+# once more with a caller's visit appended to the log before the next
+# run, which must then be counted once and kept once. Where a
 # stop leaves the update journal behind, the recovering run is stopped at
 # each of its own calls as well.
 #
@@ -40,6 +42,7 @@ done
 source "$here/proof_lib.sh"
 need_tools strace "$TOLVANE" "$PROOF_BOARD"
 make_work
+[ -z "$fixtures" ] || check_fixtures "$fixtures"
 [ -n "$fixtures" ] || fixtures=$("$PROOF_BOARD" fixtures)
 
 orig=$WORK/orig
@@ -48,11 +51,20 @@ run=$WORK/run
 stops=0
 nested_stops=0
 failures=0
+notes=0
 fixture=""
 
 fail() {
   failures=$((failures + 1))
   log "FAIL [$fixture] $*"
+  problems=""
+}
+
+# note WHERE PROBLEMS: reports the remarks of a check that passed.
+note() {
+  [ -n "$2" ] || return 0
+  notes=$((notes + 1))
+  log "note [$fixture] $1: ${2//$'\n'/; }"
 }
 
 # The killed run's last call is the one the stop point names.
@@ -85,13 +97,12 @@ stop_at() {
     fail "$where: stopped at another call: $(grep -v '^+++' "$WORK/kill.trace" | tail -n 1 | cut -c1-100)"
   local problems
   problems=$("$PROOF_BOARD" stopped "$run" "$orig" "$ref") || fail "$where: right after the stop: $problems"
+  note "$where: right after the stop" "$problems"
 
+  local stopped="$WORK/stopped.$depth"
+  rm -rf "$stopped"
+  cp -a "$run" "$stopped"
   if [ "$depth" = 0 ] && [ "$nested" = 1 ] && has_journal "$run"; then
-    local stopped="$WORK/stopped"
-    rm -rf "$stopped"
-    cp -a "$run" "$stopped"
-    rm -rf "$run"
-    cp -a "$stopped" "$run"
     run_job "$run" "/$job" strace -qq -y -e trace="$FILE_CALLS" -o "$WORK/recovery.trace" || true
     local index=0 rname rn rtext
     while read -r rname rn rtext; do
@@ -113,6 +124,24 @@ stop_at() {
   same_tree "$run" "$ref" ||
     fail "$where: the board after the next run differs from an uninterrupted run: $(diff -rq --exclude=TOLVANE.LCK "$run" "$ref" | head -n 3 | tr '\n' ' ')"
   problems=$("$PROOF_BOARD" clean "$run") || fail "$where: $problems"
+
+  # The title door may append before the next run: its lines must be
+  # neither lost nor doubled, and counted once.
+  if [ "$job" = U ]; then
+    rm -rf "$run"
+    cp -a "$stopped" "$run"
+    printf 'LATE CALLER 1/9/1997 11:00pm\r\nposting a message 1/9/1997\r\nreply 1/9/1997\r\n' >"$WORK/late"
+    cat "$WORK/late" >>"$run/MOTLEY.LOG"
+    rc=0
+    run_job "$run" "/$job" || rc=$?
+    if [ $rc -ne 0 ]; then
+      fail "$where, lines appended: the next run ended with exit code $rc: $(head -c 300 "$run.err")"
+      return
+    fi
+    problems=$("$PROOF_BOARD" appended "$orig" "$WORK/late" "$run") ||
+      fail "$where, lines appended before the next run: $problems"
+    problems=$("$PROOF_BOARD" clean "$run") || fail "$where, lines appended: $problems"
+  fi
 }
 
 for fixture in $fixtures; do
@@ -147,5 +176,5 @@ for fixture in $fixtures; do
   log "$fixture: $points file-changing calls, $((nested_stops - before_nested)) recovery stops, $((failures - before_failures)) failures"
 done
 
-log "crash suite: $stops stops and $nested_stops recovery stops on $(echo "$fixtures" | wc -w) fixtures, $failures failures"
+log "crash suite: $stops stops and $nested_stops recovery stops on $(echo "$fixtures" | wc -w) fixtures, $failures failures, $notes notes"
 [ $failures -eq 0 ]

@@ -48,12 +48,14 @@ if [ "$part" = enospc ] && [ "$(id -u)" != 0 ]; then
   exit $SKIP
 fi
 make_work
+[ -z "$fixtures" ] || check_fixtures "$fixtures"
 if [ -z "$fixtures" ]; then
   if [ $quick = 1 ]; then fixtures="newnames samedir"; else fixtures=$("$PROOF_BOARD" fixtures); fi
 fi
 
 failures=0
 faults=0
+notes=0
 label=""
 orig=$WORK/orig
 ref=$WORK/ref
@@ -67,13 +69,21 @@ fail() {
   log "FAIL [$label] $*"
 }
 
+# The board in $1 differs from $2 only by files $2 does not have.
+only_extra_files() {
+  local differences
+  differences=$(diff -rq --exclude=TOLVANE.LCK "$1" "$2") && return 0
+  ! grep -v "^Only in $1" <<<"$differences" | grep -q .
+}
+
 # run_case DIR JOB [PREFIX...]: runs JOB (U, R, S or C) in DIR.
 run_case() {
   local dir=$1 job=$2
   shift 2
   local rc=0
   if [ "$job" = C ]; then
-    (cd "$dir" && config_answers "$dir/disp" | "$@" "$TOLVANE" /C >"$dir.out" 2>"$dir.err") || rc=$?
+    (cd "$dir" && config_answers "$dir/disp" | "$@" "$TOLVANE" /C >"${IO_PREFIX:-$dir}.out" \
+      2>"${IO_PREFIX:-$dir}.err") || rc=$?
   else
     run_job "$dir" "/$job" "$@" || rc=$?
   fi
@@ -101,16 +111,23 @@ after_fault() {
   local rc=$1 what=$2 want=${3:-}
   faults=$((faults + 1))
   if [ "$rc" -ne 0 ]; then
-    grep -q "Runtime error $rc at" "$run.err" ||
-      fail "$what: exit code $rc without its report: $(head -c 200 "$run.err")"
+    grep -q "Runtime error $rc at" "${IO_PREFIX:-$run}.err" ||
+      fail "$what: exit code $rc without its report: $(head -c 200 "${IO_PREFIX:-$run}.err")"
     [ -z "$want" ] || [ "$rc" = "$want" ] || fail "$what: error $rc, expected $want"
   fi
   local problems
-  problems=$("$PROOF_BOARD" stopped "$run" "$orig" "$ref") || fail "$what: after the fault: $problems"
+  if problems=$("$PROOF_BOARD" stopped "$run" "$orig" "$ref"); then
+    if [ -n "$problems" ]; then
+      notes=$((notes + 1))
+      log "note [$label] $what: after the fault: ${problems//$'\n'/; }"
+    fi
+  else
+    fail "$what: after the fault: $problems"
+  fi
   rc=0
   run_case "$run" "$job" || rc=$?
   if [ $rc -ne 0 ]; then
-    fail "$what: the next run ended with $rc: $(head -c 200 "$run.err")"
+    fail "$what: the next run ended with $rc: $(head -c 200 "${IO_PREFIX:-$run}.err")"
     return
   fi
   same_tree "$run" "$ref" ||
@@ -128,12 +145,16 @@ prepare() {
   local rc=0
   run_case "$run" "$job" || rc=$?
   if [ $rc -ne 0 ]; then
-    log "skipped [$label]: the undisturbed run ends with $rc: $(head -c 200 "$run.err")"
+    log "skipped [$label]: the undisturbed run ends with $rc: $(head -c 200 "${IO_PREFIX:-$run}.err")"
     return 1
   fi
   if [ "$job" = U ]; then
     local problems
     problems=$("$PROOF_BOARD" model "$orig" "$run") || fail "the undisturbed run: $problems"
+  fi
+  if [ "$job" = C ] && cmp -s "$orig/SYSOP.DAT" "$run/SYSOP.DAT"; then
+    log "skipped [$label]: the configuration program stored nothing"
+    return 1
   fi
   mv "$run" "$ref"
   : "$base"
@@ -156,10 +177,16 @@ injected() {
       # Nothing is renamed into place once a flush has failed.
       awk '/^(fsync|fdatasync)\(.*INJECTED/ { failed = 1 } failed && /^rename/ { bad = 1 } END { exit bad }' \
         "$WORK/fault.trace" || fail "$what: a file was renamed into place after the failed flush"
-      if [ $rc -eq 0 ]; then
-        # A fault the job may pass over (a scratch file it could not
-        # delete); the board must still be what it should be.
-        same_tree "$run" "$ref" || fail "$what: exit code 0 but the board is not the undisturbed one"
+      if [ $rc -eq 0 ] && ! same_tree "$run" "$ref"; then
+        # A fault the job passes over by design: a scratch file it could
+        # not delete stays, and the next run must clear it. Anything else
+        # is a failure reported as success.
+        if only_extra_files "$run" "$ref"; then
+          notes=$((notes + 1))
+          log "note [$label] $what: exit code 0, left $(diff -rq --exclude=TOLVANE.LCK "$run" "$ref" | sed 's/^Only in //' | tr '\n' ' ')"
+        else
+          fail "$what: exit code 0 but the board is not the undisturbed one: $(diff -rq --exclude=TOLVANE.LCK "$run" "$ref" | head -n 3 | tr '\n' ' ')"
+        fi
       fi
       after_fault $rc "$what" "$(expected_code "$name")"
     done
@@ -167,6 +194,10 @@ injected() {
 }
 
 short() {
+  # A program built with AddressSanitizer needs its runtime loaded first.
+  local preload=$SHIM asan
+  asan=$(ldd "$TOLVANE" | awk '/libasan/ { print $3 }')
+  [ -z "$asan" ] || preload="$asan $SHIM"
   cp -a "$orig" "$run"
   run_case "$run" "$job" strace -qq -y -e trace="$FILE_CALLS" -o "$WORK/trace" || true
   rm -rf "$run"
@@ -180,10 +211,10 @@ short() {
     rm -rf "$run"
     cp -a "$orig" "$run"
     local rc=0
-    TOLVANE_SHORT_WRITE="$name:$n" run_case "$run" "$job" env LD_PRELOAD="$SHIM" || rc=$?
+    TOLVANE_SHORT_WRITE="$name:$n" run_case "$run" "$job" env LD_PRELOAD="$preload" || rc=$?
     faults=$((faults + 1))
     if [ $rc -ne 0 ]; then
-      fail "short $name #$n ($text): exit code $rc: $(head -c 200 "$run.err")"
+      fail "short $name #$n ($text): exit code $rc: $(head -c 200 "${IO_PREFIX:-$run}.err")"
     elif ! same_tree "$run" "$ref"; then
       fail "short $name #$n ($text): the board is not the undisturbed one"
     fi
@@ -200,11 +231,19 @@ enospc() {
   # The board must live on the tmpfs, at one path for every run.
   local saved_orig=$orig saved_ref=$ref saved_run=$run
   run=$mount/run
+  IO_PREFIX=$WORK/enospc
   rm -rf "$run"
   "$PROOF_BOARD" fixture "$fixture" "$run" "$run/disp"
+  rm -rf "$WORK/orig.tmpfs"
   cp -a "$run" "$WORK/orig.tmpfs"
   orig=$WORK/orig.tmpfs
-  run_case "$run" "$job" || true
+  if ! run_case "$run" "$job"; then
+    fail "the undisturbed run on the tmpfs failed"
+    umount "$mount"
+    unset IO_PREFIX
+    orig=$saved_orig ref=$saved_ref run=$saved_run
+    return
+  fi
   rm -rf "$WORK/ref.tmpfs"
   cp -a "$run" "$WORK/ref.tmpfs"
   ref=$WORK/ref.tmpfs
@@ -232,6 +271,7 @@ enospc() {
   done
   [ $succeeded -gt 0 ] || fail "no run succeeded with up to 8 MiB free"
   umount "$mount"
+  unset IO_PREFIX
   orig=$saved_orig ref=$saved_ref run=$saved_run
 }
 
@@ -258,5 +298,5 @@ for p in $parts; do
   done
   log "$p: $((faults - before)) faults, $((failures - before_failures)) failures"
 done
-log "disk-fault suite: $faults faults, $failures failures"
+log "disk-fault suite: $faults faults, $failures failures, $notes notes"
 [ $failures -eq 0 ]

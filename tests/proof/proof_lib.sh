@@ -6,6 +6,7 @@
 
 set -euo pipefail
 
+BUILD=$(cd "$BUILD" && pwd)
 TOLVANE="$BUILD/tolvane"
 PROOF_BOARD="$BUILD/tests/proof/proof_board"
 LOG_APPENDER="$BUILD/tests/proof/log_appender"
@@ -37,14 +38,14 @@ make_work() {
 
 # run_update DIR [PREFIX...]: runs "tolvane /U" in DIR in plain mode
 # (stdin and stdout not a terminal), optionally under a wrapper such as
-# strace; stdout and stderr go to DIR.out / DIR.err beside DIR. Returns
-# the exit code.
+# strace; stdout and stderr go to DIR.out / DIR.err beside DIR (or to
+# $IO_PREFIX.out / .err when IO_PREFIX is set). Returns the exit code.
 run_update() {
   local dir=$1
   shift
   local rc=0
   # The outer subshell takes the shell's "Killed" notice of a stopped run.
-  ( (cd "$dir" && exec "$@" "$TOLVANE" /U </dev/null >"$dir.out" 2>"$dir.err"); exit $? ) 2>/dev/null || rc=$?
+  ( (cd "$dir" && exec "$@" "$TOLVANE" /U </dev/null >"${IO_PREFIX:-$dir}.out" 2>"${IO_PREFIX:-$dir}.err"); exit $? ) 2>/dev/null || rc=$?
   return $rc
 }
 
@@ -53,7 +54,7 @@ run_job() {
   local dir=$1 switch=$2
   shift 2
   local rc=0
-  ( (cd "$dir" && exec "$@" "$TOLVANE" "$switch" </dev/null >"$dir.out" 2>"$dir.err"); exit $? ) 2>/dev/null || rc=$?
+  ( (cd "$dir" && exec "$@" "$TOLVANE" "$switch" </dev/null >"${IO_PREFIX:-$dir}.out" 2>"${IO_PREFIX:-$dir}.err"); exit $? ) 2>/dev/null || rc=$?
   return $rc
 }
 
@@ -88,3 +89,12 @@ has_journal() {
 }
 
 log() { printf '%s\n' "$*"; }
+
+# check_fixtures NAMES: every name is a fixture of proof_board.
+check_fixtures() {
+  local known name
+  known=$("$PROOF_BOARD" fixtures)
+  for name in $1; do
+    grep -qx "$name" <<<"$known" || { echo "no fixture $name (there are: $(echo $known))" >&2; exit 2; }
+  done
+}
