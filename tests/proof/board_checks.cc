@@ -65,6 +65,16 @@ Problems CheckPostCounts(const std::optional<std::string>& bytes) {
   return problems;
 }
 
+// The file with the count of every record through the sentinel at 0.
+std::string ResetCounts(std::string file) {
+  for (size_t offset = 0; offset + kPosterRecordSize <= file.size(); offset += kPosterRecordSize) {
+    file[offset + 256] = 0;
+    file[offset + 257] = 0;
+    if (file[offset + 258] != 0) break;
+  }
+  return file;
+}
+
 // Where the display files of the settings in RUN lie, relative to the board.
 struct DisplayFiles {
   fs::path relative_dir;
@@ -222,8 +232,16 @@ Problems CheckStopped(const fs::path& run, const fs::path& old_board, const fs::
     problems.push_back(
         journal ? std::string(kNote) + problem + " (the journal is left to repair it)" : problem);
   }
+  // An automatic reset empties the totals before anything is counted; a
+  // stop right behind it leaves the old list with its counts at 0, which
+  // the next run resets again and counts into.
+  std::optional<std::string> reset_image;
+  if (old_image.post_counts && old_image.settings) {
+    RunOutcome model = ModelUpdateRun(old_image, DecodeSettings(*new_image.settings).last_run_date);
+    if (model.reset_done) reset_image = ResetCounts(*old_image.post_counts);
+  }
   if (now.post_counts && now.post_counts != old_image.post_counts &&
-      now.post_counts != new_image.post_counts && !journal) {
+      now.post_counts != new_image.post_counts && now.post_counts != reset_image && !journal) {
     problems.push_back("TOLVANE.DAT is neither the old nor the new one, and no journal is left");
   }
   if (!now.settings || now.settings->size() != kSettingsRecordSize) {

@@ -33,7 +33,7 @@ while [ $# -gt 0 ]; do
     --nested-every) nested_every=$2; shift ;;
     --no-nested) nested=0 ;;
     --job) job=$2; shift ;;
-    --quick) every=3; nested_every=9 ;;
+    --quick) every=4; nested_every=16 ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift

@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
   }
   fs::remove_all(work);
   std::cout << "differential check: " << cases - skipped << " cases (" << skipped
-            << " without a defined harvest skipped), " << lines << " tally lines, " << resets
+            << " that the model does not finish, skipped), " << lines << " tally lines, " << resets
             << " automatic resets, " << displays << " with the display chain: " << differing
             << " differ\n";
   return differing == 0 ? 0 : 1;
