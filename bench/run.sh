@@ -61,10 +61,23 @@ fi
 now() { date +%s.%N; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
-# make_board DIR: a board with the display type set and a fresh TOLVANE.DAT.
+# make_board DIR RUNDIR: a board with the display type set and a fresh
+# TOLVANE.DAT, to be copied to RUNDIR and run there (DisplayDir is
+# RUNDIR/disp).
 make_board() {
   rm -rf "$1"
-  "$PROOF_BOARD" fixture fresh "$1" "$1/disp"
+  "$PROOF_BOARD" fixture fresh "$1" "$2/disp"
+  rm -rf "$2"
+}
+
+# fresh_run BASE RUN: a copy of the board to run in, written to disk
+# first: a board's log has long been on disk when the update runs, and a
+# flush must not pay for the copy.
+fresh_run() {
+  rm -rf "$2"
+  cp -a "$1" "$2"
+  mkdir -p "$2/disp"
+  sync
 }
 
 # time_command OUTFILE CMD...: appends "seconds peak-KiB" of one run.
@@ -90,24 +103,25 @@ for line in "${cases[@]}"; do
   [ -f "$log" ] || "$GENERATOR" --new-lines "$new" --callers "$callers" --harvested "$harvested" \
     --out "$log"
   base="$dir/base"
-  make_board "$base"
+  make_board "$base" "$dir/run"
   if [ "$harvested" -gt 0 ]; then
     # The daily case: the board has already counted the harvested part.
     "$GENERATOR" --new-lines "$harvested" --callers "$callers" --out "$base/MOTLEY.LOG"
-    (cd "$base" && "$TOLVANE" /U </dev/null >/dev/null 2>&1)
-    rm -f "$base/disp/"*
+    fresh_run "$base" "$dir/run"
+    (cd "$dir/run" && "$TOLVANE" /U </dev/null >/dev/null 2>&1)
+    cp "$dir/run/TOLVANE.DAT" "$dir/run/SYSOP.DAT" "$base/"
   fi
   cp "$log" "$base/MOTLEY.LOG"
   cat "$log" >/dev/null
   rm -f "$dir/t.tolvane" "$dir/t.awk" "$dir/t.cat" "$dir/t.cp"
   for ((r = 0; r < repeat; r++)); do
-    rm -rf "$dir/run"
-    cp -a "$base" "$dir/run"
+    fresh_run "$base" "$dir/run"
     (cd "$dir/run" && time_command "$dir/t.tolvane" "$TOLVANE" /U </dev/null >"$dir/run.out" 2>&1) ||
       { echo "tolvane /U failed in $name:"; cat "$dir/run.out"; exit 1; }
     time_command "$dir/t.awk" sh -c "LC_ALL=C awk -f '$here/tally.awk' '$log' >'$dir/awk.out'"
     time_command "$dir/t.cat" sh -c "cat '$log' >/dev/null"
     rm -f "$dir/copy.log"
+    sync
     time_command "$dir/t.cp" cp "$log" "$dir/copy.log"
   done
   t_u=$(cut -d' ' -f1 "$dir/t.tolvane" | median)
