@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/front_end.h"
-#include "platform/console_factory.h"  // TODO(lead): from the console branch
+#include "platform/console_factory.h"
 #include "platform/console_speaker.h"
 #include "platform/cp437.h"
 #include "platform/posix_file_system.h"

@@ -1,18 +1,30 @@
 #include "platform/model_console.h"
 
+#include "platform/line_editor.h"
 #include "platform/program_stop.h"
 
 namespace tolvane {
 
-namespace {
-constexpr char kBackspace = '\b';
-constexpr char kDelete = 0x7F;
-}  // namespace
-
 ModelConsole::ModelConsole(KeySource& keys, Clock& clock) : keys_(keys), clock_(clock) {}
 
 void ModelConsole::ShowFrame() {
-  if (listener_) listener_(screen_);
+  if (!listener_) return;
+  listener_(screen_);
+  last_frame_ms_ = clock_.NowMilliseconds();
+}
+
+void ModelConsole::ShowFrameIfDue() {
+  if (listener_ && clock_.NowMilliseconds() - last_frame_ms_ >= kFrameIntervalMs) ShowFrame();
+}
+
+void ModelConsole::Write(std::string_view text) {
+  screen_.Write(text);
+  ShowFrameIfDue();
+}
+
+void ModelConsole::NewLine() {
+  screen_.NewLine();
+  ShowFrameIfDue();
 }
 
 char ModelConsole::NextKeyOrStop() {
@@ -23,25 +35,21 @@ char ModelConsole::NextKeyOrStop() {
 }
 
 std::string ModelConsole::ReadLine(size_t max_length) {
-  std::string line;
+  LineEditor editor(max_length);
   for (;;) {
     const char key = NextKeyOrStop();
-    const auto byte = static_cast<unsigned char>(key);
-    if (key == '\r' || key == '\n') {
-      screen_.NewLine();
-      return line;
-    }
-    if (key == kBackspace || key == kDelete) {
-      if (!line.empty()) {
-        line.pop_back();
+    switch (editor.Take(key)) {
+      case LineEditor::Result::kTaken:
+        screen_.PutByte(static_cast<unsigned char>(key));
+        break;
+      case LineEditor::Result::kTakenBack:
         EraseLeft();
-      }
-      continue;
-    }
-    if (byte < 0x20) continue;
-    if (line.size() < max_length) {
-      line += key;
-      screen_.PutByte(byte);
+        break;
+      case LineEditor::Result::kIgnored:
+        break;
+      case LineEditor::Result::kEnded:
+        screen_.NewLine();
+        return editor.line();
     }
   }
 }

@@ -5,8 +5,10 @@
 //
 // The frame listener, when set, is told to show the model whenever
 // someone could be looking at it: before every key is read (so echo shows
-// at once), before every pause, after a beep, and on Finish(). Between
-// those points output only changes the model.
+// at once), before every pause, after a beep, and on Finish(); and during
+// long stretches of output, such as a progress bar, after a write once
+// kFrameIntervalMs have passed since the last frame. Otherwise output
+// only changes the model, so a screen drawn in one go is shown in one go.
 //
 // Input that ends while the program waits for a key throws
 // ProgramStop::WithMessage(1, kInputEndedMessage).
@@ -35,6 +37,8 @@ class ModelConsole : public Console {
 
   void SetFrameListener(FrameListener listener) { listener_ = std::move(listener); }
 
+  static constexpr long long kFrameIntervalMs = 50;
+
   void Clear() override { screen_.Clear(); }
   void ClearToEndOfRow() override { screen_.ClearToEndOfRow(); }
   void MoveTo(int column, int row) override { screen_.MoveTo(column, row); }
@@ -42,16 +46,14 @@ class ModelConsole : public Console {
   void SetBackground(int background) override { screen_.SetBackground(background); }
   int Colour() const override { return screen_.Colour(); }
   int Background() const override { return screen_.Background(); }
-  void Write(std::string_view text) override { screen_.Write(text); }
-  void NewLine() override { screen_.NewLine(); }
+  void Write(std::string_view text) override;
+  void NewLine() override;
   int Column() const override { return screen_.Column(); }
   int Row() const override { return screen_.Row(); }
   void SetWindow(int top_row, int bottom_row) override { screen_.SetWindow(top_row, bottom_row); }
 
-  // Printable keys (blank and up, DEL excepted, CP437 bytes above 127
-  // included) are taken while the line is shorter than MAX_LENGTH and
-  // echoed; ^H and DEL take back the last one; Enter ('\r' or '\n') ends
-  // the line with a line end. Other control keys are ignored.
+  // Edits by the LineEditor rules, echoing every taken key and erasing
+  // the echo of every key taken back; Enter writes a line end.
   std::string ReadLine(size_t max_length = kMaxInputLine) override;
   char ReadKey() override;
   void Pause(int milliseconds) override;
@@ -62,6 +64,7 @@ class ModelConsole : public Console {
 
  private:
   void ShowFrame();
+  void ShowFrameIfDue();
   char NextKeyOrStop();
   void EraseLeft();
 
@@ -69,6 +72,7 @@ class ModelConsole : public Console {
   KeySource& keys_;
   Clock& clock_;
   FrameListener listener_;
+  long long last_frame_ms_ = 0;
 };
 
 }  // namespace tolvane

@@ -121,5 +121,20 @@ TEST(ModelConsoleTest, TheListenerSeesEveryFrameBeforeAKeyIsRead) {
                                               "Name: ab|done"}));
 }
 
+TEST(ModelConsoleTest, LongOutputIsShownAsTimePasses) {
+  TestConsole console;
+  std::vector<std::string> frames;
+  console.SetFrameListener(
+      [&](const ScreenModel& screen) { frames.push_back(screen.TrimmedText(1)); });
+  console.Write("\xB2");
+  console.clock.now += ModelConsole::kFrameIntervalMs - 1;
+  console.Write("\xB2");
+  EXPECT_TRUE(frames.empty());
+  console.clock.now += 1;
+  console.Write("\xB2");
+  console.Write("\xB2");
+  EXPECT_EQ(frames, (std::vector<std::string>{"\xB2\xB2\xB2"}));
+}
+
 }  // namespace
 }  // namespace tolvane
