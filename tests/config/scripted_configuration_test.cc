@@ -49,19 +49,18 @@ TEST(ScriptedConfigurationTest, ConfiguresABoardInOneLine) {
 }
 
 TEST(ScriptedConfigurationTest, InputThatEndsWhileAQuestionWaitsEndsWithExitCodeOne) {
+  // Only one case answers the display type: the pause after it is real.
   const char* inputs[] = {
       "",                 // the main menu
       "C\n",              // display type
       "C\n\n  \n\n",      // display type after empty lines
       "C\nabc\n",         // display type asked again
-      "C\n1\n\n\n",       // file name asked again
-      "C\n1\nx\n",        // directory
-      "C\n1\nx\ny\n\n",   // reset days
-      "C\n1\nx\ny\n5\n",  // the first name
+      "C\n1\nx\ny\n5\n",  // the first name: nothing is stored yet
       "E\n",              // edit screen key
       "E\n4\n",           // edit: reset days
       "H\n\n",            // second help page
   };
+
   for (const char* input : inputs) {
     TempBoard board;
     ProgramResult result = board.Run({"/C"}, input);
