@@ -182,7 +182,8 @@ TEST_F(TerminalConfigurationTest, MenuDialogueAndEditScreen) {
   // The line editor on the terminal: DEL and ^H take back a character,
   // cursor and function keys are ignored.
   pane.Type("4");
-  pane.WaitFor("Reset Tolvane after how many days");
+  rows = pane.WaitFor("Reset Tolvane after how many days");
+  EXPECT_EQ(rows[15], "Command :") << "the key is not echoed";
   pane.Type("12");
   pane.Press("BSpace Left F5 Home");
   pane.Type("5");
