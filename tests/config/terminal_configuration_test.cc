@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -45,7 +46,15 @@ class TmuxPane {
     for (const std::string& arg : args) command += " " + Quoted(arg);
     Shell(command);
   }
-  ~TmuxPane() { Shell(Helper("stop")); }
+  ~TmuxPane() {
+    Shell(Helper("stop"));
+    // The stopped server's socket file would stay behind.
+    const char* dir = std::getenv("TMUX_TMPDIR");
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(dir ? dir : "/tmp") /
+                                ("tmux-" + std::to_string(getuid())) / ("tolvane-" + name_),
+                            ignored);
+  }
 
   void Type(const std::string& text) { Shell(Helper("keys") + " " + Quoted(text)); }
   void Enter() { Shell(Helper("enter")); }
@@ -62,7 +71,8 @@ class TmuxPane {
     return status;
   }
 
-  // The pane's rows from 1, once TEXT shows anywhere on it.
+  // The pane's rows from 1, once TEXT shows anywhere on it; throws when
+  // it has not shown within 10 seconds.
   std::vector<std::string> WaitFor(const std::string& text) {
     std::string screen;
     for (int tries = 0; tries < 200; ++tries) {
@@ -70,7 +80,10 @@ class TmuxPane {
       if (screen.find(text) != std::string::npos) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_NE(screen.find(text), std::string::npos) << "waited for: " << text << "\n" << screen;
+    // Ends the test at once: every later step would only wait in vain.
+    if (screen.find(text) == std::string::npos) {
+      throw std::runtime_error("waited in vain for: " + text + "\n" + screen);
+    }
     std::vector<std::string> rows{""};
     std::istringstream lines(screen);
     for (std::string line; std::getline(lines, line);) {
