@@ -17,6 +17,9 @@ namespace tolvane {
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 inline constexpr size_t kMaxInputLine = 126;
+// The report when input ends while the program waits for an answer.
+inline constexpr const char* kInputEndedMessage =
+    "tolvane: input ended while waiting for an answer";
 
 // PC text colours.
 namespace colour {
@@ -68,6 +71,10 @@ class Console {
   // raw mode); called once at the end of the program, before the report
   // goes to stderr. Never throws. Output after it is not shown.
   virtual void Finish() {}
+
+  // False in plain mode, which writes only text: drawings that live by
+  // cursor moves and colours (the ranking indicator) are left out there.
+  virtual bool ShowsScreen() const { return true; }
 
   void WriteLine(std::string_view text) {
     Write(text);

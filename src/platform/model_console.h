@@ -11,7 +11,7 @@
 // only changes the model, so a screen drawn in one go is shown in one go.
 //
 // Input that ends while the program waits for a key throws
-// ProgramStop::WithMessage(1, kInputEndedMessage).
+// ProgramStop::WithMessage(1, kInputEndedMessage) (console.h).
 #pragma once
 
 #include <functional>
@@ -24,9 +24,6 @@
 #include "platform/screen_model.h"
 
 namespace tolvane {
-
-inline constexpr const char* kInputEndedMessage =
-    "tolvane: input ended while waiting for an answer";
 
 class ModelConsole : public Console {
  public:

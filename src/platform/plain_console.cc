@@ -2,7 +2,6 @@
 
 #include "platform/cp437.h"
 #include "platform/line_editor.h"
-#include "platform/model_console.h"
 #include "platform/program_stop.h"
 
 namespace tolvane {

@@ -102,9 +102,10 @@ void TerminalConsole::Restore() noexcept {
   try {
     Show(screen());
     Send(RenderEnd(shown_, shown_size_));
-  } catch (const ProgramStop&) {
-    // The terminal cannot be written to any more; there is nobody left to
-    // tell, and the mode below must still be put back.
+  } catch (const std::exception&) {
+    // The terminal cannot be written to any more (or the last frame could
+    // not be built); there is nobody left to tell on it, and the mode
+    // below must still be put back.
   }
   tcsetattr(in_fd_, TCSADRAIN, &saved_);
   DisarmSignals();
