@@ -31,6 +31,9 @@ void DrawFrame(Console& console) {
 }
 
 void ClearBox(Console& console, int column, int top, int bottom, int width) {
+  // Blanks that only erase would come out as runs of spaces in plain mode;
+  // every caller moves the cursor before it writes again.
+  if (!console.ShowsScreen()) return;
   const std::string blanks(static_cast<size_t>(width), ' ');
   for (int row = top; row <= bottom; ++row) {
     console.MoveTo(column, row);

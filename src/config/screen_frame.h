@@ -19,7 +19,8 @@ void DrawFrame(Console& console);
 
 // For every row from TOP to BOTTOM (none when BOTTOM < TOP): WIDTH blanks
 // in the current colour from COLUMN on. With column 2 and width 77 it
-// blanks the frame's inside and leaves its sides standing.
+// blanks the frame's inside and leaves its sides standing. A console
+// that shows no screen (plain mode) gets nothing, not even the moves.
 void ClearBox(Console& console, int column, int top, int bottom, int width);
 
 // Moves to (COLUMN, ROW) and writes TEXT and a line end.

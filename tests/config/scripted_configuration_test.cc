@@ -46,6 +46,11 @@ TEST(ScriptedConfigurationTest, ConfiguresABoardInOneLine) {
             std::string::npos);
   EXPECT_NE(result.out.find("\nSYSOP will be excluded\n"), std::string::npos);
   EXPECT_EQ(result.out.substr(result.out.size() - 12), "Command : Q\n");
+  // The blanking between the steps is screen work and leaves no trace.
+  for (const char* line : {"\nUsing BBS\n", "\nEnter the name of the display file that",
+                           "\nTolvane will autoreset after 7 days.\n"}) {
+    EXPECT_NE(result.out.find(line), std::string::npos) << line;
+  }
 }
 
 TEST(ScriptedConfigurationTest, InputThatEndsWhileAQuestionWaitsEndsWithExitCodeOne) {
