@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/program_stop.h"
+#include "support/fake_platform.h"
 #include "support/fake_file_system.h"
 #include "support/fakes.h"
 #include "support/test_console.h"
@@ -24,7 +25,7 @@ std::string Poster(const std::string& name, int16_t count, uint8_t end_flag = 0)
 const std::string kSentinel = Poster("", 0, 1);
 const std::string kRule(79, '\xCD');
 
-class TotalsBrowserTest : public ::testing::Test {
+class TotalsBrowserTest : public ::testing::Test, public FakePlatform {
  protected:
   static constexpr int kReturned = -1;
 
@@ -54,12 +55,6 @@ class TotalsBrowserTest : public ::testing::Test {
     EXPECT_EQ(console.ColourAt(79, 3), colour::kDarkGrey);
   }
 
-  FakeFileSystem files;
-  TestConsole console;
-  FakeClock clock;
-  FakeSpeaker speaker;
-  FakeRandom random;
-  Platform platform{files, console, clock, speaker, random};
   RunState run;
   std::string report;
 };

@@ -20,13 +20,14 @@
 #include "store/run_state.h"
 #include "store/settings_file.h"
 #include "store/settings_record.h"
+#include "support/fake_platform.h"
 #include "support/fake_file_system.h"
 #include "support/fakes.h"
 #include "support/test_console.h"
 
 namespace tolvane {
 
-class ConfigTest : public ::testing::Test {
+class ConfigTest : public ::testing::Test, public FakePlatform {
  protected:
   static constexpr int kReturned = -1;
   // What the console throws when the typed keys have run out.
@@ -101,12 +102,6 @@ class ConfigTest : public ::testing::Test {
     return r;
   }
 
-  FakeFileSystem files;
-  TestConsole console;
-  FakeClock clock;
-  FakeSpeaker speaker;
-  FakeRandom random;
-  Platform platform{files, console, clock, speaker, random};
   RunState run;
   std::string last_report;
   struct Frame {
