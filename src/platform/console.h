@@ -17,6 +17,9 @@ namespace tolvane {
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 inline constexpr size_t kMaxInputLine = 126;
+// The report when input ends while the program waits for an answer.
+inline constexpr const char* kInputEndedMessage =
+    "tolvane: input ended while waiting for an answer";
 
 // PC text colours.
 namespace colour {
@@ -63,6 +66,11 @@ class Console {
   virtual char ReadKey() = 0;
   virtual void Pause(int milliseconds) = 0;
   virtual void Beep() = 0;
+
+  // Shows the last output and hands the device back (the terminal leaves
+  // raw mode); called once at the end of the program, before the report
+  // goes to stderr. Never throws. Output after it is not shown.
+  virtual void Finish() {}
 
   void WriteLine(std::string_view text) {
     Write(text);

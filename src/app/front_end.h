@@ -1,0 +1,20 @@
+// The program's entry: the switches in command-line order, the usage
+// screens, and the dispatch of every job through one table.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "store/run_state.h"
+
+namespace tolvane {
+
+// Runs the jobs named by PARAMETERS. Returns normally for an ordinary end
+// after the last parameter; every other end is a ProgramStop.
+void RunFrontEnd(Platform& platform, RunState& run, const std::vector<std::string>& parameters);
+
+// The usage lines, for --help as well.
+std::vector<std::string> UsageLines(bool alternative);
+
+}  // namespace tolvane

@@ -1,0 +1,62 @@
+// The console on a real terminal: a ModelConsole whose frames the ANSI
+// renderer turns into bytes for the terminal, with keys from the terminal
+// in raw mode. It only moves bytes and owns raw mode; what the screen
+// shows is decided by the model.
+//
+// Raw mode is given back on every way out: Finish() and the destructor
+// (normal end, ProgramStop, any exception that unwinds), Ctrl-C (the key
+// reader turns it into a ProgramStop with exit code 130), and SIGTERM,
+// SIGHUP, SIGINT or SIGQUIT, whose handler puts the saved terminal
+// settings back and then lets the signal end the program as usual. A
+// failed write to the terminal throws ProgramStop::RuntimeError(101).
+#pragma once
+
+#include <termios.h>
+
+#include <memory>
+
+#include "platform/ansi_renderer.h"
+#include "platform/model_console.h"
+#include "platform/terminal_key_reader.h"
+
+namespace tolvane {
+
+// The key reader, as a base so it exists before the ModelConsole that
+// refers to it.
+struct TerminalConsoleInput {
+  TerminalConsoleInput(int in_fd, Clock& clock) : key_reader(in_fd, clock) {}
+  TerminalKeyReader key_reader;
+};
+
+class TerminalConsole : private TerminalConsoleInput, public ModelConsole {
+ public:
+  // Puts the terminal on IN_FD into raw mode and draws on OUT_FD; nullptr
+  // when IN_FD is not a terminal whose mode can be set. Only one terminal
+  // console may exist at a time. CLOCK must outlive it.
+  static std::unique_ptr<TerminalConsole> Open(int in_fd, int out_fd, Clock& clock);
+
+  ~TerminalConsole() override;
+  TerminalConsole(const TerminalConsole&) = delete;
+  TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+  void Finish() override;
+
+ private:
+  TerminalConsole(int in_fd, int out_fd, Clock& clock, const termios& saved);
+
+  void Show(const ScreenModel& next);
+  void Send(const std::string& bytes);
+  TerminalSize Size() const;
+  void Restore() noexcept;
+
+  int in_fd_;
+  int out_fd_;
+  termios saved_;
+  ScreenModel shown_;
+  TerminalSize shown_size_;
+  bool drawn_ = false;
+  bool broken_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace tolvane

@@ -1,0 +1,106 @@
+#include "support/program_runner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace tolvane {
+
+namespace {
+
+std::string Slurp(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::filesystem::path MakeTempDirectory(const char* prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "XXXXXX";
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  return pattern;
+}
+
+}  // namespace
+
+std::string TolvaneBinary() { return TOLVANE_BINARY; }
+
+std::filesystem::path ExamplesDirectory() { return TOLVANE_EXAMPLES; }
+
+ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<std::string>& args,
+                         const std::string& input) {
+  std::filesystem::path io = MakeTempDirectory("tolvane-io-");
+  {
+    std::ofstream(io / "in", std::ios::binary) << input;
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, (io / "in").c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, (io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, board.c_str());
+
+  std::string binary = TolvaneBinary();
+  std::vector<char*> argv;
+  argv.push_back(binary.data());
+  std::vector<std::string> copies = args;
+  for (std::string& arg : copies) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  ProgramResult result;
+  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  result.out = Slurp(io / "out");
+  result.err = Slurp(io / "err");
+  std::filesystem::remove_all(io);
+  return result;
+}
+
+TempBoard::TempBoard() : path_(MakeTempDirectory("tolvane-board-")) {}
+
+TempBoard::~TempBoard() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+void TempBoard::Write(const std::string& name, const std::string& bytes) const {
+  std::filesystem::create_directories((path_ / name).parent_path());
+  std::ofstream(path_ / name, std::ios::binary) << bytes;
+}
+
+std::optional<std::string> TempBoard::Read(const std::string& name) const {
+  if (!std::filesystem::exists(path_ / name)) return std::nullopt;
+  return Slurp(path_ / name);
+}
+
+bool TempBoard::Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+void TempBoard::CopyExample(const std::string& name, const std::string& as) const {
+  std::filesystem::copy_file(ExamplesDirectory() / name, path_ / (as.empty() ? name : as),
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+std::vector<std::string> TempBoard::List() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,51 @@
+// Runs build/tolvane as a separate process in a board directory, in plain
+// mode (its stdin and stdout are files, not a terminal), for end-to-end
+// tests. TempBoard is a scratch board directory removed afterwards.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tolvane {
+
+struct ProgramResult {
+  int exit_code = -1;
+  std::string out;  // stdout, UTF-8
+  std::string err;  // stderr
+};
+
+// The path of the program under test.
+std::string TolvaneBinary();
+
+ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<std::string>& args,
+                         const std::string& input = "");
+
+class TempBoard {
+ public:
+  TempBoard();
+  ~TempBoard();
+  TempBoard(const TempBoard&) = delete;
+  TempBoard& operator=(const TempBoard&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  void Write(const std::string& name, const std::string& bytes) const;
+  // The bytes of a file; nullopt when it does not exist.
+  std::optional<std::string> Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  // Copies a file from examples/ into the board.
+  void CopyExample(const std::string& name, const std::string& as = "") const;
+  std::vector<std::string> List() const;
+  ProgramResult Run(const std::vector<std::string>& args, const std::string& input = "") const {
+    return RunTolvane(path_, args, input);
+  }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The directory examples/ of the source tree.
+std::filesystem::path ExamplesDirectory();
+
+}  // namespace tolvane
