@@ -18,22 +18,10 @@
 #include "support/fake_file_system.h"
 #include "update/line_classifier.h"
 #include "update/poster_index.h"
+#include "update_board.h"
 
 namespace tolvane {
 namespace {
-
-std::string Record(const std::string& name, int16_t count, uint8_t flag = 0,
-                   const std::string& name_bytes = "") {
-  std::string bytes(PosterRecord::kSize, '\0');
-  name_bytes.copy(bytes.data() + 1, std::min<size_t>(name_bytes.size(), 255));
-  bytes[0] = static_cast<char>(name.size());
-  name.copy(bytes.data() + 1, name.size());
-  EncodeInt16(bytes.data() + 256, count);
-  bytes[258] = static_cast<char>(flag);
-  return bytes;
-}
-
-std::string Sentinel() { return Record("", 0, 1); }
 
 struct Outcome {
   std::string bytes;
