@@ -24,12 +24,13 @@ std::string Record(const std::string& name, int16_t count, uint8_t flag,
 
 std::string Sentinel() { return Record("", 0, 1); }
 
-std::string SettingsBytes(const SettingsFields& fields) {
+std::string SettingsBytes(const std::string& last_run_date, int16_t reset_days, int16_t day_counter,
+                          const std::string& display_ext) {
   SettingsRecord record;
-  record.last_run_date.set(fields.last_run_date);
-  record.reset_days = fields.reset_days;
-  record.day_counter = fields.day_counter;
-  record.display_ext.set(fields.display_ext);
+  record.last_run_date.set(last_run_date);
+  record.reset_days = reset_days;
+  record.day_counter = day_counter;
+  record.display_ext.set(display_ext);
   record.display_file_name.set("top10.bbs");
   record.display_dir.set("disp");
   return record.Encode();
@@ -43,7 +44,7 @@ SettingsFields ReadSettings(const std::string& bytes) {
 
 UpdateBoard::UpdateBoard() {
   disk.Create("DOOR.CTL", "");
-  disk.Create("SYSOP.DAT", SettingsBytes({}));
+  disk.Create("SYSOP.DAT", SettingsBytes());
   disk.Create("Tolvane.Dat", Sentinel());
 }
 

@@ -28,7 +28,8 @@ struct SettingsFields {
   int16_t day_counter = 1;
   std::string display_ext;
 };
-std::string SettingsBytes(const SettingsFields& fields);
+std::string SettingsBytes(const std::string& last_run_date = "", int16_t reset_days = 0,
+                          int16_t day_counter = 1, const std::string& display_ext = "");
 SettingsFields ReadSettings(const std::string& bytes);
 
 struct RunOutcome {
