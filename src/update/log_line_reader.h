@@ -41,7 +41,7 @@ struct LogLine {
 
 class LogLineReader {
  public:
-  static constexpr size_t kChunk = 1 << 20;
+  static constexpr size_t kChunk = 1 << 18;
 
   explicit LogLineReader(File& file, uint64_t start = 0, size_t chunk = kChunk);
 

@@ -5,7 +5,7 @@
 namespace tolvane {
 
 namespace {
-constexpr size_t kCopyChunk = 1 << 20;
+constexpr size_t kCopyChunk = 1 << 18;
 }  // namespace
 
 std::pair<uint64_t, uint64_t> CopyToEnd(File& from, uint64_t from_offset, File& to,

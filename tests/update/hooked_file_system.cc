@@ -14,6 +14,11 @@ class HookedFile : public File {
   }
   void WriteAt(uint64_t offset, std::string_view data) override {
     fs_.Before(Change::kWrite, name());
+    if (fs_.tear_this_write) {
+      fs_.tear_this_write = false;
+      inner_->WriteAt(offset, data.substr(0, data.size() / 2));
+      throw PowerLoss{};
+    }
     inner_->WriteAt(offset, data);
     fs_.After(Change::kWrite, name());
   }
