@@ -41,9 +41,17 @@ class TmuxPane {
  public:
   TmuxPane(const std::filesystem::path& directory, const std::vector<std::string>& args)
       : name_("config" + std::to_string(getpid())) {
-    std::string command =
-        Helper("start") + " " + Quoted(directory.string()) + " " + Quoted(TolvaneBinary());
-    for (const std::string& arg : args) command += " " + Quoted(arg);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on
+    // " " + std::string chains here.
+    std::string command = Helper("start");
+    for (const std::string& word : {directory.string(), TolvaneBinary()}) {
+      command += ' ';
+      command += Quoted(word);
+    }
+    for (const std::string& arg : args) {
+      command += ' ';
+      command += Quoted(arg);
+    }
     Shell(command);
   }
   ~TmuxPane() {

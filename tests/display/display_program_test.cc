@@ -215,11 +215,25 @@ INSTANTIATE_TEST_SUITE_P(
                     Where::kOwnDirectoryRelative},
         PublishCase{"DisplayDirIsTheBoard", ".BBS", "hello1.bbs", "hello1.asc",
                     Where::kBoardDirectory},
-        PublishCase{"EmptyDisplayDir", ".ANS", "news.ans", "news.asc", Where::kEmptyDisplayDir},
-        // The sysop named the templates themselves: the published files take
-        // their place, filled from them as they were.
-        PublishCase{"OverTheTemplates", ".BBS", "top10.bbs", "top10.asc", Where::kBoardDirectory}),
+        PublishCase{"EmptyDisplayDir", ".ANS", "news.ans", "news.asc", Where::kEmptyDisplayDir}),
     [](const testing::TestParamInfo<PublishCase>& info) { return info.param.label; });
+
+TEST(DisplayProgramTest, RefusesToPublishOverTheTemplates) {
+  // "top10" typed at /C becomes top10.BBS, which in the board directory
+  // is the template itself (and its duplicate the ASCII template).
+  for (const char* dir : {"", "."}) {
+    UpdateBoard board;
+    board.Configure(".BBS", "top10.BBS", dir);
+    const std::string bbs = *board.Read("top10.bbs");
+    const std::string asc = *board.Read("top10.asc");
+    const ProgramResult result = board.Run({"/U"});
+    EXPECT_EQ(result.exit_code, 5) << dir;
+    EXPECT_NE(result.err.find("it would replace the template top10.bbs"), std::string::npos)
+        << result.err;
+    EXPECT_EQ(*board.Read("top10.bbs"), bbs);
+    EXPECT_EQ(*board.Read("top10.asc"), asc);
+  }
+}
 
 TEST(DisplayProgramTest, SampleLogGivesTheSampleTopTen) {
   UpdateBoard board(ReadExample("MOTLEY.LOG"));

@@ -17,6 +17,15 @@
 namespace tolvane {
 namespace {
 
+// "D<n>" CR LF, built piece by piece: GCC 12 warns falsely (-Wrestrict) on
+// "D" + std::string.
+std::string DoorLine(int n) {
+  std::string text(1, 'D');
+  text += std::to_string(n);
+  text += "\r\n";
+  return text;
+}
+
 struct LogSteps {
   std::vector<std::string> harvested;
   std::string log;
@@ -178,7 +187,7 @@ TEST(LogIntakeTest, LinesWrittenWhileTheLogIsReplacedAreCarriedOver) {
     // rename of the scratch: once while it is written, once between
     // the last copy and the rename.
     if ((change == Change::kSync || change == Change::kRename) && name == "MOTLEY.NEW") {
-      door->Append("D" + std::to_string(++line) + "\r\n");
+      door->Append(DoorLine(++line));
     }
   };
   fs.after = [&](Change change, const std::string& name) {
@@ -195,7 +204,7 @@ TEST(LogIntakeTest, LinesWrittenWhileTheLogIsReplacedAreCarriedOver) {
   CommitUpdate(fs, posters, intake.log(), intake.PrepareMarkerMove());
   const std::string log = *disk.Read("MOTLEY.LOG");
   for (int n = 1; n <= line; ++n) {
-    const std::string door_line = "D" + std::to_string(n) + "\r\n";
+    const std::string door_line = DoorLine(n);
     EXPECT_NE(log.find(door_line), std::string::npos) << door_line << " is lost: " << log;
   }
   EXPECT_GE(line, 2);
