@@ -42,6 +42,7 @@ void LogIntake::StartSurvey() {
   first_marker_.reset();
   start_.reset();
   start_is_end_marker_ = false;
+  unmarked_ = false;
 }
 
 void LogIntake::Survey(const LogLine& line, const std::function<void(std::string_view)>* take) {
@@ -68,12 +69,20 @@ void LogIntake::EnsureEndMarker() {
     if (line.BeginsWithMarker()) return;  // marked; the harvest reads on from here
   }
   // No marker: the whole log is new.
+  StartSurvey();
+  unmarked_ = true;
+  start_ = Span{0, 0};
+}
+
+void LogIntake::MarkIfUnmarked() {
+  if (!unmarked_) return;
   std::unique_ptr<File> scratch = files_.Open(kLogScratchName, OpenMode::kCreate);
   const auto [scratch_length, copied_to] = WriteLog(*log_, *scratch, true, std::nullopt, false);
   ReplaceLog(files_, *log_, *scratch, scratch_length, copied_to, kLogNameMarking);
   scratch.reset();
   log_ = files_.Open(kLogNameMarking, OpenMode::kRead);
   StartSurvey();
+  unmarked_ = false;
 }
 
 bool LogIntake::OpenForHarvest() {

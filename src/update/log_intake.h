@@ -63,9 +63,15 @@ class LogIntake {
   explicit LogIntake(FileSystem& files) : files_(files) {}
 
   // Does nothing when the log does not exist. Reads until a line begins
-  // with the marker character; when none does, the log is replaced by one
-  // that starts with the EndMarker, followed by every complete line.
+  // with the marker character. When none does, the whole log is new: its
+  // lines are harvested from the first on, and the marker goes behind
+  // them in the one rewrite the commit makes. A run that stops before it
+  // harvests calls MarkIfUnmarked, which gives the log its marker in
+  // front of every line, as a marked log would have it.
   void EnsureEndMarker();
+  // Replaces an unmarked log by one that starts with the EndMarker,
+  // followed by every complete line and the bytes behind them.
+  void MarkIfUnmarked();
   // Opens the log for the harvest unless it is open; false when it
   // cannot be opened.
   bool OpenForHarvest();
@@ -95,6 +101,7 @@ class LogIntake {
   std::optional<Span> first_marker_;  // the first line beginning with the marker character
   std::optional<Span> start_;         // the line the harvest starts behind
   bool start_is_end_marker_ = false;
+  bool unmarked_ = false;  // the harvest starts in front of the first line
   uint64_t harvest_end_ = 0;
   uint64_t text_end_ = 0;
 };
