@@ -72,6 +72,10 @@ class Console {
   // goes to stderr. Never throws. Output after it is not shown.
   virtual void Finish() {}
 
+  // False in plain mode, which writes only text: drawings that live by
+  // cursor moves and colours (the ranking indicator) are left out there.
+  virtual bool ShowsScreen() const { return true; }
+
   void WriteLine(std::string_view text) {
     Write(text);
     NewLine();

@@ -37,6 +37,7 @@ class PlainConsole : public Console {
 
   void Clear() override;
   void ClearToEndOfRow() override {}
+  bool ShowsScreen() const override { return false; }
   void MoveTo(int column, int row) override;
   void SetColour(int foreground) override { foreground_ = foreground & 0x1F; }
   void SetBackground(int background) override { background_ = background & 0x07; }

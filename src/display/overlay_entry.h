@@ -1,0 +1,24 @@
+// Writing one ranked entry into a template line at a column, the way the
+// display files have always been filled: the entry is put in before the
+// column and as many characters as it has are then taken out behind it,
+// so over a run of placeholders the line keeps its length.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tolvane {
+
+// The line with ENTRY written at COLUMN (counted from 1, at least 1).
+//  - A line with at least COLUMN - 1 + |ENTRY| characters has its
+//    characters COLUMN .. COLUMN + |ENTRY| - 1 replaced by the entry.
+//  - A shorter line that reaches COLUMN - 1 keeps its first COLUMN - 1
+//    characters, followed by the entry.
+//  - A line shorter than COLUMN - 1 gets the entry appended at its end.
+//  - The result never exceeds 255 characters: when line and entry do not
+//    fit together, the line's tail is cut first (so the result is
+//    shorter than the line by the characters the cut took).
+// An empty entry leaves the line as it is.
+std::string OverlayEntry(std::string_view line, std::string_view entry, size_t column);
+
+}  // namespace tolvane

@@ -1,0 +1,50 @@
+#include "display/poster_ranking.h"
+
+#include <algorithm>
+
+#include "platform/text_file.h"
+
+namespace tolvane {
+
+PosterRanking::PosterRanking(const std::array<std::string, 5>& excluded_names)
+    : excluded_names_(excluded_names) {}
+
+int16_t PosterRanking::ParseCount(std::string_view count_line) {
+  if (count_line.empty() || count_line.size() > 5 || count_line[0] < '1' || count_line[0] > '9') {
+    return 0;
+  }
+  int value = 0;
+  for (char c : count_line) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value > INT16_MAX ? 0 : static_cast<int16_t>(value);
+}
+
+bool PosterRanking::IsExcluded(std::string_view name_line) const {
+  return std::any_of(excluded_names_.begin(), excluded_names_.end(), [&](const std::string& name) {
+    return !name.empty() && name_line.starts_with(name);
+  });
+}
+
+void PosterRanking::Add(std::string_view name_line, std::string_view count_line) {
+  int16_t count = ParseCount(count_line);
+  if (count == 0 || IsExcluded(name_line)) return;
+  const size_t offset = text_.size();
+  text_.append(name_line).append("... ").append(count_line);
+  if (text_.size() - offset > kMaxLineLength) text_.resize(offset + kMaxLineLength);
+  ranked_.push_back({offset, static_cast<uint16_t>(text_.size() - offset), count});
+}
+
+std::vector<std::string_view> PosterRanking::Lines() {
+  std::stable_sort(ranked_.begin(), ranked_.end(),
+                   [](const Ranked& a, const Ranked& b) { return a.count > b.count; });
+  std::vector<std::string_view> lines;
+  lines.reserve(ranked_.size());
+  for (const Ranked& ranked : ranked_) {
+    lines.emplace_back(text_.data() + ranked.offset, ranked.length);
+  }
+  return lines;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,111 @@
+// A board directory on the fake file system with SYSOP.DAT configured for
+// the display chain, a recorder of what the chain writes through the door
+// kit, and the test console.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "display/display_chain.h"
+#include "platform/console.h"
+#include "platform/program_stop.h"
+#include "store/settings_file.h"
+#include "support/fake_platform.h"
+#include "support/fake_file_system.h"
+#include "support/fakes.h"
+#include "support/test_console.h"
+
+namespace tolvane {
+
+// The kit's output as a list of calls: "colour N" or the text written.
+class RecordingKit : public KitOutput {
+ public:
+  struct Call {
+    bool is_colour;
+    int colour;
+    std::string text;
+  };
+  std::vector<Call> calls;
+
+  void SetForeground(int colour) override { calls.push_back({true, colour, ""}); }
+  void Write(std::string_view text) override { calls.push_back({false, 0, std::string(text)}); }
+};
+
+// The kit's output on the console, as the update job hands it over.
+class ConsoleKit : public KitOutput {
+ public:
+  explicit ConsoleKit(Console& console) : console_(console) {}
+  void SetForeground(int colour) override { console_.SetColour(colour); }
+  void Write(std::string_view text) override { console_.Write(text); }
+
+ private:
+  Console& console_;
+};
+
+// Joins lines with CR LF after each, as the program writes text files.
+inline std::string CrLf(std::initializer_list<std::string> lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+inline std::string CrLf(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+// The transfer list for the given name and count lines, with the
+// sentinel's pair at its end.
+inline std::string TransferList(std::vector<std::pair<std::string, std::string>> pairs) {
+  std::string bytes;
+  for (const auto& [name, count] : pairs) bytes += name + "\r\n" + count + "\r\n";
+  return bytes + "\r\n0\r\n";
+}
+
+struct DisplayBoard : FakePlatform {
+  RunState run;
+  RecordingKit kit;
+
+  // The update job's state at the hand-over: the start directory current
+  // and recorded, SYSOP.DAT open and loaded.
+  DisplayBoard(std::string_view ext = ".BBS", std::string_view file_name = "hello1.bbs",
+               std::string_view display_dir = "/board/disp",
+               std::vector<std::string> excluded = {}) {
+    files.MakeDirectory("/board/disp");
+    run.start_directory = files.CurrentDirectory();
+    SettingsRecord settings;
+    settings.display_ext.set(ext);
+    settings.display_file_name.set(file_name);
+    settings.display_dir.set(display_dir);
+    for (size_t i = 0; i < excluded.size() && i < 5; ++i)
+      settings.excluded_names[i].set(excluded[i]);
+    files.Create("SYSOP.DAT", settings.Encode());
+    OpenSettings(files, run, kSettingsNameJobs);
+    LoadSettings(run);
+  }
+
+  // Runs the chain and gives back how it ended.
+  ProgramStop Run(DisplayType type) {
+    try {
+      RunDisplayChain(platform, run, kit, type);
+    } catch (const ProgramStop& stop) {
+      return stop;
+    }
+  }
+
+  // Runs a step that stops the program and gives back how it stopped.
+  template <typename Step>
+  static ProgramStop StopOf(Step step) {
+    try {
+      step();
+    } catch (const ProgramStop& stop) {
+      return stop;
+    }
+    return ProgramStop::WithMessage(-1, "the step did not stop");
+  }
+};
+
+}  // namespace tolvane
