@@ -76,7 +76,10 @@ class LogIntake {
   // cannot be opened.
   bool OpenForHarvest();
   // Hands every harvested line (at most 255 characters) to TAKE, in order.
-  void Harvest(const std::function<void(std::string_view)>& take);
+  // Before the first, hands the lines in front of the harvest to
+  // PRECEDING, last first, until it returns false.
+  void Harvest(const std::function<void(std::string_view)>& take,
+               const std::function<bool(std::string_view)>& preceding);
   // Decides how the marker moves; for a new log, writes MOTLEY.NEW and
   // syncs it. Nothing under the log's name changes.
   MarkerMove PrepareMarkerMove();
@@ -89,11 +92,14 @@ class LogIntake {
     uint64_t end;
   };
   void StartSurvey();
-  void Survey(const LogLine& line, const std::function<void(std::string_view)>* take);
+  void Survey(const LogLine& line);
+  void StartHarvest();
 
   FileSystem& files_;
   std::unique_ptr<File> log_;
   std::unique_ptr<LogLineReader> reader_;
+  const std::function<void(std::string_view)>* take_ = nullptr;
+  const std::function<bool(std::string_view)>* preceding_ = nullptr;
 
   // What the pass has seen so far.
   bool all_written_as_read_ = true;

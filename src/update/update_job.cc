@@ -13,6 +13,7 @@
 #include "store/settings_file.h"
 #include "update/date_stripping.h"
 #include "update/day_counter.h"
+#include "update/line_classifier.h"
 #include "update/log_intake.h"
 #include "update/poster_index.h"
 #include "update/tally.h"
@@ -98,11 +99,21 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
     posters.emplace(ReadWhole(*post_counts), run.sentinel, kPostCountName);
     Tally tally(*posters);
     std::string line;
-    intake.Harvest([&](std::string_view text) {
-      line.assign(text);
-      StripDates(line);
-      if (!line.empty()) tally.Take(line);
-    });
+    intake.Harvest(
+        [&](std::string_view text) {
+          line.assign(text);
+          StripDates(line);
+          if (!line.empty()) tally.Take(line);
+        },
+        [&](std::string_view text) {
+          // Back to the caller named last: actions after that name line
+          // that this run harvests are that caller's.
+          line.assign(text);
+          StripDates(line);
+          if (line.empty() || ClassifyLine(line) != LineKind::kNameLine) return true;
+          tally.Continue(line);
+          return false;
+        });
   } catch (const ProgramStop&) {
     // A run that ends here leaves the log marked, as one that marked it
     // first would have.

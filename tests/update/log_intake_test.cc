@@ -30,7 +30,8 @@ LogSteps RunLogSteps(FakeFileSystem& fs, const std::string* door_line = nullptr)
   intake.EnsureEndMarker();
   LogSteps steps;
   EXPECT_TRUE(intake.OpenForHarvest());
-  intake.Harvest([&](std::string_view text) { steps.harvested.emplace_back(text); });
+  intake.Harvest([&](std::string_view text) { steps.harvested.emplace_back(text); },
+                 [](std::string_view) { return false; });
   const MarkerMove move = intake.PrepareMarkerMove();
   if (door_line) fs.Create("MOTLEY.LOG", *fs.Read("MOTLEY.LOG") + *door_line);
   RunState run;
@@ -189,7 +190,8 @@ TEST(LogIntakeTest, LinesWrittenWhileTheLogIsReplacedAreCarriedOver) {
   intake.EnsureEndMarker();
   ASSERT_TRUE(intake.OpenForHarvest());
   std::vector<std::string> harvested;
-  intake.Harvest([&](std::string_view text) { harvested.emplace_back(text); });
+  intake.Harvest([&](std::string_view text) { harvested.emplace_back(text); },
+                 [](std::string_view) { return false; });
   RunState run;
   PosterIndex posters(Sentinel(), run.sentinel, "Tolvane.Dat");
   CommitUpdate(fs, posters, intake.log(), intake.PrepareMarkerMove());

@@ -67,6 +67,18 @@ std::string ExampleFile(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+TEST(UpdateJobTest, ACallerSplitByARunKeepsTheirPosts) {
+  UpdateBoard board;
+  board.disk.Create("MOTLEY.LOG", kMarker + "ANNA 3/7/1997\r\nposting\r\nBOB\r\n");
+  ASSERT_TRUE(board.Run().returned);
+  EXPECT_EQ(board.Read("Tolvane.Dat"), Record("ANNA", 1) + Record("BOB", 0) + Sentinel());
+  // The door goes on writing BOB's session after the run.
+  board.disk.Create("MOTLEY.LOG",
+                    board.Read("MOTLEY.LOG") + "read a message\r\nreply\r\nadd a file\r\n");
+  ASSERT_TRUE(board.Run().returned);
+  EXPECT_EQ(board.Read("Tolvane.Dat"), Record("ANNA", 1) + Record("BOB", 2) + Sentinel());
+}
+
 TEST(UpdateJobTest, HandsOverForExactlyDotBbsAndDotAns) {
   for (const std::string ext : {".BBS", ".ANS", ".bbs", ""}) {
     SCOPED_TRACE(ext);
