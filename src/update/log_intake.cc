@@ -136,6 +136,8 @@ MarkerMove LogIntake::PrepareMarkerMove() {
   }
   std::unique_ptr<File> scratch = files_.Open(kLogScratchName, OpenMode::kCreate);
   const auto [scratch_length, copied_to] = WriteLog(*log_, *scratch, false, harvest_end_, true);
+  // The journal will name MOTLEY.NEW: its entry must last as its bytes do.
+  files_.SyncDirectory("");
   move.kind = MarkerMove::Kind::kReplace;
   move.scratch_length = scratch_length;
   move.copied_to = copied_to;
