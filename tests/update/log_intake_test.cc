@@ -179,7 +179,7 @@ TEST(LogIntakeTest, LinesWrittenWhileTheLogIsReplacedAreCarriedOver) {
     // rename of the scratch: once while it is written, once between
     // the last copy and the rename.
     if ((change == Change::kSync || change == Change::kRename) && name == "MOTLEY.NEW") {
-      door->Append("D" + std::to_string(++line) + "\r\n");
+      door->Append(std::string("D").append(std::to_string(++line)) + "\r\n");
     }
   };
   fs.after = [&](Change change, const std::string& name) {
@@ -197,7 +197,7 @@ TEST(LogIntakeTest, LinesWrittenWhileTheLogIsReplacedAreCarriedOver) {
   CommitUpdate(fs, posters, intake.log(), intake.PrepareMarkerMove());
   const std::string log = *disk.Read("MOTLEY.LOG");
   for (int n = 1; n <= line; ++n) {
-    const std::string door_line = "D" + std::to_string(n) + "\r\n";
+    const std::string door_line = std::string("D").append(std::to_string(n)) + "\r\n";
     EXPECT_NE(log.find(door_line), std::string::npos) << door_line << " is lost: " << log;
   }
   EXPECT_GE(line, 2);
