@@ -129,6 +129,8 @@ MarkerMove LogIntake::PrepareMarkerMove() {
   const uint64_t harvested = harvest_end_ - start_->end;
   if (in_place && harvested == 0) return move;
   if (in_place && (harvested <= kInPlaceLimit || 2 * harvested <= text_end_)) {
+    // A log that cannot be written stops the run here, before the commit.
+    files_.Open(kLogName, OpenMode::kReadWrite);
     move.kind = MarkerMove::Kind::kInPlace;
     move.marker = start_->start;
     move.harvest_end = harvest_end_;

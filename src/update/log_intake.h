@@ -9,7 +9,9 @@
 //
 // Where the harvest starts: behind the first line that is exactly the
 // EndMarker; when no line is, but a line begins with the marker
-// character, behind the first such line.
+// character, behind the first such line; in an unmarked log, at its
+// first line. The lines in front of the start are handed over too, last
+// first, so the tally can go on with the caller named last.
 //
 // How the marker moves (the commit carries it out, update_commit.h): when
 // the log holds exactly one marker line, the EndMarker with CR LF, and

@@ -1,8 +1,8 @@
 // A streaming reader of the title door's log that tells where every line
 // lies: its offsets, its line end and its first 255 characters. It reads
-// the file in large chunks and finds line ends eight bytes at a time, so a pass over
-// a log of hundreds of megabytes costs little more than reading it, and
-// its memory does not grow with the log or with a line's length.
+// the file in large chunks and looks for line ends eight bytes at a time,
+// so a pass over a log of hundreds of megabytes costs little more than
+// reading it, and its memory does not grow with the log or with a line.
 //
 // The lines are those the text rules give (platform/text_file.h): a CR, a
 // CR LF or a lone LF ends a line, 0x1A ends the text. Only complete lines

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_stop.h"
 #include "store/run_state.h"
 #include "support/fake_file_system.h"
 #include "update/poster_index.h"
@@ -139,6 +140,26 @@ TEST(LogIntakeTest, AMissingLogIsLeftToTheHarvest) {
   intake.EnsureEndMarker();
   EXPECT_FALSE(intake.OpenForHarvest());
   EXPECT_TRUE(fs.List().empty());
+}
+
+TEST(LogIntakeTest, ALogThatCannotBeWrittenStopsBeforeTheCommit) {
+  FakeFileSystem fs;
+  const std::string log = "\xAF\r\nANN\r\n";
+  fs.Create("MOTLEY.LOG", log);
+  LogIntake intake(fs);
+  intake.EnsureEndMarker();
+  ASSERT_TRUE(intake.OpenForHarvest());
+  intake.Harvest([](std::string_view) {}, [](std::string_view) { return false; });
+  fs.FailNext(FakeFileSystem::Op::kOpen, "MOTLEY.LOG", 5);
+  try {
+    intake.PrepareMarkerMove();
+    FAIL() << "the log must be writable for the marker to move";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.report(), "Runtime error 5 at opening MOTLEY.LOG.");
+  }
+  EXPECT_EQ(*fs.Read("MOTLEY.LOG"), log);
+  EXPECT_EQ(fs.List(), std::vector<std::string>{"MOTLEY.LOG"})
+      << "no journal: nothing was committed";
 }
 
 TEST(LogIntakeTest, ADoorHoldingTheLogOpenLosesNothing) {
