@@ -7,6 +7,8 @@
 #include "platform/program_stop.h"
 #include "store/reset_job.h"
 #include "store/setup_job.h"
+#include "update/update_job.h"
+#include "update/update_recovery.h"
 
 namespace tolvane {
 
@@ -27,6 +29,10 @@ struct Job {
 };
 
 constexpr Job kJobs[] = {
+    {'U', Needs::kBoardLock,
+     [](Platform& p, RunState& r, const std::vector<std::string>& parameters) {
+       RunUpdate(p, r, parameters);
+     }},
     {'S', Needs::kBoardLock,
      [](Platform& p, RunState& r, const std::vector<std::string>&) { CreatePostCountFile(p, r); }},
     {'C', Needs::kNothing,
@@ -81,7 +87,11 @@ void RunFrontEnd(Platform& platform, RunState& run, const std::vector<std::strin
     }
     for (const Job& job : kJobs) {
       if (job.letter != letter) continue;
-      if (job.needs == Needs::kBoardLock) LockBoard(platform.files, platform.clock, run);
+      // The first job that takes the lock finishes whatever a stopped
+      // update left half done, before anything else touches the board.
+      if (job.needs == Needs::kBoardLock && LockBoard(platform.files, platform.clock, run)) {
+        RecoverUnfinishedUpdate(platform, run);
+      }
       job.run(platform, run, parameters);
     }
   }

@@ -34,15 +34,23 @@ constexpr int kMissingToneMilliseconds = 200;
 // Scratch files of the tally log that older runs used; a run leaves none.
 constexpr const char* kOldScratchFiles[] = {"TOLVANE.LOG", "Temp1.log", "MOTLEY.TMP"};
 
-// The display chain draws its indicator through the kit.
+// The display chain draws its indicator through the kit. Plain mode
+// writes only text, so the indicator, which lives by colours and
+// backspaces, is left out there.
 class KitOutputAdapter : public KitOutput {
  public:
-  explicit KitOutputAdapter(DoorKit& kit) : kit_(kit) {}
-  void SetForeground(int colour) override { kit_.SetForeground(colour); }
-  void Write(std::string_view text) override { kit_.Write(text); }
+  KitOutputAdapter(DoorKit& kit, const Console& console)
+      : kit_(kit), draws_(console.ShowsScreen()) {}
+  void SetForeground(int colour) override {
+    if (draws_) kit_.SetForeground(colour);
+  }
+  void Write(std::string_view text) override {
+    if (draws_) kit_.Write(text);
+  }
 
  private:
   DoorKit& kit_;
+  bool draws_;
 };
 
 std::string ReadWhole(File& file) {
@@ -128,7 +136,7 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
   RemoveOldScratchFiles(files);
 
   const std::string display_ext = run.settings.display_ext.value();
-  KitOutputAdapter output(kit);
+  KitOutputAdapter output(kit, console);
   if (display_ext == ".BBS") RunDisplayChain(platform, run, output, DisplayType::kWildcat);
   if (display_ext == ".ANS") RunDisplayChain(platform, run, output, DisplayType::kRenegade);
 }

@@ -23,15 +23,6 @@ namespace {
 const std::string kMarker = "\xAF\r\n";
 const std::string kSignOn = "No Multiplexer Detected\nCreating Display file... Please wait...\n";
 
-// Until the front end hands /U to the update job, these tests have
-// nothing to run. (Delete this guard once /U is dispatched.)
-#define REQUIRE_UPDATE_SWITCH()                                                \
-  do {                                                                         \
-    TempBoard probe;                                                           \
-    probe.Write("DOOR.CTL", "");                                               \
-    if (probe.Run({"/U"}).out.empty()) GTEST_SKIP() << "/U is not dispatched"; \
-  } while (false)
-
 void SetUpBoard(const TempBoard& board, const std::string& log) {
   board.Write("DOOR.CTL", "");
   board.Write("SYSOP.DAT", SettingsBytes("1/1/1990", 0, 1));
@@ -40,7 +31,6 @@ void SetUpBoard(const TempBoard& board, const std::string& log) {
 }
 
 TEST(UpdateProgramTest, CountsTheNewLinesAndLeavesTheFilesByteForByte) {
-  REQUIRE_UPDATE_SWITCH();
   TempBoard board;
   SetUpBoard(board, "OLD\r\n" + kMarker +
                         "JOHN DOE 12/25/1996 10:15pm\r\nposting a message\r\nANN\r\nreply\r\n");
@@ -65,7 +55,6 @@ TEST(UpdateProgramTest, CountsTheNewLinesAndLeavesTheFilesByteForByte) {
 }
 
 TEST(UpdateProgramTest, MissingFilesGiveTheirMessages) {
-  REQUIRE_UPDATE_SWITCH();
   TempBoard board;
   SetUpBoard(board, "ANN\r\n");
   std::filesystem::remove(board.path() / "Tolvane.Dat");
@@ -160,12 +149,10 @@ void ExpectEveryPostingCountedOnce(DoorStyle style) {
 }
 
 TEST(UpdateProgramTest, ADoorAppendingLineByLineLosesNothing) {
-  REQUIRE_UPDATE_SWITCH();
   ExpectEveryPostingCountedOnce(DoorStyle::kAppendEachLine);
 }
 
 TEST(UpdateProgramTest, ADoorHoldingTheLogOpenLosesNothing) {
-  REQUIRE_UPDATE_SWITCH();
   ExpectEveryPostingCountedOnce(DoorStyle::kHoldOpen);
 }
 
