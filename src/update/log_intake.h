@@ -9,7 +9,9 @@
 //
 // Where the harvest starts: behind the first line that is exactly the
 // EndMarker; when no line is, but a line begins with the marker
-// character, behind the first such line.
+// character, behind the first such line; in an unmarked log, at its
+// first line. The lines in front of the start are handed over too, last
+// first, so the tally can go on with the caller named last.
 //
 // How the marker moves (the commit carries it out, update_commit.h): when
 // the log holds exactly one marker line, the EndMarker with CR LF, and
@@ -63,14 +65,23 @@ class LogIntake {
   explicit LogIntake(FileSystem& files) : files_(files) {}
 
   // Does nothing when the log does not exist. Reads until a line begins
-  // with the marker character; when none does, the log is replaced by one
-  // that starts with the EndMarker, followed by every complete line.
+  // with the marker character. When none does, the whole log is new: its
+  // lines are harvested from the first on, and the marker goes behind
+  // them in the one rewrite the commit makes. A run that stops before it
+  // harvests calls MarkIfUnmarked, which gives the log its marker in
+  // front of every line, as a marked log would have it.
   void EnsureEndMarker();
+  // Replaces an unmarked log by one that starts with the EndMarker,
+  // followed by every complete line and the bytes behind them.
+  void MarkIfUnmarked();
   // Opens the log for the harvest unless it is open; false when it
   // cannot be opened.
   bool OpenForHarvest();
   // Hands every harvested line (at most 255 characters) to TAKE, in order.
-  void Harvest(const std::function<void(std::string_view)>& take);
+  // Before the first, hands the lines in front of the harvest to
+  // PRECEDING, last first, until it returns false.
+  void Harvest(const std::function<void(std::string_view)>& take,
+               const std::function<bool(std::string_view)>& preceding);
   // Decides how the marker moves; for a new log, writes MOTLEY.NEW and
   // syncs it. Nothing under the log's name changes.
   MarkerMove PrepareMarkerMove();
@@ -83,11 +94,14 @@ class LogIntake {
     uint64_t end;
   };
   void StartSurvey();
-  void Survey(const LogLine& line, const std::function<void(std::string_view)>* take);
+  void Survey(const LogLine& line);
+  void StartHarvest();
 
   FileSystem& files_;
   std::unique_ptr<File> log_;
   std::unique_ptr<LogLineReader> reader_;
+  const std::function<void(std::string_view)>* take_ = nullptr;
+  const std::function<bool(std::string_view)>* preceding_ = nullptr;
 
   // What the pass has seen so far.
   bool all_written_as_read_ = true;
@@ -95,6 +109,7 @@ class LogIntake {
   std::optional<Span> first_marker_;  // the first line beginning with the marker character
   std::optional<Span> start_;         // the line the harvest starts behind
   bool start_is_end_marker_ = false;
+  bool unmarked_ = false;  // the harvest starts in front of the first line
   uint64_t harvest_end_ = 0;
   uint64_t text_end_ = 0;
 };

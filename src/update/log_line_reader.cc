@@ -1,11 +1,37 @@
 #include "update/log_line_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/text_file.h"
 
 namespace tolvane {
+
+namespace {
+
+// The first CR, LF or 0x1A in [P, END), or END. Eight bytes at a time:
+// a byte equal to the one looked for becomes zero after the XOR, and the
+// usual zero-byte test flags it; the lowest flag is exact.
+const char* FindLineEnd(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighs = 0x8080808080808080ull;
+    auto zero_bytes = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
+    while (end - p >= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, 8);
+      const uint64_t flags = zero_bytes(word ^ (kOnes * '\r')) | zero_bytes(word ^ (kOnes * '\n')) |
+                             zero_bytes(word ^ (kOnes * static_cast<uint8_t>(kEndOfFileByte)));
+      if (flags != 0) return p + std::countr_zero(flags) / 8;
+      p += 8;
+    }
+  }
+  while (p < end && *p != '\r' && *p != '\n' && *p != kEndOfFileByte) ++p;
+  return p;
+}
+
+}  // namespace
 
 LogLineReader::LogLineReader(File& file, uint64_t start, size_t chunk)
     : file_(file), chunk_(std::max<size_t>(chunk, 1)), buffer_offset_(start) {
@@ -17,17 +43,8 @@ bool LogLineReader::Refill() {
   buffer_offset_ += length_;
   position_ = 0;
   segment_start_ = 0;
-  next_cr_ = next_lf_ = next_eof_ = kUnknown;
   length_ = file_.ReadAt(buffer_offset_, buffer_.data(), chunk_);
   return length_ > 0;
-}
-
-size_t LogLineReader::Find(char byte, size_t* cache) {
-  if (*cache == kUnknown || *cache < position_) {
-    const void* hit = std::memchr(buffer_.data() + position_, byte, length_ - position_);
-    *cache = hit ? static_cast<size_t>(static_cast<const char*>(hit) - buffer_.data()) : length_;
-  }
-  return *cache;
 }
 
 void LogLineReader::KeepSegment(size_t end) {
@@ -87,19 +104,18 @@ bool LogLineReader::Next(LogLine* line) {
       if (position_ > segment_start_) KeepSegment(position_);
       if (!Refill()) return EndOfText(line, false);
     }
-    const size_t lf = Find('\n', &next_lf_);
-    const size_t cr = Find('\r', &next_cr_);
-    const size_t eof = Find(kEndOfFileByte, &next_eof_);
-    const size_t stop = std::min({lf, cr, eof});
+    const char* base = buffer_.data();
+    const size_t stop = static_cast<size_t>(FindLineEnd(base + position_, base + length_) - base);
     if (stop == length_) {
       position_ = length_;
       continue;
     }
-    if (stop == eof) {
-      position_ = eof;
+    if (buffer_[stop] == kEndOfFileByte) {
+      position_ = stop;
       return EndOfText(line, false);
     }
-    if (stop == lf) return Finish(line, lf, LineEnd::kLf, lf + 1);
+    if (buffer_[stop] == '\n') return Finish(line, stop, LineEnd::kLf, stop + 1);
+    const size_t cr = stop;
     // A CR: whether an LF follows may need the next chunk.
     if (cr + 1 < length_) {
       const bool crlf = buffer_[cr + 1] == '\n';

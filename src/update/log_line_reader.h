@@ -1,8 +1,8 @@
 // A streaming reader of the title door's log that tells where every line
 // lies: its offsets, its line end and its first 255 characters. It reads
-// the file in large chunks and finds line ends with memchr, so a pass over
-// a log of hundreds of megabytes costs little more than reading it, and
-// its memory does not grow with the log or with a line's length.
+// the file in large chunks and looks for line ends eight bytes at a time,
+// so a pass over a log of hundreds of megabytes costs little more than
+// reading it, and its memory does not grow with the log or with a line.
 //
 // The lines are those the text rules give (platform/text_file.h): a CR, a
 // CR LF or a lone LF ends a line, 0x1A ends the text. Only complete lines
@@ -58,7 +58,6 @@ class LogLineReader {
 
  private:
   bool Refill();
-  size_t Find(char byte, size_t* cache);
   // Moves the part of the current line in the buffer into kept_.
   void KeepSegment(size_t end);
   bool Finish(LogLine* line, size_t terminator, LineEnd ending, size_t after);
@@ -70,10 +69,6 @@ class LogLineReader {
   uint64_t buffer_offset_;  // file offset of buffer_[0]
   size_t length_ = 0;       // valid bytes in buffer_
   size_t position_ = 0;
-  // Where the next CR, LF and 0x1A lie in buffer_ (length_ when none);
-  // valid while not behind position_.
-  static constexpr size_t kUnknown = static_cast<size_t>(-1);
-  size_t next_cr_ = kUnknown, next_lf_ = kUnknown, next_eof_ = kUnknown;
   bool done_ = false;
 
   // The line being read.

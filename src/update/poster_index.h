@@ -44,12 +44,14 @@ class PosterIndex {
   bool has_sentinel() const { return sentinel_ >= 0; }
   // The number of the sentinel record; requires has_sentinel().
   int64_t sentinel() const { return sentinel_; }
-  const std::string& bytes() const { return bytes_; }
+  const std::string& bytes() const;
   PosterRecord Record(int64_t number) const;
 
   // Hands records 0 up to and including the sentinel to VISIT; 100 when
   // the list has no sentinel (before any record is handed over).
   void WalkList(const std::function<void(const PosterRecord&)>& visit) const;
+  // Stops with 100, as a walk would, when the list has no sentinel.
+  void CheckWalkable() const;
 
   // The byte ranges {offset, length} of bytes() that differ from the file
   // as read, in the order to write them: the new sentinel first, then the
@@ -58,19 +60,36 @@ class PosterIndex {
 
  private:
   std::string_view NameAt(int64_t record) const;
+  void Index(int64_t record, std::string_view name, int16_t count);
   void Insert(int64_t record);
+  // Puts the counts kept aside back into the record bytes.
+  void WriteCounts() const;
   int64_t Lookup(std::string_view name) const;  // -1 when absent
   void Grow();
   [[noreturn]] void ReadPastEnd() const;
 
-  std::string bytes_;
+  // The file's bytes; the counts of listed records are kept aside in
+  // counts_ while the tally runs and written back when the bytes are read.
+  mutable std::string bytes_;
+  mutable bool counts_written_ = true;
   PosterRecord sentinel_buffer_;
   std::string file_name_;
   int64_t sentinel_ = -1;        // -1: no sentinel among the whole records
   int64_t first_sentinel_ = -1;  // the sentinel as read
-  std::vector<int32_t> slots_;   // open addressing; -1 empty, else a record number
+  // Open addressing. A slot holds a record number (-1: empty) and its
+  // name's hash, so most misses are told without reading the record.
+  struct Slot {
+    uint32_t hash = 0;
+    int32_t record = -1;
+  };
+  std::vector<Slot> slots_;
   size_t used_ = 0;
   std::vector<bool> changed_;  // records in front of the first sentinel with a new count
+  // The listed records' names, length-prefixed, and counts, packed so a
+  // lookup does not wander through the whole file in memory.
+  std::string names_;
+  std::vector<uint32_t> name_offsets_;
+  std::vector<int16_t> counts_;
 };
 
 }  // namespace tolvane

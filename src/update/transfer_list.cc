@@ -2,18 +2,21 @@
 
 #include <string>
 
+#include "platform/text_file.h"
+
 namespace tolvane {
 
 void WriteTransferList(FileSystem& files, RunState& run, const PosterIndex& posters) {
-  std::string text;
-  posters.WalkList([&](const PosterRecord& record) {
-    text += record.name.value();
-    text += "\r\n";
-    text += std::to_string(record.post_count);
-    text += "\r\n";
-    run.current_poster = record;
+  posters.CheckWalkable();
+  files.ReplaceFile(kTransferListName, [&](File& file) {
+    TextWriter writer(file);
+    posters.WalkList([&](const PosterRecord& record) {
+      writer.WriteLine(record.name.value());
+      writer.WriteLine(std::to_string(record.post_count));
+      run.current_poster = record;
+    });
+    writer.Flush();
   });
-  files.ReplaceFile(kTransferListName, [&](File& file) { file.WriteAt(0, text); });
 }
 
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 #include "update/update_job.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,9 +9,11 @@
 #include "door/door_kit.h"
 #include "platform/program_stop.h"
 #include "store/post_count_file.h"
+#include "store/poster_record.h"
 #include "store/settings_file.h"
 #include "update/date_stripping.h"
 #include "update/day_counter.h"
+#include "update/line_classifier.h"
 #include "update/log_intake.h"
 #include "update/poster_index.h"
 #include "update/tally.h"
@@ -51,7 +54,12 @@ class KitOutputAdapter : public KitOutput {
 };
 
 std::string ReadWhole(File& file) {
-  std::string bytes(static_cast<size_t>(file.Size()), '\0');
+  const size_t size = static_cast<size_t>(file.Size());
+  std::string bytes;
+  // Room for the callers a run may add, so the list seldom moves; pages
+  // not written to take no memory.
+  bytes.reserve(size + size / 2 + 2 * PosterRecord::kSize);
+  bytes.resize(size);
   if (!bytes.empty()) file.ReadExactly(0, bytes.data(), bytes.size());
   return bytes;
 }
@@ -80,34 +88,51 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
 
   LogIntake intake(files);
   intake.EnsureEndMarker();
-  OpenSettings(files, run, kSettingsNameJobs);
-  AdvanceDayCounter(platform, run);
-
-  int error = 0;
-  std::unique_ptr<File> post_counts = files.TryOpen(kPostCountName, OpenMode::kReadWrite, &error);
-  if (!post_counts) {
-    platform.speaker.Tone(kMissingToneHertz, kMissingToneMilliseconds);
-    console.WriteLine(kPostCountsMissing);
-    throw ProgramStop::End(0);
+  std::unique_ptr<File> post_counts;
+  std::optional<PosterIndex> posters;
+  try {
+    OpenSettings(files, run, kSettingsNameJobs);
+    AdvanceDayCounter(platform, run);
+    int error = 0;
+    post_counts = files.TryOpen(kPostCountName, OpenMode::kReadWrite, &error);
+    if (!post_counts) {
+      platform.speaker.Tone(kMissingToneHertz, kMissingToneMilliseconds);
+      console.WriteLine(kPostCountsMissing);
+      throw ProgramStop::End(0);
+    }
+    if (!intake.OpenForHarvest()) {
+      console.WriteLine(kLogMissing);
+      throw ProgramStop::End(0);
+    }
+    posters.emplace(ReadWhole(*post_counts), run.sentinel, kPostCountName);
+    Tally tally(*posters);
+    std::string line;
+    intake.Harvest(
+        [&](std::string_view text) {
+          line.assign(text);
+          StripDates(line);
+          if (!line.empty()) tally.Take(line);
+        },
+        [&](std::string_view text) {
+          // Back to the caller named last: actions after that name line
+          // that this run harvests are that caller's.
+          line.assign(text);
+          StripDates(line);
+          if (line.empty() || ClassifyLine(line) != LineKind::kNameLine) return true;
+          tally.Continue(line);
+          return false;
+        });
+  } catch (const ProgramStop&) {
+    // A run that ends here leaves the log marked, as one that marked it
+    // first would have.
+    intake.MarkIfUnmarked();
+    throw;
   }
-  if (!intake.OpenForHarvest()) {
-    console.WriteLine(kLogMissing);
-    throw ProgramStop::End(0);
-  }
-
-  PosterIndex posters(ReadWhole(*post_counts), run.sentinel, kPostCountName);
-  Tally tally(posters);
-  std::string line;
-  intake.Harvest([&](std::string_view text) {
-    line.assign(text);
-    StripDates(line);
-    if (!line.empty()) tally.Take(line);
-  });
-  CommitUpdate(files, posters, intake.log(), intake.PrepareMarkerMove());
+  CommitUpdate(files, *posters, intake.log(), intake.PrepareMarkerMove());
   post_counts.reset();
 
   LoadSettings(run);
-  WriteTransferList(files, run, posters);
+  WriteTransferList(files, run, *posters);
   RemoveOldScratchFiles(files);
 
   const std::string display_ext = run.settings.display_ext.value();

@@ -137,8 +137,15 @@ void ReplaceWithScratch(FileSystem& files, const JournalEntry& replace) {
 JournalWriter::JournalWriter(File& journal) : journal_(journal) { Put(kMagic); }
 
 void JournalWriter::Put(std::string_view bytes) {
+  if (buffer_.size() + bytes.size() > kChunk) Flush();
+  if (bytes.size() >= kChunk) {
+    // A long run of bytes goes straight to the file, without a copy.
+    crc_.Update(bytes);
+    journal_.WriteAt(offset_, bytes);
+    offset_ += bytes.size();
+    return;
+  }
   buffer_.append(bytes);
-  if (buffer_.size() >= kChunk) Flush();
 }
 
 void JournalWriter::Flush() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_stop.h"
 #include "store/run_state.h"
 #include "support/fake_file_system.h"
 #include "update/poster_index.h"
@@ -39,7 +40,8 @@ LogSteps RunLogSteps(FakeFileSystem& fs, const std::string* door_line = nullptr)
   intake.EnsureEndMarker();
   LogSteps steps;
   EXPECT_TRUE(intake.OpenForHarvest());
-  intake.Harvest([&](std::string_view text) { steps.harvested.emplace_back(text); });
+  intake.Harvest([&](std::string_view text) { steps.harvested.emplace_back(text); },
+                 [](std::string_view) { return false; });
   const MarkerMove move = intake.PrepareMarkerMove();
   if (door_line) fs.Create("MOTLEY.LOG", *fs.Read("MOTLEY.LOG") + *door_line);
   RunState run;
@@ -149,6 +151,26 @@ TEST(LogIntakeTest, AMissingLogIsLeftToTheHarvest) {
   EXPECT_TRUE(fs.List().empty());
 }
 
+TEST(LogIntakeTest, ALogThatCannotBeWrittenStopsBeforeTheCommit) {
+  FakeFileSystem fs;
+  const std::string log = "\xAF\r\nANN\r\n";
+  fs.Create("MOTLEY.LOG", log);
+  LogIntake intake(fs);
+  intake.EnsureEndMarker();
+  ASSERT_TRUE(intake.OpenForHarvest());
+  intake.Harvest([](std::string_view) {}, [](std::string_view) { return false; });
+  fs.FailNext(FakeFileSystem::Op::kOpen, "MOTLEY.LOG", 5);
+  try {
+    intake.PrepareMarkerMove();
+    FAIL() << "the log must be writable for the marker to move";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.report(), "Runtime error 5 at opening MOTLEY.LOG.");
+  }
+  EXPECT_EQ(*fs.Read("MOTLEY.LOG"), log);
+  EXPECT_EQ(fs.List(), std::vector<std::string>{"MOTLEY.LOG"})
+      << "no journal: nothing was committed";
+}
+
 TEST(LogIntakeTest, ADoorHoldingTheLogOpenLosesNothing) {
   FakeFileSystem fs;
   fs.Create("motley.log", "O\r\n\xAF\r\nN1\r\n");
@@ -198,7 +220,8 @@ TEST(LogIntakeTest, LinesWrittenWhileTheLogIsReplacedAreCarriedOver) {
   intake.EnsureEndMarker();
   ASSERT_TRUE(intake.OpenForHarvest());
   std::vector<std::string> harvested;
-  intake.Harvest([&](std::string_view text) { harvested.emplace_back(text); });
+  intake.Harvest([&](std::string_view text) { harvested.emplace_back(text); },
+                 [](std::string_view) { return false; });
   RunState run;
   PosterIndex posters(Sentinel(), run.sentinel, "Tolvane.Dat");
   CommitUpdate(fs, posters, intake.log(), intake.PrepareMarkerMove());

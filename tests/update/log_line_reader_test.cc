@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/text_file.h"
 #include "support/fake_file_system.h"
+#include "update/preceding_lines.h"
 
 namespace tolvane {
 namespace {
@@ -130,6 +132,58 @@ TEST(LogLineReaderTest, StartsAtAnOffset) {
   Scan scan = ScanAll("old\r\n\xAF\r\nnew\r\n", 4, 5);
   EXPECT_EQ(scan.lines, (std::vector<std::string>{"\xAF", "new"}));
   EXPECT_EQ(scan.shapes[0].start, 5u);
+}
+
+// Walking back from a line start gives the lines a forward read gives in
+// front of it, last first.
+TEST(PrecedingLinesTest, AreTheForwardLinesBackwards) {
+  std::mt19937 random(1996);
+  const std::string alphabet = std::string("ab\r\n\r\n\xAF ", 8);
+  for (int round = 0; round < 1000; ++round) {
+    std::string bytes(random() % 60, ' ');
+    for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+    if (round % 4 == 0)
+      bytes.insert(random() % (bytes.size() + 1), std::string(256 + random() % 300, 'L'));
+    FakeFileSystem fs;
+    fs.Create("MOTLEY.LOG", bytes);
+    auto file = fs.Open("MOTLEY.LOG", OpenMode::kRead);
+    LogLineReader reader(*file, 0, 64);
+    std::vector<std::string> forward;
+    std::vector<uint64_t> starts;
+    LogLine line;
+    while (reader.Next(&line)) {
+      if (line.ending == LineEnd::kNone) break;
+      forward.emplace_back(line.text);
+      starts.push_back(line.end);
+    }
+    for (size_t k = 0; k <= forward.size(); ++k) {
+      const uint64_t end = k == 0 ? 0 : starts[k - 1];
+      std::vector<std::string> back;
+      VisitPrecedingLines(
+          *file, end,
+          [&](std::string_view text) {
+            back.emplace_back(text);
+            return true;
+          },
+          1 + random() % 9);
+      std::vector<std::string> expected(forward.begin(),
+                                        forward.begin() + static_cast<ptrdiff_t>(k));
+      std::reverse(expected.begin(), expected.end());
+      ASSERT_EQ(back, expected) << "round " << round << " end " << end;
+    }
+  }
+}
+
+TEST(PrecedingLinesTest, StopsWhenTheVisitorHasSeenEnough) {
+  FakeFileSystem fs;
+  fs.Create("MOTLEY.LOG", "ANN\r\nposting\r\nread\r\n\xAF\r\n");
+  auto file = fs.Open("MOTLEY.LOG", OpenMode::kRead);
+  std::vector<std::string> seen;
+  VisitPrecedingLines(*file, 20, [&](std::string_view text) {
+    seen.emplace_back(text);
+    return text != "posting";
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"read", "posting"}));
 }
 
 }  // namespace

@@ -213,6 +213,37 @@ TEST(TallyTest, MatchesTheRecordOperationsOnRandomFiles) {
   }
 }
 
+// Two runs that split the log anywhere count as one run over all of it:
+// the second goes on with the caller named last in front of the split.
+TEST(TallyTest, ASplitHarvestCountsAsOne) {
+  std::mt19937 random(1134);
+  const std::vector<std::string> lines_pool = {"ANN",   "BOB",  "posting",
+                                               "reply", "read", "Maddie Roe"};
+  for (int round = 0; round < 500; ++round) {
+    const std::string dat =
+        random() % 2 ? Sentinel() : Record("BOB", 7) + Sentinel() + Record("OLD", 1);
+    std::vector<std::string> lines(random() % 12);
+    for (std::string& line : lines) line = lines_pool[random() % lines_pool.size()];
+    const size_t split = random() % (lines.size() + 1);
+    RunState run;
+    PosterIndex first(dat, run.sentinel, "Tolvane.Dat");
+    Tally first_tally(first);
+    for (size_t i = 0; i < split; ++i) first_tally.Take(lines[i]);
+    PosterIndex second(first.bytes(), run.sentinel, "Tolvane.Dat");
+    Tally second_tally(second);
+    for (size_t i = split; i-- > 0;) {
+      if (ClassifyLine(lines[i]) == LineKind::kNameLine) {
+        second_tally.Continue(lines[i]);
+        break;
+      }
+    }
+    for (size_t i = split; i < lines.size(); ++i) second_tally.Take(lines[i]);
+    const Outcome whole = ReferenceTally(dat, lines);
+    ASSERT_EQ(whole.error, 0);
+    ASSERT_EQ(second.bytes(), whole.bytes) << "round " << round << " split " << split;
+  }
+}
+
 TEST(PosterIndexTest, WalksTheListThroughItsSentinel) {
   RunState run;
   PosterIndex posters(Record("ANN", 3) + Sentinel() + Record("STALE", 1), run.sentinel,

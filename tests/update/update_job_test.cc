@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/program_runner.h"
 #include "update_board.h"
 
 namespace tolvane {
@@ -59,25 +62,44 @@ TEST(UpdateJobTest, ASecondRunWithNothingNewChangesNothing) {
   EXPECT_EQ(board.Read("trans.fer"), "ANN\r\n1\r\n\r\n0\r\n");
 }
 
+std::string ExampleFile(const std::string& name) {
+  std::ifstream in(ExamplesDirectory() / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(UpdateJobTest, ACallerSplitByARunKeepsTheirPosts) {
+  UpdateBoard board;
+  board.disk.Create("MOTLEY.LOG", kMarker + "ANNA 3/7/1997\r\nposting\r\nBOB\r\n");
+  ASSERT_TRUE(board.Run().returned);
+  EXPECT_EQ(board.Read("Tolvane.Dat"), Record("ANNA", 1) + Record("BOB", 0) + Sentinel());
+  // The door goes on writing BOB's session after the run.
+  board.disk.Create("MOTLEY.LOG",
+                    board.Read("MOTLEY.LOG") + "read a message\r\nreply\r\nadd a file\r\n");
+  ASSERT_TRUE(board.Run().returned);
+  EXPECT_EQ(board.Read("Tolvane.Dat"), Record("ANNA", 1) + Record("BOB", 2) + Sentinel());
+}
+
 TEST(UpdateJobTest, HandsOverForExactlyDotBbsAndDotAns) {
-  struct Case {
-    std::string ext;
-    std::string report;  // empty: the job returns
-  };
-  // The board has no templates, so the chain shows which type it was
-  // handed by the template it fails to open.
-  for (const Case& c : std::vector<Case>{{".BBS", "Runtime error 2 at opening top10.bbs."},
-                                         {".ANS", "Runtime error 2 at opening top10.ans."},
-                                         {".bbs", ""},
-                                         {"", ""}}) {
+  for (const std::string ext : {".BBS", ".ANS", ".bbs", ""}) {
+    SCOPED_TRACE(ext);
     UpdateBoard board;
-    board.disk.Create("SYSOP.DAT", SettingsBytes("", 0, 1, c.ext));
-    board.disk.Create("MOTLEY.LOG", kMarker);
+    board.disk.Create("SYSOP.DAT", SettingsBytes("", 0, 1, ext));
+    board.disk.Create("MOTLEY.LOG", kMarker + "ANN\r\nposting\r\n");
+    board.disk.MakeDirectory("disp");
+    for (const char* name : {"top10.bbs", "top10.ans", "top10.asc"})
+      board.disk.Create(name, ExampleFile(name));
     RunOutcome outcome = board.Run();
-    EXPECT_EQ(outcome.returned, c.report.empty()) << c.ext;
-    EXPECT_EQ(outcome.report, c.report) << c.ext;
-    if (outcome.returned) {
-      EXPECT_EQ(board.Read("trans.fer"), "\r\n0\r\n");
+    const bool builds = ext == ".BBS" || ext == ".ANS";
+    EXPECT_EQ(outcome.returned, !builds);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.report;
+    if (builds) {
+      EXPECT_EQ(board.disk.List("disp").size(), 2u) << "the display file and its ASCII duplicate";
+      EXPECT_NE(board.Read("disp/top10.bbs").find("ANN... 1"), std::string::npos);
+      EXPECT_EQ(board.console.transcript().substr(board.console.transcript().size() - 8),
+                "Done...\n");
+    } else {
+      EXPECT_EQ(board.Read("trans.fer"), "ANN\r\n1\r\n\r\n0\r\n");
+      EXPECT_TRUE(board.disk.List("disp").empty());
     }
   }
 }

@@ -258,5 +258,24 @@ TEST(UpdateJournalTest, AMarkerMoveOnlyTouchesTheLogItWasWrittenFor) {
   }
 }
 
+TEST(UpdateJournalTest, LongRunsOfBytesComeBackWhole) {
+  FakeFileSystem fs;
+  std::string dat(3 << 20, '\0');
+  for (size_t i = 0; i < dat.size(); ++i) dat[i] = static_cast<char>(i * 7 + i / 259);
+  fs.Create("Tolvane.Dat", std::string(dat.size(), 'x'));
+  {
+    auto journal = fs.Open(kJournalName, OpenMode::kCreate);
+    JournalWriter writer(*journal);
+    writer.AddPostCountBytes(0, std::string_view(dat).substr(0, 100));
+    writer.AddPostCountBytes(100, std::string_view(dat).substr(100));
+    writer.Finish();
+  }
+  auto journal = fs.Open(kJournalName, OpenMode::kRead);
+  std::optional<std::vector<JournalEntry>> entries = ReadJournal(*journal);
+  ASSERT_TRUE(entries);
+  ApplyJournal(fs, *journal, *entries);
+  EXPECT_TRUE(*fs.Read("Tolvane.Dat") == dat);
+}
+
 }  // namespace
 }  // namespace tolvane
