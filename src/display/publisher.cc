@@ -51,10 +51,10 @@ void RefuseTemplateName(FileSystem& files, const RunState& run, const std::strin
   if (name != BaseName(name) || files.CurrentDirectory() != run.start_directory) return;
   for (const DisplayFormat* format : {&kWildcatFormat, &kRenegadeFormat, &kAsciiFormat}) {
     if (SameNameIgnoringCase(name, format->template_name)) {
-      throw ProgramStop::RuntimeError(
-          dos::kAccessDenied, "publishing " + name + " (it would replace the template " +
-                                  std::string(format->template_name) +
-                                  "; choose another display file name or directory)");
+      throw ProgramStop::RuntimeError(dos::kAccessDenied,
+                                      "publishing " + name + " (it would replace the template " +
+                                          std::string(format->template_name) +
+                                          "; choose another display file name or directory)");
     }
   }
 }

@@ -27,9 +27,13 @@ void ReplaceLog(FileSystem& files, File& old_log, File& scratch, uint64_t scratc
   scratch.Sync();
   files.Rename(kLogScratchName, log_name);
   files.SyncDirectory(DirectoryPart(log_name));
-  // The door may have written into the old file meanwhile; carry that over.
-  const uint64_t new_end = scratch.Size();
-  if (CopyToEnd(old_log, reached, scratch, new_end).second != new_end) scratch.Sync();
+  // The door may have written into the old file meanwhile; carry that
+  // over, appending, so that a line the door appends to the new log at the
+  // same moment is not written over.
+  if (old_log.Size() == reached) return;
+  std::unique_ptr<File> log = files.Open(log_name, OpenMode::kAppend);
+  CopyToEnd(old_log, reached, *log, 0);
+  log->Sync();
 }
 
 }  // namespace tolvane
