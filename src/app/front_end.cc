@@ -1,6 +1,5 @@
 #include "app/front_end.h"
 
-
 #include "app/board_lock.h"
 #include "browse/totals_browser.h"
 #include "config/configuration_program.h"

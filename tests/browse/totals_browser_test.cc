@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/program_stop.h"
-#include "support/fake_platform.h"
 #include "support/fake_file_system.h"
+#include "support/fake_platform.h"
 #include "support/fakes.h"
 #include "support/test_console.h"
 

@@ -20,8 +20,8 @@
 #include "store/run_state.h"
 #include "store/settings_file.h"
 #include "store/settings_record.h"
-#include "support/fake_platform.h"
 #include "support/fake_file_system.h"
+#include "support/fake_platform.h"
 #include "support/fakes.h"
 #include "support/test_console.h"
 

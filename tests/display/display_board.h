@@ -13,8 +13,8 @@
 #include "platform/console.h"
 #include "platform/program_stop.h"
 #include "store/settings_file.h"
-#include "support/fake_platform.h"
 #include "support/fake_file_system.h"
+#include "support/fake_platform.h"
 #include "support/fakes.h"
 #include "support/test_console.h"
 

@@ -30,13 +30,17 @@ TEST(TextReaderTest, LineRules) {
       {"", {}},
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\r\nb", {"a", "b"}},
-      {"a\nb\n", {"a", "b"}},              // lone LF ends a line
-      {"a\rb\r", {"a", "b"}},              // bare CR ends a line
-      {"a\r\r\nb", {"a", "", "b"}},        // CR, then CR LF
+      {"a\nb\n", {"a", "b"}},        // lone LF ends a line
+      {"a\rb\r", {"a", "b"}},        // bare CR ends a line
+      {"a\r\r\nb", {"a", "", "b"}},  // CR, then CR LF
       {"a\n\r\nb", {"a", "", "b"}},
       {"\r\n\r\n", {"", ""}},
-      {"a\x1A" "b\r\n", {"a"}},            // 0x1A ends the file
-      {"\x1A" "abc", {}},
+      {"a\x1A"
+       "b\r\n",
+       {"a"}},  // 0x1A ends the file
+      {"\x1A"
+       "abc",
+       {}},
       {long_line + "\r\nz", {std::string(255, 'x'), "z"}},
       {std::string("\0\xAF\xFF", 3) + "\r\n", {std::string("\0\xAF\xFF", 3)}},
   };

@@ -37,12 +37,12 @@ TEST_F(StoreJobsTest, SetupWritesTheSentinelAloneOverAnyOldFile) {
 TEST_F(StoreJobsTest, ResetZeroesEveryCountKeepsNamesAndSetsTheDayCounter) {
   const std::string stale = PosterBytes("STALE", 7);
   files.Create("TOLVANE.DAT", PosterBytes("A", 1) + PosterBytes("B", 2) + PosterBytes("C", -3) +
-                                PosterBytes("", 5, 1) + stale);
+                                  PosterBytes("", 5, 1) + stale);
   std::string settings = SettingsBytes(9, 7);
   files.Create("SYSOP.DAT", settings + "second record");
   ResetTotals(platform, run_);
   EXPECT_EQ(*files.Read("TOLVANE.DAT"), PosterBytes("A", 0) + PosterBytes("B", 0) +
-                                          PosterBytes("C", 0) + PosterBytes("", 0, 1) + stale);
+                                            PosterBytes("C", 0) + PosterBytes("", 0, 1) + stale);
   std::string expected_settings = SettingsBytes(1, 7);
   EXPECT_EQ(*files.Read("SYSOP.DAT"), expected_settings + "second record");
   EXPECT_EQ(console.transcript(), "Reseting User Stats\n\xB2\xB2\xB2\xB2\nDone...\n");
