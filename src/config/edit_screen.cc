@@ -59,16 +59,12 @@ void DrawEntries(Console& console, const SettingsRecord& settings) {
   }
   console.NewLine();
 
-  console.SetColour(colour::kYellow);
-  console.Write(" Edit : [");
-  console.SetColour(colour::kWhite);
-  console.Write("ENTER");
-  console.SetColour(colour::kYellow);
-  console.Write("] - Quit & Save       [");
-  console.SetColour(colour::kWhite);
-  console.Write("#1-#9");
-  console.SetColour(colour::kYellow);
-  console.WriteLine("] - Number of entry to change");
+  WriteColoured(console, {{colour::kYellow, " Edit : ["},
+                          {colour::kWhite, "ENTER"},
+                          {colour::kYellow, "] - Quit & Save       ["},
+                          {colour::kWhite, "#1-#9"},
+                          {colour::kYellow, "] - Number of entry to change"}});
+  console.NewLine();
   console.Write("Command :  ");
 }
 
@@ -144,12 +140,10 @@ void EditResetDays(Console& console, RunState& run) {
 void EditExcludedName(Console& console, RunState& run, size_t index) {
   console.NewLine();
   console.NewLine();
-  console.SetColour(colour::kYellow);
-  console.Write("[");
-  console.SetColour(colour::kWhite);
-  console.Write("ENTER");
-  console.SetColour(colour::kYellow);
-  console.WriteLine("] - make a blank entry");
+  WriteColoured(console, {{colour::kYellow, "["},
+                          {colour::kWhite, "ENTER"},
+                          {colour::kYellow, "] - make a blank entry"}});
+  console.NewLine();
   console.Write("Enter the name you wish to exclude from the top10 list : ");
   const std::string name = ReadText(console, SettingsRecord::NameText::kCapacity);
   run.settings.excluded_names[index].set(UpperCaseLetters(name));

@@ -46,4 +46,11 @@ void WriteLineAt(Console& console, int column, int row, std::string_view text) {
   console.WriteLine(text);
 }
 
+void WriteColoured(Console& console, std::initializer_list<ColouredText> pieces) {
+  for (const ColouredText& piece : pieces) {
+    console.SetColour(piece.colour);
+    console.Write(piece.text);
+  }
+}
+
 }  // namespace tolvane

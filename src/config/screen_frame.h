@@ -3,6 +3,7 @@
 // inside between the dialogue's steps.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,14 @@ void DrawFrame(Console& console);
 // blanks the frame's inside and leaves its sides standing. A console
 // that shows no screen (plain mode) gets nothing, not even the moves.
 void ClearBox(Console& console, int column, int top, int bottom, int width);
+
+// Text pieces written one after another, each in its own colour; the
+// last colour stays in force.
+struct ColouredText {
+  int colour;
+  std::string_view text;
+};
+void WriteColoured(Console& console, std::initializer_list<ColouredText> pieces);
 
 // Moves to (COLUMN, ROW) and writes TEXT and a line end.
 void WriteLineAt(Console& console, int column, int row, std::string_view text);
