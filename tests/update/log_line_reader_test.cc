@@ -9,6 +9,7 @@
 
 #include "platform/text_file.h"
 #include "support/fake_file_system.h"
+#include "support/text_lines.h"
 #include "update/preceding_lines.h"
 
 namespace tolvane {
@@ -38,16 +39,6 @@ Scan ScanAll(const std::string& bytes, size_t chunk, uint64_t start = 0) {
   scan.text_end = reader.text_end();
   scan.tail = reader.tail_text();
   return scan;
-}
-
-std::vector<std::string> TextReaderLines(const std::string& bytes) {
-  FakeFileSystem fs;
-  fs.Create("t.txt", bytes);
-  auto file = fs.Open("t.txt", OpenMode::kRead);
-  TextReader reader(*file);
-  std::vector<std::string> lines;
-  while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
-  return lines;
 }
 
 TEST(LogLineReaderTest, LinesEndsAndTheIncompleteLastLine) {
@@ -112,7 +103,7 @@ TEST(LogLineReaderTest, AgreesWithTheTextReaderOnRandomBytes) {
     Scan scan = ScanAll(bytes, chunk);
     std::vector<std::string> lines = scan.lines;
     if (scan.complete_end < scan.text_end) lines.emplace_back(scan.tail);
-    ASSERT_EQ(lines, TextReaderLines(bytes)) << "round " << round;
+    ASSERT_EQ(lines, ReadTextLines(bytes)) << "round " << round;
     uint64_t at = 0;
     for (const LogLine& shape : scan.shapes) {
       ASSERT_EQ(shape.start, at);
