@@ -16,9 +16,9 @@ bool LockBoard(FileSystem& files, Clock& clock, RunState& run) {
     if (run.board_lock) return true;
     if (clock.NowMilliseconds() >= deadline) {
       throw ProgramStop::WithMessage(
-          kBoardBusyExitCode,
-          "tolvane: another Tolvane run is working on this board (" + std::string(kBoardLockName) +
-              " is locked); gave up after 60 seconds, nothing was changed");
+          kBoardBusyExitCode, "tolvane: another Tolvane run is working on this board (" +
+                                  std::string(kBoardLockName) +
+                                  " is locked); gave up after 60 seconds, nothing was changed");
     }
     clock.Sleep(kRetryMilliseconds);
   }

@@ -1,35 +1,46 @@
 #include "app/front_end.h"
 
-#include <array>
-#include <functional>
-
 #include "app/board_lock.h"
+#include "browse/totals_browser.h"
+#include "config/configuration_program.h"
 #include "platform/program_stop.h"
 #include "store/reset_job.h"
 #include "store/setup_job.h"
+#include "update/update_job.h"
+#include "update/update_recovery.h"
 
 namespace tolvane {
 
 namespace {
 
-// What a switch needs before its job runs.
+// What a switch needs before its job runs. The jobs that change the
+// board's files in one go take the board lock; the configuration program
+// is an interactive session that would keep a nightly update waiting, and
+// the browser only reads.
 enum class Needs { kNothing, kBoardLock };
+
+using JobEntry = void (*)(Platform&, RunState&, const std::vector<std::string>&);
 
 struct Job {
   char letter;
   Needs needs;
-  std::function<void(Platform&, RunState&, const std::vector<std::string>&)> run;
+  JobEntry run;
 };
 
-const std::array<Job, 2>& JobTable() {
-  static const std::array<Job, 2> table = {{
-      {'S', Needs::kBoardLock,
-       [](Platform& p, RunState& r, const std::vector<std::string>&) { CreatePostCountFile(p, r); }},
-      {'R', Needs::kBoardLock,
-       [](Platform& p, RunState& r, const std::vector<std::string>&) { ResetTotals(p, r); }},
-  }};
-  return table;
-}
+constexpr Job kJobs[] = {
+    {'U', Needs::kBoardLock,
+     [](Platform& p, RunState& r, const std::vector<std::string>& parameters) {
+       RunUpdate(p, r, parameters);
+     }},
+    {'S', Needs::kBoardLock,
+     [](Platform& p, RunState& r, const std::vector<std::string>&) { CreatePostCountFile(p, r); }},
+    {'C', Needs::kNothing,
+     [](Platform& p, RunState& r, const std::vector<std::string>&) { RunConfiguration(p, r); }},
+    {'E', Needs::kNothing,
+     [](Platform& p, RunState& r, const std::vector<std::string>&) { BrowseTotals(p, r); }},
+    {'R', Needs::kBoardLock,
+     [](Platform& p, RunState& r, const std::vector<std::string>&) { ResetTotals(p, r); }},
+};
 
 std::string UpperCased(std::string text) {
   for (char& c : text) {
@@ -73,9 +84,13 @@ void RunFrontEnd(Platform& platform, RunState& run, const std::vector<std::strin
       WriteUsage(console, true);
       throw ProgramStop::End(0);
     }
-    for (const Job& job : JobTable()) {
+    for (const Job& job : kJobs) {
       if (job.letter != letter) continue;
-      if (job.needs == Needs::kBoardLock) LockBoard(platform.files, platform.clock, run);
+      // The first job that takes the lock finishes whatever a stopped
+      // update left half done, before anything else touches the board.
+      if (job.needs == Needs::kBoardLock && LockBoard(platform.files, platform.clock, run)) {
+        RecoverUnfinishedUpdate(platform, run);
+      }
       job.run(platform, run, parameters);
     }
   }

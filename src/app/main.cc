@@ -3,8 +3,8 @@
 // console is restored first, then the report goes to stderr and the exit
 // code is returned.
 #include <iostream>
-#include <new>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 

@@ -25,6 +25,7 @@ class KitOutput {
   virtual void Write(std::string_view text) = 0;
 };
 
-[[noreturn]] void RunDisplayChain(Platform& platform, RunState& run, KitOutput& kit, DisplayType type);
+[[noreturn]] void RunDisplayChain(Platform& platform, RunState& run, KitOutput& kit,
+                                  DisplayType type);
 
 }  // namespace tolvane

@@ -1,8 +1,10 @@
 #include "display/publisher.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "display/credit_stamp.h"
+#include "display/display_format.h"
 #include "display/rank_posters.h"
 #include "display/template_fill.h"
 #include "display/text_lines.h"
@@ -35,11 +37,35 @@ void ChangeToDisplayDirectory(FileSystem& files, const std::string& directory) {
   }
 }
 
-void Publish(FileSystem& files, const std::string& name, const std::vector<std::string>& lines) {
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// A display file published in the start directory under a template's name
+// would replace the sysop's template, and every later run would fill the
+// published file as if it were one: that is refused.
+void RefuseTemplateName(FileSystem& files, const RunState& run, const std::string& name) {
+  if (name != BaseName(name) || files.CurrentDirectory() != run.start_directory) return;
+  for (const DisplayFormat* format : {&kWildcatFormat, &kRenegadeFormat, &kAsciiFormat}) {
+    if (SameNameIgnoringCase(name, format->template_name)) {
+      throw ProgramStop::RuntimeError(dos::kAccessDenied,
+                                      "publishing " + name + " (it would replace the template " +
+                                          std::string(format->template_name) +
+                                          "; choose another display file name or directory)");
+    }
+  }
+}
+
+void Publish(FileSystem& files, const RunState& run, const std::string& name,
+             const std::vector<std::string>& lines) {
   if (HasDriveLetter(name)) {
     throw ProgramStop::RuntimeError(dos::kInvalidDrive,
                                     Place("creating ", name, dos::kInvalidDrive));
   }
+  RefuseTemplateName(files, run, name);
   files.ReplaceFile(name, [&](File& file) { WriteLines(file, lines); });
 }
 
@@ -84,7 +110,7 @@ void StampAndPublish(Platform& platform, RunState& run, const std::string& fille
     lines = StampLines(ReadLines(*filled), ReadLines(*ranking, kEntriesShown), format.second_column,
                        format.closing_code);
   }
-  Publish(files, published_name, lines);
+  Publish(files, run, published_name, lines);
 
   if (!display_dir.empty()) {
     LeavePending(run, files.TryChangeDirectory(run.start_directory),

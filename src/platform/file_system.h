@@ -29,6 +29,8 @@ enum class OpenMode {
   kRead,       // existing file, reading only
   kReadWrite,  // existing file, reading and writing
   kCreate,     // created, or emptied when it exists; reading and writing
+  kAppend,     // existing file; every write goes to its end, whatever the
+               // offset, in one step with other appenders (O_APPEND)
 };
 
 // An open file. Reads and writes are positional; the text and record

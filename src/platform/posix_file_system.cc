@@ -20,8 +20,9 @@ namespace {
 char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return FoldCase(x) == FoldCase(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return FoldCase(x) == FoldCase(y);
+         });
 }
 
 bool PathExists(const std::string& path, bool* is_directory = nullptr) {
@@ -191,6 +192,10 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
     case OpenMode::kCreate:
       flags |= O_RDWR | O_CREAT | O_TRUNC;
       break;
+    case OpenMode::kAppend:
+      // pwrite on an O_APPEND file appends whatever offset it is given.
+      flags |= O_RDWR | O_APPEND;
+      break;
   }
   int fd = open(resolved.path.c_str(), flags, 0666);
   if (fd < 0) {
@@ -238,7 +243,9 @@ bool PosixFileSystem::IsDirectory(const std::string& name) {
 std::string PosixFileSystem::CurrentDirectory() {
   std::vector<char> buffer(4096);
   while (!getcwd(buffer.data(), buffer.size())) {
-    if (errno != ERANGE) throw ProgramStop::RuntimeError(Error(FileOperation::kOther), "reading the current directory");
+    if (errno != ERANGE)
+      throw ProgramStop::RuntimeError(Error(FileOperation::kOther),
+                                      "reading the current directory");
     buffer.resize(buffer.size() * 2);
   }
   return buffer.data();

@@ -32,6 +32,7 @@ void AddToPoster(RecordFile& file, RunState& run, int64_t n, int c);
 // still leaves a list that ends in a sentinel.
 void AppendPoster(RecordFile& file, RunState& run, std::string_view name, int c);
 // Hands records 0, 1, ... to VISIT, the sentinel included, then stops.
-void WalkList(RecordFile& file, RunState& run, const std::function<void(const PosterRecord&)>& visit);
+void WalkList(RecordFile& file, RunState& run,
+              const std::function<void(const PosterRecord&)>& visit);
 
 }  // namespace tolvane

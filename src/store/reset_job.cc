@@ -35,10 +35,12 @@ void ResetTotals(Platform& platform, RunState& run) {
     }
     console.SetColour(colour::kYellow);
     console.Write(std::string(processed, kShadeBlock));
-    if (processed > 0) file->WriteAt(0, std::string_view(bytes).substr(0, processed * PosterRecord::kSize));
+    if (processed > 0)
+      file->WriteAt(0, std::string_view(bytes).substr(0, processed * PosterRecord::kSize));
     file->Sync();
     if (!found_sentinel) {
-      throw ProgramStop::RuntimeError(dos::kReadPastEnd, std::string("reading ") + kPostCountNameReset);
+      throw ProgramStop::RuntimeError(dos::kReadPastEnd,
+                                      std::string("reading ") + kPostCountNameReset);
     }
   }
   OpenSettings(platform.files, run, kSettingsNameJobs);

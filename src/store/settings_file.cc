@@ -37,15 +37,15 @@ bool TryOpenSettings(FileSystem& files, RunState& run, const std::string& name) 
 }
 
 void OpenSettings(FileSystem& files, RunState& run, const std::string& name) {
-  run.settings_file = std::make_unique<RecordFile>(files.Open(name, OpenMode::kReadWrite),
-                                                   SettingsRecord::kSize);
+  run.settings_file =
+      std::make_unique<RecordFile>(files.Open(name, OpenMode::kReadWrite), SettingsRecord::kSize);
 }
 
 void CreateSettings(FileSystem& files, RunState& run, const std::string& name) {
   SettingsRecord fresh;
   fresh.created_flag = 1;
-  run.settings_file = std::make_unique<RecordFile>(files.Open(name, OpenMode::kCreate),
-                                                   SettingsRecord::kSize);
+  run.settings_file =
+      std::make_unique<RecordFile>(files.Open(name, OpenMode::kCreate), SettingsRecord::kSize);
   run.settings_file->Seek(0);
   run.settings_file->Write(fresh.Encode());
   run.settings_file->file().Sync();

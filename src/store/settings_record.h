@@ -35,8 +35,8 @@ struct SettingsRecord {
   std::array<NameText, 5> excluded_names;
   uint8_t created_flag = 0;
 
-  static constexpr size_t kSize = LongText::kSize + 2 + 2 + 3 * LongText::kSize +
-                                  5 * NameText::kSize + 1;
+  static constexpr size_t kSize =
+      LongText::kSize + 2 + 2 + 3 * LongText::kSize + 5 * NameText::kSize + 1;
 
   std::string Encode() const;
   // BYTES holds at least kSize bytes.

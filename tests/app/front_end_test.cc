@@ -4,75 +4,67 @@
 
 #include "app/board_lock.h"
 #include "platform/program_stop.h"
-#include "support/fake_file_system.h"
-#include "support/fakes.h"
-#include "support/test_console.h"
+#include "support/fake_platform.h"
 
 namespace tolvane {
 namespace {
 
-class FrontEndTest : public ::testing::Test {
+class FrontEndTest : public ::testing::Test, public FakePlatform {
  protected:
   // Runs the front end; the exit code of its stop, or -1 for a return.
   int Run(const std::vector<std::string>& parameters) {
     try {
-      RunFrontEnd(platform_, run_, parameters);
+      RunFrontEnd(platform, run_, parameters);
       return -1;
     } catch (const ProgramStop& stop) {
       return stop.exit_code();
     }
   }
 
-  FakeFileSystem fs_;
-  TestConsole console_;
-  FakeClock clock_;
-  FakeSpeaker speaker_;
-  FakeRandom random_;
-  Platform platform_{fs_, console_, clock_, speaker_, random_};
   RunState run_;
 };
 
 TEST_F(FrontEndTest, NoParameterShowsTheUsageScreen) {
-  console_.SetColour(colour::kLightGrey);
+  console.SetColour(colour::kLightGrey);
   EXPECT_EQ(Run({}), -1);
-  EXPECT_EQ(console_.RowText(1), "Tolvane /U - Update Tolvane");
-  EXPECT_EQ(console_.RowText(5), "Tolvane /S - Setup");
-  EXPECT_EQ(console_.ColourAt(1, 1), colour::kLightGrey);
+  EXPECT_EQ(console.RowText(1), "Tolvane /U - Update Tolvane");
+  EXPECT_EQ(console.RowText(5), "Tolvane /S - Setup");
+  EXPECT_EQ(console.ColourAt(1, 1), colour::kLightGrey);
 }
 
 TEST_F(FrontEndTest, AlternativeUsageEndsTheProgram) {
   for (const char* letter : {"/A", "/t", "/Zebra"}) {
-    fs_.Create("TOLVANE.DAT", "");
+    files.Create("TOLVANE.DAT", "");
     EXPECT_EQ(Run({letter, "/S"}), 0) << letter;
-    EXPECT_EQ(console_.RowText(5), "Tolvane /S - Tolvane SetUp");
-    EXPECT_EQ(console_.ColourAt(1, 1), colour::kWhite);
-    EXPECT_EQ(*fs_.Read("TOLVANE.DAT"), "") << "the /S after it ran";
+    EXPECT_EQ(console.RowText(5), "Tolvane /S - Tolvane SetUp");
+    EXPECT_EQ(console.ColourAt(1, 1), colour::kWhite);
+    EXPECT_EQ(*files.Read("TOLVANE.DAT"), "") << "the /S after it ran";
   }
 }
 
 TEST_F(FrontEndTest, NonSwitchesClearTheScreenAndDoNothing) {
-  console_.Write("old text");
+  console.Write("old text");
   EXPECT_EQ(Run({"/X", "/", "U", "-U"}), -1);
-  EXPECT_EQ(console_.RowText(1), "");
-  EXPECT_EQ(console_.Colour(), colour::kWhite);
-  EXPECT_EQ(console_.Background(), colour::kBlack);
-  EXPECT_TRUE(fs_.List().empty());
+  EXPECT_EQ(console.RowText(1), "");
+  EXPECT_EQ(console.Colour(), colour::kWhite);
+  EXPECT_EQ(console.Background(), colour::kBlack);
+  EXPECT_TRUE(files.List().empty());
 }
 
 TEST_F(FrontEndTest, JobsRunInCommandLineOrderWhateverTheCase) {
-  fs_.Create("SYSOP.DAT", std::string(1134, '\0'));
+  files.Create("SYSOP.DAT", std::string(1134, '\0'));
   EXPECT_EQ(Run({"/setup", "/r"}), -1);
-  EXPECT_EQ(*fs_.Read("TOLVANE.DAT"), std::string(258, '\0') + "\x01");
-  EXPECT_EQ(console_.RowText(1), "Reseting User Stats");  // /R cleared the screen first
-  EXPECT_EQ(SettingsRecord::Decode(*fs_.Read("SYSOP.DAT")).day_counter, 1);
+  EXPECT_EQ(*files.Read("TOLVANE.DAT"), std::string(258, '\0') + "\x01");
+  EXPECT_EQ(console.RowText(1), "Reseting User Stats");  // /R cleared the screen first
+  EXPECT_EQ(SettingsRecord::Decode(*files.Read("SYSOP.DAT")).day_counter, 1);
 }
 
 TEST_F(FrontEndTest, ABusyBoardStopsAfterTheWaitWithNothingChanged) {
-  fs_.lock_held_elsewhere = true;
+  files.lock_held_elsewhere = true;
   EXPECT_EQ(Run({"/S"}), kBoardBusyExitCode);
-  EXPECT_FALSE(fs_.Exists("TOLVANE.DAT"));
-  EXPECT_GE(clock_.now, kBoardLockWaitMilliseconds);
-  EXPECT_LT(clock_.now, kBoardLockWaitMilliseconds + 1000);
+  EXPECT_FALSE(files.Exists("TOLVANE.DAT"));
+  EXPECT_GE(clock.now, kBoardLockWaitMilliseconds);
+  EXPECT_LT(clock.now, kBoardLockWaitMilliseconds + 1000);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/program_stop.h"
 #include "store/settings_file.h"
 #include "support/fake_file_system.h"
+#include "support/fake_platform.h"
 #include "support/fakes.h"
 #include "support/test_console.h"
 
@@ -64,13 +65,7 @@ inline std::string TransferList(std::vector<std::pair<std::string, std::string>>
   return bytes + "\r\n0\r\n";
 }
 
-struct DisplayBoard {
-  FakeFileSystem files;
-  TestConsole console;
-  FakeClock clock;
-  FakeSpeaker speaker;
-  FakeRandom random;
-  Platform platform{files, console, clock, speaker, random};
+struct DisplayBoard : FakePlatform {
   RunState run;
   RecordingKit kit;
 

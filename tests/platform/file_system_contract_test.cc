@@ -139,6 +139,18 @@ TYPED_TEST(FileSystemContractTest, RecordsRoundTripAtTheirPositions) {
   EXPECT_EQ(ReadWhole(this->fs(), "R.DAT"), "aaabbb");
 }
 
+TYPED_TEST(FileSystemContractTest, AppendingGoesToTheEndAndNeedsTheFile) {
+  int error = 0;
+  EXPECT_EQ(this->fs().TryOpen("log.txt", OpenMode::kAppend, &error), nullptr);
+  EXPECT_EQ(error, 2);
+  WriteWhole(this->fs(), "LOG.TXT", "ab");
+  auto appender = this->fs().Open("log.txt", OpenMode::kAppend);
+  auto other = this->fs().Open("Log.Txt", OpenMode::kReadWrite);
+  other->WriteAt(2, "cd");     // another writer got there first
+  appender->WriteAt(0, "ef");  // still lands behind it
+  EXPECT_EQ(ReadWhole(this->fs(), "log.txt"), "abcdef");
+}
+
 TYPED_TEST(FileSystemContractTest, ReplaceFileLeavesNoScratchBehind) {
   WriteWhole(this->fs(), "trans.fer", "old");
   this->fs().ReplaceFile("TRANS.FER", [](File& file) { file.WriteAt(0, "new"); });

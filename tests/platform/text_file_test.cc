@@ -6,19 +6,10 @@
 #include <vector>
 
 #include "support/fake_file_system.h"
+#include "support/text_lines.h"
 
 namespace tolvane {
 namespace {
-
-std::vector<std::string> ReadAll(const std::string& bytes) {
-  FakeFileSystem fs;
-  fs.Create("t.txt", bytes);
-  auto file = fs.Open("t.txt", OpenMode::kRead);
-  TextReader reader(*file);
-  std::vector<std::string> lines;
-  while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
-  return lines;
-}
 
 TEST(TextReaderTest, LineRules) {
   struct Case {
@@ -30,18 +21,22 @@ TEST(TextReaderTest, LineRules) {
       {"", {}},
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\r\nb", {"a", "b"}},
-      {"a\nb\n", {"a", "b"}},              // lone LF ends a line
-      {"a\rb\r", {"a", "b"}},              // bare CR ends a line
-      {"a\r\r\nb", {"a", "", "b"}},        // CR, then CR LF
+      {"a\nb\n", {"a", "b"}},        // lone LF ends a line
+      {"a\rb\r", {"a", "b"}},        // bare CR ends a line
+      {"a\r\r\nb", {"a", "", "b"}},  // CR, then CR LF
       {"a\n\r\nb", {"a", "", "b"}},
       {"\r\n\r\n", {"", ""}},
-      {"a\x1A" "b\r\n", {"a"}},            // 0x1A ends the file
-      {"\x1A" "abc", {}},
+      {"a\x1A"
+       "b\r\n",
+       {"a"}},  // 0x1A ends the file
+      {"\x1A"
+       "abc",
+       {}},
       {long_line + "\r\nz", {std::string(255, 'x'), "z"}},
       {std::string("\0\xAF\xFF", 3) + "\r\n", {std::string("\0\xAF\xFF", 3)}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ReadAll(c.bytes), c.lines) << "input: " << c.bytes;
+    EXPECT_EQ(ReadTextLines(c.bytes), c.lines) << "input: " << c.bytes;
   }
 }
 
@@ -63,7 +58,7 @@ TEST(TextReaderTest, ReadsPastTheEndGiveEmptyLinesAndOffsetsFollowTheLines) {
 TEST(TextReaderTest, LongFilesCrossBufferBoundaries) {
   std::string bytes;
   for (int i = 0; i < 20000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
-  std::vector<std::string> lines = ReadAll(bytes);
+  std::vector<std::string> lines = ReadTextLines(bytes);
   ASSERT_EQ(lines.size(), 20000u);
   EXPECT_EQ(lines[12345], "line 12345");
 }

@@ -5,14 +5,12 @@
 #include "store/settings_file.h"
 #include "store/setup_job.h"
 #include "store_fixtures.h"
-#include "support/fake_file_system.h"
-#include "support/fakes.h"
-#include "support/test_console.h"
+#include "support/fake_platform.h"
 
 namespace tolvane {
 namespace {
 
-class StoreJobsTest : public ::testing::Test {
+class StoreJobsTest : public ::testing::Test, public FakePlatform {
  protected:
   std::string SettingsBytes(int16_t day_counter, int16_t reset_days) {
     SettingsRecord record;
@@ -23,89 +21,83 @@ class StoreJobsTest : public ::testing::Test {
     return record.Encode();
   }
 
-  FakeFileSystem fs_;
-  TestConsole console_;
-  FakeClock clock_;
-  FakeSpeaker speaker_;
-  FakeRandom random_;
-  Platform platform_{fs_, console_, clock_, speaker_, random_};
   RunState run_;
 };
 
 TEST_F(StoreJobsTest, SetupWritesTheSentinelAloneOverAnyOldFile) {
-  fs_.Create("tolvane.dat", PosterBytes("ANN LEE", 4) + SentinelBytes());
-  CreatePostCountFile(platform_, run_);
+  files.Create("tolvane.dat", PosterBytes("ANN LEE", 4) + SentinelBytes());
+  CreatePostCountFile(platform, run_);
   const std::string expected = std::string(258, '\0') + "\x01";
-  EXPECT_EQ(*fs_.Read("TOLVANE.DAT"), expected);
-  EXPECT_EQ(fs_.List(), std::vector<std::string>{"tolvane.dat"});  // replaced, spelling kept
-  EXPECT_EQ(console_.transcript(),
+  EXPECT_EQ(*files.Read("TOLVANE.DAT"), expected);
+  EXPECT_EQ(files.List(), std::vector<std::string>{"tolvane.dat"});  // replaced, spelling kept
+  EXPECT_EQ(console.transcript(),
             "Creating Tolvane.Dat\nSetup complete. Run Tolvane /C for configuration\n");
 }
 
 TEST_F(StoreJobsTest, ResetZeroesEveryCountKeepsNamesAndSetsTheDayCounter) {
   const std::string stale = PosterBytes("STALE", 7);
-  fs_.Create("TOLVANE.DAT", PosterBytes("A", 1) + PosterBytes("B", 2) + PosterBytes("C", -3) +
-                                PosterBytes("", 5, 1) + stale);
+  files.Create("TOLVANE.DAT", PosterBytes("A", 1) + PosterBytes("B", 2) + PosterBytes("C", -3) +
+                                  PosterBytes("", 5, 1) + stale);
   std::string settings = SettingsBytes(9, 7);
-  fs_.Create("SYSOP.DAT", settings + "second record");
-  ResetTotals(platform_, run_);
-  EXPECT_EQ(*fs_.Read("TOLVANE.DAT"), PosterBytes("A", 0) + PosterBytes("B", 0) +
-                                          PosterBytes("C", 0) + PosterBytes("", 0, 1) + stale);
+  files.Create("SYSOP.DAT", settings + "second record");
+  ResetTotals(platform, run_);
+  EXPECT_EQ(*files.Read("TOLVANE.DAT"), PosterBytes("A", 0) + PosterBytes("B", 0) +
+                                            PosterBytes("C", 0) + PosterBytes("", 0, 1) + stale);
   std::string expected_settings = SettingsBytes(1, 7);
-  EXPECT_EQ(*fs_.Read("SYSOP.DAT"), expected_settings + "second record");
-  EXPECT_EQ(console_.transcript(), "Reseting User Stats\n\xB2\xB2\xB2\xB2\nDone...\n");
-  EXPECT_EQ(console_.ColourAt(1, 2), colour::kYellow);
-  EXPECT_EQ(console_.RowText(3), "Done...");
-  EXPECT_EQ(console_.ColourAt(1, 3), colour::kYellow);
+  EXPECT_EQ(*files.Read("SYSOP.DAT"), expected_settings + "second record");
+  EXPECT_EQ(console.transcript(), "Reseting User Stats\n\xB2\xB2\xB2\xB2\nDone...\n");
+  EXPECT_EQ(console.ColourAt(1, 2), colour::kYellow);
+  EXPECT_EQ(console.RowText(3), "Done...");
+  EXPECT_EQ(console.ColourAt(1, 3), colour::kYellow);
 }
 
 TEST_F(StoreJobsTest, ResetOnAFreshFileChangesNoByte) {
   const std::string fresh = std::string(258, '\0') + "\x01";
-  fs_.Create("TOLVANE.DAT", fresh);
-  fs_.Create("SYSOP.DAT", SettingsBytes(0, 0));
-  ResetTotals(platform_, run_);
-  EXPECT_EQ(*fs_.Read("TOLVANE.DAT"), fresh);
+  files.Create("TOLVANE.DAT", fresh);
+  files.Create("SYSOP.DAT", SettingsBytes(0, 0));
+  ResetTotals(platform, run_);
+  EXPECT_EQ(*files.Read("TOLVANE.DAT"), fresh);
   EXPECT_EQ(run_.settings.day_counter, 1);
 }
 
 TEST_F(StoreJobsTest, ResetFailures) {
   // No post-count file: nothing changes.
-  fs_.Create("SYSOP.DAT", SettingsBytes(5, 7));
+  files.Create("SYSOP.DAT", SettingsBytes(5, 7));
   try {
-    ResetTotals(platform_, run_);
+    ResetTotals(platform, run_);
     FAIL();
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.report(), "Runtime error 2 at opening TOLVANE.DAT.");
   }
   // No sentinel: every count is zeroed, then the read past the end stops
   // the job before the day counter is touched.
-  fs_.Create("TOLVANE.DAT", PosterBytes("A", 1) + PosterBytes("B", 2));
+  files.Create("TOLVANE.DAT", PosterBytes("A", 1) + PosterBytes("B", 2));
   try {
-    ResetTotals(platform_, run_);
+    ResetTotals(platform, run_);
     FAIL();
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.exit_code(), 100);
   }
-  EXPECT_EQ(*fs_.Read("TOLVANE.DAT"), PosterBytes("A", 0) + PosterBytes("B", 0));
-  EXPECT_EQ(*fs_.Read("SYSOP.DAT"), SettingsBytes(5, 7));
+  EXPECT_EQ(*files.Read("TOLVANE.DAT"), PosterBytes("A", 0) + PosterBytes("B", 0));
+  EXPECT_EQ(*files.Read("SYSOP.DAT"), SettingsBytes(5, 7));
   // No settings file: the counts are already 0.
-  fs_.Create("TOLVANE.DAT", PosterBytes("A", 1) + SentinelBytes());
-  ASSERT_EQ(fs_.TryRemove("SYSOP.DAT"), 0);
-  EXPECT_THROW(ResetTotals(platform_, run_), ProgramStop);
-  EXPECT_EQ(*fs_.Read("TOLVANE.DAT"), PosterBytes("A", 0) + SentinelBytes());
+  files.Create("TOLVANE.DAT", PosterBytes("A", 1) + SentinelBytes());
+  ASSERT_EQ(files.TryRemove("SYSOP.DAT"), 0);
+  EXPECT_THROW(ResetTotals(platform, run_), ProgramStop);
+  EXPECT_EQ(*files.Read("TOLVANE.DAT"), PosterBytes("A", 0) + SentinelBytes());
 }
 
 TEST_F(StoreJobsTest, SettingsFileStoresOnlyRecordZeroAndLoadsShortFilesAsError100) {
-  fs_.Create("sysop.dat", std::string(100, 'x'));
-  OpenSettings(fs_, run_, kSettingsNameJobs);
+  files.Create("sysop.dat", std::string(100, 'x'));
+  OpenSettings(files, run_, kSettingsNameJobs);
   try {
     LoadSettings(run_);
     FAIL();
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.report(), "Runtime error 100 at reading sysop.dat.");
   }
-  CreateSettings(fs_, run_, kSettingsNameConfig);
-  EXPECT_EQ(*fs_.Read("SYSOP.DAT"), std::string(1133, '\0') + "\x01");
+  CreateSettings(files, run_, kSettingsNameConfig);
+  EXPECT_EQ(*files.Read("SYSOP.DAT"), std::string(1133, '\0') + "\x01");
   EXPECT_EQ(run_.settings.created_flag, 0);  // the in-memory copy is not loaded
 }
 

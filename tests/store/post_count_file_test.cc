@@ -31,9 +31,8 @@ TEST_F(PostCountFileTest, AppendMovesTheSentinelAndLeavesStaleRecordsFurtherOn) 
 }
 
 TEST_F(PostCountFileTest, FindAndAddMatchNamesExactly) {
-  RecordFile file =
-      OpenDat(PosterBytes("JOHN DOE", 1) + PosterBytes("John Doe", 2) + PosterBytes("John Doe ", 3) +
-              SentinelBytes());
+  RecordFile file = OpenDat(PosterBytes("JOHN DOE", 1) + PosterBytes("John Doe", 2) +
+                            PosterBytes("John Doe ", 3) + SentinelBytes());
   auto found = FindPoster(file, run_, "John Doe");
   ASSERT_TRUE(found);
   EXPECT_EQ(*found, 1);

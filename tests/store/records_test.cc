@@ -19,7 +19,9 @@ TEST(SettingsRecordTest, FieldsSitAtTheirOffsets) {
   record.created_flag = 1;
   const std::string bytes = record.Encode();
   ASSERT_EQ(bytes.size(), 1134u);
-  EXPECT_EQ(bytes.substr(0, 11), "\x0A" "12/25/1996");
+  EXPECT_EQ(bytes.substr(0, 11),
+            "\x0A"
+            "12/25/1996");
   EXPECT_EQ(bytes.substr(256, 4), std::string("\xFE\xFF\x02\x01", 4));
   EXPECT_EQ(bytes.substr(260, 5), "\x04.BBS");
   EXPECT_EQ(bytes.substr(516, 11), "\x0Ahello1.bbs");
@@ -36,7 +38,9 @@ TEST(SettingsRecordTest, BytesBehindAShorterValueStayAndAreNotRead) {
   SettingsRecord record = SettingsRecord::Decode(bytes);
   record.display_file_name.set("a.bbs");
   const std::string stored = record.Encode();
-  EXPECT_EQ(stored.substr(516, 11), "\x05" "a.bbs1.bbs");
+  EXPECT_EQ(stored.substr(516, 11),
+            "\x05"
+            "a.bbs1.bbs");
   EXPECT_EQ(SettingsRecord::Decode(stored).display_file_name.value(), "a.bbs");
 }
 

@@ -17,8 +17,13 @@ std::string Fold(std::string s) {
 
 class FakeFile : public File {
  public:
-  FakeFile(std::string name, std::shared_ptr<std::string> bytes, FakeFileSystem& fs, bool writable)
-      : File(std::move(name)), bytes_(std::move(bytes)), fs_(fs), writable_(writable) {}
+  FakeFile(std::string name, std::shared_ptr<std::string> bytes, FakeFileSystem& fs, bool writable,
+           bool appends)
+      : File(std::move(name)),
+        bytes_(std::move(bytes)),
+        fs_(fs),
+        writable_(writable),
+        appends_(appends) {}
 
   size_t ReadAt(uint64_t offset, char* data, size_t n) override {
     if (int error = fs_.TakeFault(FakeFileSystem::Op::kRead, name())) {
@@ -35,6 +40,7 @@ class FakeFile : public File {
       throw ProgramStop::RuntimeError(error, "writing " + name());
     }
     if (!writable_) throw ProgramStop::RuntimeError(dos::kAccessDenied, "writing " + name());
+    if (appends_) offset = bytes_->size();
     if (bytes_->size() < offset + data.size()) bytes_->resize(offset + data.size(), '\0');
     std::copy(data.begin(), data.end(), bytes_->begin() + static_cast<std::ptrdiff_t>(offset));
   }
@@ -58,6 +64,7 @@ class FakeFile : public File {
   std::shared_ptr<std::string> bytes_;
   FakeFileSystem& fs_;
   bool writable_;
+  bool appends_;
 };
 
 }  // namespace
@@ -136,7 +143,8 @@ std::unique_ptr<File> FakeFileSystem::TryOpen(const std::string& name, OpenMode 
     *error = dos::kFileNotFound;
     return nullptr;
   }
-  return std::make_unique<FakeFile>(name, it->second.bytes, *this, mode != OpenMode::kRead);
+  return std::make_unique<FakeFile>(name, it->second.bytes, *this, mode != OpenMode::kRead,
+                                    mode == OpenMode::kAppend);
 }
 
 int FakeFileSystem::TryRemove(const std::string& name) {

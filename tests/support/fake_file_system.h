@@ -50,8 +50,8 @@ class FakeFileSystem : public FileSystem {
   // files already open, too.
   void FailNext(Op op, const std::string& name, int error);
 
-  std::vector<std::string> removed;                             // as spelled by the caller
-  std::vector<std::pair<std::string, std::string>> renamed;     // from, to
+  std::vector<std::string> removed;                          // as spelled by the caller
+  std::vector<std::pair<std::string, std::string>> renamed;  // from, to
   bool lock_held_elsewhere = false;
 
   struct Node {
@@ -66,8 +66,8 @@ class FakeFileSystem : public FileSystem {
   std::string Absolute(const std::string& name) const;
 
   std::string cwd_ = "/board";
-  std::map<std::string, Node> files_;   // key: folded absolute path
-  std::set<std::string> directories_;   // folded absolute paths
+  std::map<std::string, Node> files_;  // key: folded absolute path
+  std::set<std::string> directories_;  // folded absolute paths
   struct Fault {
     Op op;
     std::string name;

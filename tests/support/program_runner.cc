@@ -39,14 +39,14 @@ std::filesystem::path ExamplesDirectory() { return TOLVANE_EXAMPLES; }
 ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<std::string>& args,
                          const std::string& input) {
   std::filesystem::path io = MakeTempDirectory("tolvane-io-");
-  {
-    std::ofstream(io / "in", std::ios::binary) << input;
-  }
+  { std::ofstream(io / "in", std::ios::binary) << input; }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, (io / "in").c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, (io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, (io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 1, (io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   posix_spawn_file_actions_addchdir_np(&actions, board.c_str());
 
   std::string binary = TolvaneBinary();
@@ -87,7 +87,9 @@ std::optional<std::string> TempBoard::Read(const std::string& name) const {
   return Slurp(path_ / name);
 }
 
-bool TempBoard::Exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+bool TempBoard::Exists(const std::string& name) const {
+  return std::filesystem::exists(path_ / name);
+}
 
 void TempBoard::CopyExample(const std::string& name, const std::string& as) const {
   std::filesystem::copy_file(ExamplesDirectory() / name, path_ / (as.empty() ? name : as),

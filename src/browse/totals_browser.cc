@@ -1,0 +1,49 @@
+#include "browse/totals_browser.h"
+
+#include <memory>
+#include <string>
+
+#include "platform/program_stop.h"
+#include "platform/record_file.h"
+#include "store/post_count_file.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr char kDoubleBar = static_cast<char>(0xCD);
+// Other readers stop at any EndFlag other than 0; the browser only at 1.
+constexpr uint8_t kBrowserEndFlag = 1;
+
+void WriteHeader(Console& console) {
+  const std::string rule(79, kDoubleBar);
+  console.SetColour(colour::kDarkGrey);
+  console.WriteLine(rule);
+  console.SetColour(colour::kLightBlue);
+  console.WriteLine(" [ENTER] - next user       'Q' ( anytime ) - quit ");
+  console.SetColour(colour::kDarkGrey);
+  console.WriteLine(rule);
+  console.NewLine();
+}
+
+}  // namespace
+
+void BrowseTotals(Platform& platform, RunState& run) {
+  Console& console = platform.console;
+  // Opened for reading only: the browser writes no record.
+  RecordFile file(platform.files.Open(kPostCountName, OpenMode::kRead), PosterRecord::kSize);
+  WriteHeader(console);
+  for (int64_t n = 0;; ++n) {
+    file.Seek(n);
+    run.current_poster = PosterRecord::Decode(file.Read());
+    if (run.current_poster.end_flag == kBrowserEndFlag) throw ProgramStop::End(0);
+    console.SetColour(colour::kGreen);
+    console.WriteLine(run.current_poster.name.value());
+    console.SetColour(colour::kLightGrey);
+    console.WriteLine("Number of posts : " + std::to_string(run.current_poster.post_count));
+    const char key = console.ReadKey();
+    if (key == 'Q' || key == 'q') return;
+  }
+}
+
+}  // namespace tolvane

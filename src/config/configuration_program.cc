@@ -1,0 +1,64 @@
+#include "config/configuration_program.h"
+
+#include "config/configure_dialogue.h"
+#include "config/edit_screen.h"
+#include "config/help_pages.h"
+#include "config/input_forms.h"
+#include "config/screen_frame.h"
+#include "store/settings_file.h"
+
+namespace tolvane {
+
+namespace {
+
+void DrawMainMenu(Console& console) {
+  console.Clear();
+  console.SetColour(colour::kGreen);
+  console.WriteLine(RuleLine());
+  console.SetColour(colour::kWhite);
+  console.WriteLine("                           -=* CONFIGURATION *=-");
+  console.NewLine();
+  console.WriteLine(" An .ASC file will automatically be created when Tolvane is updated");
+  console.SetColour(colour::kGreen);
+  console.NewLine();
+  console.WriteLine("(Q)uit to Operating system");
+  console.WriteLine("(C)onfigure Tolvane");
+  console.WriteLine("(E)dit current configuration settings");
+  console.WriteLine("(H)elp with configuration");
+  console.NewLine();
+  console.Write("Command : ");
+}
+
+}  // namespace
+
+void RunConfiguration(Platform& platform, RunState& run) {
+  Console& console = platform.console;
+  if (!TryOpenSettings(platform.files, run, kSettingsNameConfig)) {
+    console.WriteLine("Creating SYSOP.DAT");
+    CreateSettings(platform.files, run, kSettingsNameConfig);
+  }
+  for (;;) {
+    DrawMainMenu(console);
+    switch (ReadCommand(console)) {
+      case 'H':
+      case 'h':
+        ShowConfigurationHelp(console);
+        break;
+      case 'C':
+      case 'c':
+        RunConfigureDialogue(console, platform.files, run);
+        break;
+      case 'E':
+      case 'e':
+        RunEditScreen(console, run);
+        break;
+      case 'Q':
+      case 'q':
+        return;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,212 @@
+#include "config/configure_dialogue.h"
+
+#include <optional>
+#include <string>
+
+#include "config/input_forms.h"
+#include "config/screen_frame.h"
+#include "config/text_rules.h"
+#include "store/settings_file.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr int kPromptRow = 17;
+constexpr int kMessageRow = 12;
+constexpr int kInside = 2;  // first column inside the frame
+constexpr int kInsideWidth = 77;
+constexpr int kNameCount = 5;
+
+void ClearRows(Console& console, int top, int bottom) {
+  ClearBox(console, kInside, top, bottom, kInsideWidth);
+}
+
+void Prompt(Console& console, std::string_view text, bool clear_row) {
+  console.MoveTo(1, kPromptRow);
+  if (clear_row) console.ClearToEndOfRow();
+  console.Write(text);
+}
+
+void ReopenAndLoad(FileSystem& files, RunState& run) {
+  CloseSettings(run);
+  OpenSettings(files, run, kSettingsNameConfig);
+  LoadSettings(run);
+}
+
+void AskDisplayType(Console& console, RunState& run) {
+  console.SetColour(colour::kGreen);
+  WriteLineAt(console, kInside, 2,
+              "Enter selection key 1 or 2..  Use Number 1 for a BBS that uses strict");
+  WriteLineAt(console, kInside, 3, "ANSI codes.. enter 2 for a Wildcat! bbs.");
+  WriteLineAt(console, kInside, 5, "1. Renegade           .ANS");
+  WriteLineAt(console, kInside, 6, "2. Wildcat!           .BBS");
+  WriteLineAt(console, kInside, 8,
+              "A duplicate ASCII file will automatically be created in the same");
+  WriteLineAt(console, kInside, 9, "directory, along with which ever Display type you choose");
+
+  std::optional<int16_t> type;
+  for (;;) {
+    console.SetColour(colour::kWhite);
+    Prompt(console, "Enter the number for the Display type you wish to use : ", false);
+    type = ReadNumber(console);
+    if (type == 1 || type == 2) break;
+    console.SetColour(colour::kRed);
+    WriteLineAt(console, kInside, kMessageRow, "Incorect Display Type... must be 1. or 2. ");
+    console.SetColour(colour::kWhite);
+  }
+
+  ClearRows(console, 2, 11);
+  console.SetColour(colour::kLightBlue);
+  const bool ansi = *type == 1;
+  run.settings.display_ext.set(ansi ? ".ANS" : ".BBS");
+  ClearRows(console, kMessageRow, kMessageRow);
+  WriteLineAt(console, kInside, kMessageRow, ansi ? "Using Ansi" : "Using BBS");
+  console.Pause(1500);
+  ClearRows(console, kMessageRow, kMessageRow);
+}
+
+void AskDisplayFileName(Console& console, RunState& run) {
+  console.SetColour(colour::kWhite);
+  ClearRows(console, 2, 11);
+  WriteLineAt(console, kInside, 2,
+              "Enter the name of the display file that your bbs recognizes as a bulletin,");
+  WriteLineAt(console, kInside, 3,
+              "or a hello screen... for example, Wildcat! uses a series of screens");
+  WriteLineAt(console, kInside, 4,
+              "called hello#.BBS screens, so for Wildcat!, you might want to name");
+  WriteLineAt(console, kInside, 5,
+              "your display file hello1.bbs.. or which ever hello screen you have available.");
+  WriteLineAt(console, kInside, 7,
+              "same for renegade, or which ever type of BBS you run.. just name the display");
+  WriteLineAt(console, kInside, 8, "file, one of you welcome screens, or bulletin screens.");
+
+  std::string name;
+  do {
+    Prompt(console, "Enter the name of display file to create : ", true);
+    name = ReadText(console, SettingsRecord::LongText::kCapacity);
+  } while (name.empty());
+  run.settings.display_file_name.set(ApplyExtensionRule(name, run.settings.display_ext.value()));
+  console.MoveTo(1, kPromptRow);
+  console.ClearToEndOfRow();
+}
+
+void AskDisplayDirectory(Console& console, RunState& run) {
+  for (;;) {
+    ClearRows(console, 2, 11);
+    WriteLineAt(console, kInside, 2,
+                "Enter the full path to the directory you wish to save your display");
+    WriteLineAt(console, kInside, 3,
+                "file to  ( NO trailing balackslash ).       i.e.  C:\\Wildcat\\Disp");
+    WriteLineAt(console, kInside, 5,
+                "-NOTE- your display file must be created to the directory where your");
+    WriteLineAt(console, kInside, 6, "BBS will recognize it.");
+    Prompt(console, "Enter Path : ", true);
+    const std::string directory = ReadText(console, SettingsRecord::LongText::kCapacity);
+    if (!directory.empty()) {
+      run.settings.display_dir.set(directory);
+      break;
+    }
+    console.SetColour(colour::kRed);
+    WriteLineAt(console, kInside, kMessageRow,
+                " Must have a directory assigned in order for Tolvane to Create a Display file");
+    console.SetColour(colour::kWhite);
+  }
+  console.NewLine();
+}
+
+void AskResetDays(Console& console, RunState& run) {
+  std::optional<int16_t> days;
+  // The first asking blanks row 12 with the rest; a repeated one keeps the
+  // message there so that the sysop can read why the question came back.
+  int last_row_to_blank = kMessageRow;
+  for (;;) {
+    ClearRows(console, 2, last_row_to_blank);
+    WriteLineAt(console, kInside, 2,
+                "Tolvane will automatically reset after X amount of days.  You specify");
+    WriteLineAt(console, kInside, 3, "the amount of days X should be.");
+    Prompt(console, "Autoreset Tolvane after how many days (0 = no autoreset) : ", false);
+    days = ReadNumber(console);
+    if (days) break;
+    ClearRows(console, kMessageRow, kMessageRow);
+    WriteLineAt(console, kInside, kMessageRow, "Not a Valid number... please choose another");
+    last_row_to_blank = kMessageRow - 1;
+  }
+  run.settings.reset_days = *days;
+
+  console.SetColour(colour::kYellow);
+  ClearRows(console, kMessageRow, kMessageRow);
+  WriteLineAt(console, kInside, kMessageRow,
+              "Tolvane will autoreset after " + std::to_string(*days) + " days.");
+  console.SetColour(colour::kWhite);
+  console.NewLine();
+}
+
+void AskExcludedNames(Console& console, FileSystem& files, RunState& run) {
+  auto& names = run.settings.excluded_names;
+  int counter = 0;
+  for (;;) {
+    ++counter;
+    ClearRows(console, 2, 12);
+    WriteLineAt(console, kInside, 2,
+                "Tolvane will let you exclude up to 5 names.  The reason for this, is in case");
+    WriteLineAt(console, kInside, 3,
+                "you want your name, ( sysop, co-sysop ) omitted from the TOP10 poster");
+    WriteLineAt(console, kInside, 4,
+                "you can add them here.  You have 5 names to omit from the TOP10 poster list");
+    Prompt(
+        console,
+        "Enter the name to exclude from Top10 list " + std::to_string(counter) + " of 5: ", true);
+    names[static_cast<size_t>(counter - 1)].set(
+        ReadText(console, SettingsRecord::NameText::kCapacity));
+    for (auto& name : names) name.set(UpperCaseLetters(name.value()));
+
+    StoreSettings(run);
+    ReopenAndLoad(files, run);
+
+    console.SetColour(colour::kGreen);
+    for (const auto& name : names) console.WriteLine(name.value());
+    console.SetColour(colour::kWhite);
+
+    char answer = 'N';
+    if (counter < kNameCount) {
+      console.Write("Enter another ?");
+      answer = ReadCommand(console);
+    }
+    if (answer == 'N' || answer == 'n') break;
+  }
+}
+
+void ShowExcludedNames(Console& console, RunState& run) {
+  console.NewLine();
+  console.SetColour(colour::kLightBlue);
+  for (const auto& name : run.settings.excluded_names) {
+    if (name.empty()) continue;
+    console.Write(name.value());
+    console.SetColour(colour::kGreen);
+    console.WriteLine(" will be excluded");
+    console.SetColour(colour::kLightBlue);
+  }
+}
+
+}  // namespace
+
+void RunConfigureDialogue(Console& console, FileSystem& files, RunState& run) {
+  console.Clear();
+  DrawFrame(console);
+  run.settings.day_counter = 1;
+  console.SetColour(colour::kLightBlue);
+  console.NewLine();
+  console.SetColour(colour::kGreen);
+
+  AskDisplayType(console, run);
+  AskDisplayFileName(console, run);
+  AskDisplayDirectory(console, run);
+  AskResetDays(console, run);
+  AskExcludedNames(console, files, run);
+
+  ReopenAndLoad(files, run);
+  ShowExcludedNames(console, run);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,21 @@
+// The configure dialogue (menu command C): the first-time setup, which
+// asks every setting in a fixed order inside a drawn frame: display type,
+// display file name, directory, reset days and up to five excluded names.
+//
+// Stores: nothing until the first excluded name is entered; then, after
+// every name, the whole in-memory record as it stands (what this dialogue
+// set, and LastRunDate and CreatedFlag as they already were in memory),
+// followed by a close, a reopen and a load of the settings file. A stop
+// before the first name leaves SYSOP.DAT as it was.
+#pragma once
+
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "store/run_state.h"
+
+namespace tolvane {
+
+// RUN.settings_file is open on entry and again on return.
+void RunConfigureDialogue(Console& console, FileSystem& files, RunState& run);
+
+}  // namespace tolvane

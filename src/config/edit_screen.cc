@@ -1,0 +1,194 @@
+#include "config/edit_screen.h"
+
+#include <optional>
+#include <string>
+
+#include "config/input_forms.h"
+#include "config/screen_frame.h"
+#include "config/text_rules.h"
+#include "store/settings_file.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr char kEnter = '\r';
+
+void DrawEntries(Console& console, const SettingsRecord& settings) {
+  const std::string ext = settings.display_ext.value();
+  console.SetColour(colour::kWhite);
+  console.Write("1. Display type : ");
+  if (ext == ".ANS" || ext == ".BBS") {
+    console.SetColour(colour::kLightBlue);
+    console.Write(ext == ".ANS" ? "Using Ansi" : "Using .BBS (Wildcat!)");
+  } else {
+    console.Write(" ");
+  }
+  console.SetColour(colour::kWhite);
+  console.NewLine();
+
+  console.Write("2. Name of Display file created : ");
+  console.SetColour(colour::kLightBlue);
+  console.Write(settings.display_file_name.value());
+  console.SetColour(colour::kWhite);
+  console.NewLine();
+
+  console.Write("3. Directory That ");
+  console.SetColour(colour::kLightBlue);
+  console.Write(settings.display_file_name.value());
+  console.SetColour(colour::kWhite);
+  console.Write(" is created in : ");
+  console.SetColour(colour::kLightBlue);
+  console.WriteLine(settings.display_dir.value());
+
+  console.WriteLine("4. Tolvane will autoreset after " + std::to_string(settings.reset_days) +
+                    " days");
+  console.NewLine();
+
+  for (size_t i = 0; i < settings.excluded_names.size(); ++i) {
+    const std::string number = std::to_string(i + 5) + ". ";
+    const auto& name = settings.excluded_names[i];
+    if (name.empty()) {
+      console.WriteLine(number + (i == 4 ? "<NONE> " : "<NONE>"));
+    } else {
+      console.Write(number + name.value());
+      console.SetColour(colour::kGreen);
+      console.WriteLine(" Is excluded from Top10 list");
+      if (i < 4) console.SetColour(colour::kLightBlue);
+    }
+  }
+  console.NewLine();
+
+  WriteColoured(console, {{colour::kYellow, " Edit : ["},
+                          {colour::kWhite, "ENTER"},
+                          {colour::kYellow, "] - Quit & Save       ["},
+                          {colour::kWhite, "#1-#9"},
+                          {colour::kYellow, "] - Number of entry to change"}});
+  console.NewLine();
+  console.Write("Command :  ");
+}
+
+void EditDisplayType(Console& console, RunState& run) {
+  std::optional<int16_t> type;
+  for (;;) {
+    console.NewLine();
+    console.SetColour(colour::kGreen);
+    console.WriteLine("1. Renegade       .ANS");
+    console.WriteLine("2. Wildcat!       .BBS");
+    console.NewLine();
+    console.SetColour(colour::kWhite);
+    console.Write("Enter the number for the Display type you wish to use : ");
+    type = ReadNumber(console);
+    if (type == 1 || type == 2) break;
+    console.SetColour(colour::kRed);
+    console.WriteLine("Incorect Display Type... must be 1. or 2. ");
+    console.SetColour(colour::kWhite);
+  }
+  const bool ansi = *type == 1;
+  run.settings.display_ext.set(ansi ? ".ANS" : ".BBS");
+  console.SetColour(colour::kWhite);
+  console.WriteLine(ansi ? "Using Ansi" : "Using BBS");
+  StoreSettings(run);
+}
+
+void EditDisplayFileName(Console& console, RunState& run) {
+  std::string name;
+  do {
+    console.NewLine();
+    console.Write("Enter the name of display file to create : ");
+    name = ReadText(console, SettingsRecord::LongText::kCapacity);
+  } while (name.empty());
+  run.settings.display_file_name.set(ApplyExtensionRule(name, run.settings.display_ext.value()));
+  StoreSettings(run);
+}
+
+void EditDisplayDirectory(Console& console, RunState& run) {
+  for (;;) {
+    console.NewLine();
+    console.NewLine();
+    console.SetColour(colour::kWhite);
+    console.WriteLine("Enter the full path to the directory you wish to save your display");
+    console.WriteLine("file to  ( NO trailing balackslash ).       i.e.  C:\\Wildcat\\Disp");
+    console.Write("Enter Path : ");
+    const std::string directory = ReadText(console, SettingsRecord::LongText::kCapacity);
+    if (!directory.empty()) {
+      run.settings.display_dir.set(directory);
+      break;
+    }
+    console.WriteLine(
+        " Must have a directory assigned in order for Tolvane to create a Display file");
+    console.ReadLine();  // waits for Enter; what is typed is not used
+  }
+  StoreSettings(run);
+}
+
+void EditResetDays(Console& console, RunState& run) {
+  console.NewLine();
+  console.NewLine();
+  console.SetColour(colour::kYellow);
+  std::optional<int16_t> days;
+  for (;;) {
+    console.Write("Reset Tolvane after how many days (0 = no autoreset) : ");
+    days = ReadNumber(console);
+    if (days) break;
+    console.WriteLine("Not a Valid number... please choose another");
+  }
+  run.settings.reset_days = *days;
+  StoreSettings(run);
+}
+
+void EditExcludedName(Console& console, RunState& run, size_t index) {
+  console.NewLine();
+  console.NewLine();
+  WriteColoured(console, {{colour::kYellow, "["},
+                          {colour::kWhite, "ENTER"},
+                          {colour::kYellow, "] - make a blank entry"}});
+  console.NewLine();
+  console.Write("Enter the name you wish to exclude from the top10 list : ");
+  const std::string name = ReadText(console, SettingsRecord::NameText::kCapacity);
+  run.settings.excluded_names[index].set(UpperCaseLetters(name));
+  StoreSettings(run);
+}
+
+}  // namespace
+
+void RunEditScreen(Console& console, RunState& run) {
+  for (;;) {
+    console.Clear();
+    console.SetColour(colour::kWhite);
+    console.WriteLine("  Current Configuration Settings");
+    console.SetColour(colour::kLightBlue);
+    console.WriteLine(RuleLine());
+    LoadSettings(run);
+    DrawEntries(console, run.settings);
+
+    const char key = ReadKeyAnswer(console);
+    switch (key) {
+      case kEnter:
+        return;
+      case '1':
+        EditDisplayType(console, run);
+        break;
+      case '2':
+        EditDisplayFileName(console, run);
+        break;
+      case '3':
+        EditDisplayDirectory(console, run);
+        break;
+      case '4':
+        EditResetDays(console, run);
+        break;
+      case '5':
+      case '6':
+      case '7':
+      case '8':
+      case '9':
+        EditExcludedName(console, run, static_cast<size_t>(key - '5'));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace tolvane

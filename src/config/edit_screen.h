@@ -1,0 +1,16 @@
+// The edit screen (menu command E): lists the nine entries of the stored
+// settings and changes one at a time, chosen by one key press, until
+// Enter. The record is loaded before every drawing, so the screen shows
+// what is stored; each accepted change is stored at once, and every other
+// field stays as loaded. Enter stores nothing.
+#pragma once
+
+#include "platform/console.h"
+#include "store/run_state.h"
+
+namespace tolvane {
+
+// RUN.settings_file is open on entry and stays open.
+void RunEditScreen(Console& console, RunState& run);
+
+}  // namespace tolvane

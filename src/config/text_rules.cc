@@ -1,0 +1,31 @@
+#include "config/text_rules.h"
+
+#include <array>
+
+namespace tolvane {
+
+namespace {
+constexpr size_t kNameCapacity = 255;
+}  // namespace
+
+std::string ApplyExtensionRule(std::string_view name, std::string_view display_ext) {
+  static constexpr std::array<std::string_view, 4> kForms = {".bbs", ".BBS", ".ans", ".ANS"};
+  std::string result(name);
+  bool has_form = false;
+  for (std::string_view form : kForms) {
+    if (name.find(form) != std::string_view::npos) has_form = true;
+  }
+  if (!has_form && (display_ext == ".ANS" || display_ext == ".BBS")) result += display_ext;
+  if (result.size() > kNameCapacity) result.resize(kNameCapacity);
+  return result;
+}
+
+std::string UpperCaseLetters(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return result;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,33 @@
+#include "update/day_counter.h"
+
+#include <cstdint>
+
+#include "store/reset_job.h"
+#include "store/settings_file.h"
+
+namespace tolvane {
+
+std::string DateText(const Date& date) {
+  return std::to_string(date.month) + "/" + std::to_string(date.day) + "/" +
+         std::to_string(date.year);
+}
+
+void AdvanceDayCounter(Platform& platform, RunState& run) {
+  const std::string today = DateText(platform.clock.Today());
+  LoadSettings(run);
+  SettingsRecord& settings = run.settings;
+  if (settings.last_run_date.value() != today) {
+    if (settings.reset_days > 0) {
+      // The stored field is 16 bits; it wraps as it always has.
+      settings.day_counter = static_cast<int16_t>(static_cast<uint16_t>(settings.day_counter) + 1);
+    }
+    if (settings.reset_days != 0 && settings.day_counter > settings.reset_days) {
+      CloseSettings(run);
+      ResetTotals(platform, run);
+    }
+  }
+  settings.last_run_date.set(today);
+  StoreSettings(run);
+}
+
+}  // namespace tolvane

@@ -1,0 +1,25 @@
+// The day counter of the update run and the automatic reset of the
+// totals. A "day" is a run date: the counter moves once for each update
+// run whose date differs from the stored LastRunDate, however many
+// calendar days lie between; a clock set back counts as a new date too.
+#pragma once
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/platform.h"
+#include "store/run_state.h"
+
+namespace tolvane {
+
+// Month/day/year in decimal without leading zeros: 1/5/1997, 12/25/1996.
+std::string DateText(const Date& date);
+
+// With SYSOP.DAT open: loads the settings; on a new date advances
+// DayCounter when ResetDays is positive and, when ResetDays is not 0 and
+// DayCounter exceeds it (both signed 16-bit), runs the reset job, which
+// sets DayCounter to 1; then stores today's date. SYSOP.DAT stays open
+// and the in-memory record equals what was stored.
+void AdvanceDayCounter(Platform& platform, RunState& run);
+
+}  // namespace tolvane

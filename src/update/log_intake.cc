@@ -1,0 +1,149 @@
+#include "update/log_intake.h"
+
+#include "platform/program_stop.h"
+#include "platform/text_file.h"
+#include "update/log_replacement.h"
+#include "update/preceding_lines.h"
+
+namespace tolvane {
+
+namespace {
+
+const std::string_view kEndMarker = kEndMarkerLine.substr(0, 1);
+
+// Writes the lines of LOG that lie in front of END through WRITE_LINE,
+// then copies the bytes from END on as they are; returns {bytes of the
+// scratch, bytes of the log copied}. END is -1 for "all complete lines".
+std::pair<uint64_t, uint64_t> WriteLog(File& log, File& scratch, bool marker_first,
+                                       std::optional<uint64_t> end, bool drop_marker_lines) {
+  TextWriter writer(scratch);
+  if (marker_first) writer.WriteLine(kEndMarker);
+  LogLineReader reader(log);
+  LogLine line;
+  uint64_t copy_from = 0;
+  bool more = true;
+  while ((more = reader.Next(&line)) && (!end || line.start < *end)) {
+    if (!(drop_marker_lines && line.BeginsWithMarker())) writer.WriteLine(line.text);
+    copy_from = line.end;
+  }
+  if (!more) copy_from = reader.complete_end();
+  if (!marker_first) writer.WriteLine(kEndMarker);
+  writer.Flush();
+  const auto [copied_to, scratch_length] = CopyToEnd(log, copy_from, scratch, writer.Offset());
+  scratch.Sync();
+  return {scratch_length, copied_to};
+}
+
+}  // namespace
+
+void LogIntake::StartSurvey() {
+  reader_ = std::make_unique<LogLineReader>(*log_);
+  all_written_as_read_ = true;
+  marker_lines_ = 0;
+  first_marker_.reset();
+  start_.reset();
+  start_is_end_marker_ = false;
+  unmarked_ = false;
+}
+
+void LogIntake::Survey(const LogLine& line) {
+  if (!line.WrittenAsRead()) all_written_as_read_ = false;
+  if (line.BeginsWithMarker()) {
+    ++marker_lines_;
+    if (!first_marker_) first_marker_ = Span{line.start, line.end};
+  }
+  if (start_) {
+    (*take_)(line.text);
+  } else if (line.IsEndMarker()) {
+    start_ = Span{line.start, line.end};
+    start_is_end_marker_ = true;
+    if (take_) StartHarvest();
+  }
+}
+
+void LogIntake::StartHarvest() { VisitPrecedingLines(*log_, start_->start, *preceding_); }
+
+void LogIntake::EnsureEndMarker() {
+  if (!files_.Exists(kLogNameMarking)) return;
+  log_ = files_.Open(kLogNameMarking, OpenMode::kRead);
+  StartSurvey();
+  LogLine line;
+  while (reader_->Next(&line)) {
+    Survey(line);
+    if (line.BeginsWithMarker()) return;  // marked; the harvest reads on from here
+  }
+  // No marker: the whole log is new.
+  StartSurvey();
+  unmarked_ = true;
+  start_ = Span{0, 0};
+}
+
+void LogIntake::MarkIfUnmarked() {
+  if (!unmarked_) return;
+  std::unique_ptr<File> scratch = files_.Open(kLogScratchName, OpenMode::kCreate);
+  const auto [scratch_length, copied_to] = WriteLog(*log_, *scratch, true, std::nullopt, false);
+  ReplaceLog(files_, *log_, *scratch, scratch_length, copied_to, kLogNameMarking);
+  scratch.reset();
+  log_ = files_.Open(kLogNameMarking, OpenMode::kRead);
+  StartSurvey();
+  unmarked_ = false;
+}
+
+bool LogIntake::OpenForHarvest() {
+  if (log_) return true;
+  int error = 0;
+  log_ = files_.TryOpen(kLogNameHarvest, OpenMode::kRead, &error);
+  if (!log_) return false;
+  StartSurvey();
+  return true;
+}
+
+void LogIntake::Harvest(const std::function<void(std::string_view)>& take,
+                        const std::function<bool(std::string_view)>& preceding) {
+  take_ = &take;
+  preceding_ = &preceding;
+  if (start_) StartHarvest();  // found while the marker was looked for
+  LogLine line;
+  while (reader_->Next(&line)) Survey(line);
+  harvest_end_ = reader_->complete_end();
+  text_end_ = reader_->text_end();
+  if (start_ || !first_marker_) {
+    take_ = nullptr;
+    preceding_ = nullptr;
+    return;
+  }
+  // No line is exactly the EndMarker: harvest behind the first line that
+  // begins with the marker character, up to where the pass ended.
+  start_ = first_marker_;
+  StartHarvest();
+  LogLineReader again(*log_, start_->end);
+  while (again.Next(&line) && line.start < harvest_end_) take(line.text);
+  take_ = nullptr;
+  preceding_ = nullptr;
+}
+
+MarkerMove LogIntake::PrepareMarkerMove() {
+  MarkerMove move;
+  if (!start_) return move;
+  const bool in_place = all_written_as_read_ && marker_lines_ == 1 && start_is_end_marker_;
+  const uint64_t harvested = harvest_end_ - start_->end;
+  if (in_place && harvested == 0) return move;
+  if (in_place && (harvested <= kInPlaceLimit || 2 * harvested <= text_end_)) {
+    // A log that cannot be written stops the run here, before the commit.
+    files_.Open(kLogName, OpenMode::kReadWrite);
+    move.kind = MarkerMove::Kind::kInPlace;
+    move.marker = start_->start;
+    move.harvest_end = harvest_end_;
+    return move;
+  }
+  std::unique_ptr<File> scratch = files_.Open(kLogScratchName, OpenMode::kCreate);
+  const auto [scratch_length, copied_to] = WriteLog(*log_, *scratch, false, harvest_end_, true);
+  // The journal will name MOTLEY.NEW: its entry must last as its bytes do.
+  files_.SyncDirectory("");
+  move.kind = MarkerMove::Kind::kReplace;
+  move.scratch_length = scratch_length;
+  move.copied_to = copied_to;
+  return move;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,189 @@
+#include "update/poster_index.h"
+
+#include <algorithm>
+
+#include "platform/coding.h"
+#include "platform/program_stop.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr size_t kRecord = PosterRecord::kSize;
+constexpr size_t kCountOffset = 256;
+constexpr size_t kFlagOffset = 258;
+// Changed records this close together are written as one range: the
+// records between them go back unchanged, and the write count stays low.
+constexpr int64_t kJoinGap = 8;
+
+size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+
+size_t At(int64_t record) { return static_cast<size_t>(record) * kRecord; }
+
+}  // namespace
+
+PosterIndex::PosterIndex(std::string bytes, const PosterRecord& sentinel_buffer,
+                         std::string file_name)
+    : bytes_(std::move(bytes)),
+      sentinel_buffer_(sentinel_buffer),
+      file_name_(std::move(file_name)) {
+  sentinel_buffer_.end_flag = 1;
+  const int64_t records = static_cast<int64_t>(bytes_.size() / kRecord);
+  int64_t listed = records;  // FindPoster compares up to the sentinel, or all records
+  for (int64_t n = 0; n < records; ++n) {
+    if (bytes_[At(n) + kFlagOffset] != 0) {
+      sentinel_ = n;
+      listed = n;
+      break;
+    }
+  }
+  first_sentinel_ = sentinel_;
+  changed_.assign(static_cast<size_t>(listed), false);
+  size_t capacity = 16;
+  while (capacity < 2 * static_cast<size_t>(listed) + 2) capacity *= 2;
+  slots_.assign(capacity, Slot{});
+  counts_.reserve(static_cast<size_t>(listed));
+  name_offsets_.reserve(static_cast<size_t>(listed));
+  for (int64_t n = 0; n < listed; ++n) {
+    const char* p = bytes_.data() + At(n);
+    Index(n, std::string_view(p + 1, static_cast<uint8_t>(p[0])), DecodeInt16(p + kCountOffset));
+  }
+}
+
+void PosterIndex::Index(int64_t record, std::string_view name, int16_t count) {
+  const bool first_of_its_name = Lookup(name) < 0;
+  name_offsets_.push_back(static_cast<uint32_t>(names_.size()));
+  names_.push_back(static_cast<char>(name.size()));
+  names_.append(name);
+  counts_.push_back(count);
+  if (first_of_its_name) Insert(record);
+}
+
+std::string_view PosterIndex::NameAt(int64_t record) const {
+  const char* p = names_.data() + name_offsets_[static_cast<size_t>(record)];
+  return std::string_view(p + 1, static_cast<uint8_t>(p[0]));
+}
+
+int64_t PosterIndex::Lookup(std::string_view name) const {
+  const size_t hash = Hash(name);
+  const auto tag = static_cast<uint32_t>(hash >> 32);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.record < 0) return -1;
+    if (slot.hash == tag && NameAt(slot.record) == name) return slot.record;
+  }
+}
+
+void PosterIndex::Insert(int64_t record) {
+  if (2 * (used_ + 1) > slots_.size()) Grow();
+  const size_t hash = Hash(NameAt(record));
+  const size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  while (slots_[i].record >= 0) i = (i + 1) & mask;
+  slots_[i] = Slot{static_cast<uint32_t>(hash >> 32), static_cast<int32_t>(record)};
+  ++used_;
+}
+
+void PosterIndex::Grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.size() * 2, Slot{});
+  used_ = 0;
+  for (const Slot& slot : old) {
+    if (slot.record >= 0) Insert(slot.record);
+  }
+}
+
+void PosterIndex::ReadPastEnd() const {
+  throw ProgramStop::RuntimeError(dos::kReadPastEnd, "reading " + file_name_);
+}
+
+int64_t PosterIndex::Merge(std::string_view name, int count) {
+  int64_t found = Lookup(name);
+  if (found >= 0) {
+    Add(found, count);
+    return found;
+  }
+  if (sentinel_ < 0) ReadPastEnd();
+  // The new poster is built on the sentinel record as it was read (its
+  // count is not kept aside: it is not a listed record).
+  const int64_t p = sentinel_;
+  PosterRecord poster = PosterRecord::Decode(std::string_view(bytes_).substr(At(p), kRecord));
+  poster.name.set(name);
+  poster.post_count = AddCounts(0, count);
+  poster.end_flag = 0;
+  const size_t end = At(p + 2);
+  if (bytes_.size() < end) {
+    // Half as much again, not twice: a first run that adds thousands of
+    // callers keeps its peak memory near two and a half file sizes.
+    if (bytes_.capacity() < end) {
+      bytes_.reserve(std::max(end, bytes_.capacity() + bytes_.capacity() / 2));
+    }
+    bytes_.resize(end, '\0');
+  }
+  const std::string sentinel = sentinel_buffer_.Encode();
+  std::copy(sentinel.begin(), sentinel.end(), bytes_.begin() + static_cast<ptrdiff_t>(At(p + 1)));
+  const std::string record = poster.Encode();
+  std::copy(record.begin(), record.end(), bytes_.begin() + static_cast<ptrdiff_t>(At(p)));
+  sentinel_ = p + 1;
+  Index(p, poster.name.value(), poster.post_count);
+  return p;
+}
+
+void PosterIndex::Add(int64_t record, int count) {
+  int16_t& total = counts_[static_cast<size_t>(record)];
+  const int16_t new_total = AddCounts(total, count);
+  if (new_total == total) return;
+  total = new_total;
+  counts_written_ = false;
+  if (record < static_cast<int64_t>(changed_.size())) changed_[static_cast<size_t>(record)] = true;
+}
+
+void PosterIndex::WriteCounts() const {
+  if (counts_written_) return;
+  for (size_t n = 0; n < counts_.size(); ++n) {
+    if (n >= changed_.size() || changed_[n])
+      EncodeInt16(bytes_.data() + At(static_cast<int64_t>(n)) + kCountOffset, counts_[n]);
+  }
+  counts_written_ = true;
+}
+
+const std::string& PosterIndex::bytes() const {
+  WriteCounts();
+  return bytes_;
+}
+
+PosterRecord PosterIndex::Record(int64_t number) const {
+  WriteCounts();
+  return PosterRecord::Decode(std::string_view(bytes_).substr(At(number), kRecord));
+}
+
+void PosterIndex::CheckWalkable() const {
+  if (sentinel_ < 0) ReadPastEnd();
+}
+
+void PosterIndex::WalkList(const std::function<void(const PosterRecord&)>& visit) const {
+  CheckWalkable();
+  for (int64_t n = 0; n <= sentinel_; ++n) visit(Record(n));
+}
+
+std::vector<std::pair<uint64_t, uint64_t>> PosterIndex::Changes() const {
+  std::vector<std::pair<uint64_t, uint64_t>> ranges;
+  if (sentinel_ != first_sentinel_) {
+    ranges.emplace_back(At(sentinel_), kRecord);
+    ranges.emplace_back(At(first_sentinel_), At(sentinel_ - first_sentinel_));
+  }
+  const int64_t known = static_cast<int64_t>(changed_.size());
+  for (int64_t n = 0; n < known; ++n) {
+    if (!changed_[static_cast<size_t>(n)]) continue;
+    int64_t last = n;
+    for (int64_t next = n + 1; next < known && next <= last + kJoinGap; ++next) {
+      if (changed_[static_cast<size_t>(next)]) last = next;
+    }
+    ranges.emplace_back(At(n), At(last - n + 1));
+    n = last;
+  }
+  return ranges;
+}
+
+}  // namespace tolvane

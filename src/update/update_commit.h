@@ -1,0 +1,24 @@
+// The one step in which an update run's result reaches the disk: the
+// merged counts in TOLVANE.DAT and the marker's move in MOTLEY.LOG, both
+// or neither (update_journal.h says how).
+//
+// In order: the journal is written and synced, and the directory synced
+// (from here on the run counts as done); the log is changed (in place, or
+// MOTLEY.NEW renamed over it); the changed bytes of TOLVANE.DAT are
+// written in place, the new sentinel first, and synced; the journal is
+// deleted and the directory synced. A run that stops before the journal
+// is complete has changed neither file; one that stops later is finished
+// by the next run (update_recovery.h).
+#pragma once
+
+#include "platform/file_system.h"
+#include "update/log_intake.h"
+#include "update/poster_index.h"
+
+namespace tolvane {
+
+// LOG is the log as the harvest read it. Nothing is written when neither
+// file changes.
+void CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log, const MarkerMove& move);
+
+}  // namespace tolvane

@@ -1,0 +1,144 @@
+#include "update/update_job.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "display/display_chain.h"
+#include "door/door_kit.h"
+#include "platform/program_stop.h"
+#include "store/post_count_file.h"
+#include "store/poster_record.h"
+#include "store/settings_file.h"
+#include "update/date_stripping.h"
+#include "update/day_counter.h"
+#include "update/line_classifier.h"
+#include "update/log_intake.h"
+#include "update/poster_index.h"
+#include "update/tally.h"
+#include "update/transfer_list.h"
+#include "update/update_commit.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr std::string_view kNotice = "Creating Display file... Please wait...";
+constexpr std::string_view kPostCountsMissing =
+    "\xAF TOLVANE.DAT missing, run Tolvane /S for setup";
+constexpr std::string_view kLogMissing = "error finding MOTLEY.LOG";
+constexpr int kMissingToneHertz = 220;
+constexpr int kMissingToneMilliseconds = 200;
+
+// Scratch files of the tally log that older runs used; a run leaves none.
+constexpr const char* kOldScratchFiles[] = {"TOLVANE.LOG", "Temp1.log", "MOTLEY.TMP"};
+
+// The display chain draws its indicator through the kit. Plain mode
+// writes only text, so the indicator, which lives by colours and
+// backspaces, is left out there.
+class KitOutputAdapter : public KitOutput {
+ public:
+  KitOutputAdapter(DoorKit& kit, const Console& console)
+      : kit_(kit), draws_(console.ShowsScreen()) {}
+  void SetForeground(int colour) override {
+    if (draws_) kit_.SetForeground(colour);
+  }
+  void Write(std::string_view text) override {
+    if (draws_) kit_.Write(text);
+  }
+
+ private:
+  DoorKit& kit_;
+  bool draws_;
+};
+
+std::string ReadWhole(File& file) {
+  const size_t size = static_cast<size_t>(file.Size());
+  std::string bytes;
+  // Room for the callers a run may add, so the list seldom moves; pages
+  // not written to take no memory.
+  bytes.reserve(size + size / 2 + 2 * PosterRecord::kSize);
+  bytes.resize(size);
+  if (!bytes.empty()) file.ReadExactly(0, bytes.data(), bytes.size());
+  return bytes;
+}
+
+void RemoveOldScratchFiles(FileSystem& files) {
+  for (const char* name : kOldScratchFiles) {
+    const int error = files.TryRemove(name);
+    if (error != 0 && error != dos::kFileNotFound) {
+      throw ProgramStop::RuntimeError(error, std::string("deleting ") + name);
+    }
+  }
+}
+
+}  // namespace
+
+void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>& parameters) {
+  FileSystem& files = platform.files;
+  Console& console = platform.console;
+
+  DoorKit kit(files, console, parameters);
+  kit.Start(kDoorControlFile);
+  kit.ClearScreen();
+  kit.SetColours(colour::kWhite, colour::kBlack);
+  run.start_directory = files.CurrentDirectory();
+  kit.WriteLine(kNotice);
+
+  LogIntake intake(files);
+  intake.EnsureEndMarker();
+  std::unique_ptr<File> post_counts;
+  std::optional<PosterIndex> posters;
+  try {
+    OpenSettings(files, run, kSettingsNameJobs);
+    AdvanceDayCounter(platform, run);
+    int error = 0;
+    post_counts = files.TryOpen(kPostCountName, OpenMode::kReadWrite, &error);
+    if (!post_counts) {
+      platform.speaker.Tone(kMissingToneHertz, kMissingToneMilliseconds);
+      console.WriteLine(kPostCountsMissing);
+      throw ProgramStop::End(0);
+    }
+    if (!intake.OpenForHarvest()) {
+      console.WriteLine(kLogMissing);
+      throw ProgramStop::End(0);
+    }
+    posters.emplace(ReadWhole(*post_counts), run.sentinel, kPostCountName);
+    Tally tally(*posters);
+    std::string line;
+    intake.Harvest(
+        [&](std::string_view text) {
+          line.assign(text);
+          StripDates(line);
+          if (!line.empty()) tally.Take(line);
+        },
+        [&](std::string_view text) {
+          // Back to the caller named last: actions after that name line
+          // that this run harvests are that caller's.
+          line.assign(text);
+          StripDates(line);
+          if (line.empty() || ClassifyLine(line) != LineKind::kNameLine) return true;
+          tally.Continue(line);
+          return false;
+        });
+  } catch (const ProgramStop&) {
+    // A run that ends here leaves the log marked, as one that marked it
+    // first would have.
+    intake.MarkIfUnmarked();
+    throw;
+  }
+  CommitUpdate(files, *posters, intake.log(), intake.PrepareMarkerMove());
+  post_counts.reset();
+
+  LoadSettings(run);
+  WriteTransferList(files, run, *posters);
+  RemoveOldScratchFiles(files);
+
+  const std::string display_ext = run.settings.display_ext.value();
+  KitOutputAdapter output(kit, console);
+  if (display_ext == ".BBS") RunDisplayChain(platform, run, output, DisplayType::kWildcat);
+  if (display_ext == ".ANS") RunDisplayChain(platform, run, output, DisplayType::kRenegade);
+}
+
+}  // namespace tolvane

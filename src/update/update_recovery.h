@@ -1,0 +1,15 @@
+// Finishing or undoing what a stopped update run left half done. The app
+// calls it under the board lock before /U, /R and /S run: a complete
+// journal is applied again and deleted (update_commit.h), an incomplete
+// one is deleted (its run had changed nothing), and a MOTLEY.NEW that no
+// journal names is deleted.
+#pragma once
+
+#include "platform/platform.h"
+#include "store/run_state.h"
+
+namespace tolvane {
+
+void RecoverUnfinishedUpdate(Platform& platform, RunState& run);
+
+}  // namespace tolvane

@@ -1,0 +1,260 @@
+#include "config/edit_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "config_fixture.h"
+
+namespace tolvane {
+namespace {
+
+class EditScreenTest : public ConfigTest {
+ protected:
+  void Open(const SettingsRecord& record) {
+    CreateSettingsFile(record);
+    OpenSettingsFile();
+  }
+  int RunEdit(const std::string& keys) {
+    return Run(keys, [&] { RunEditScreen(console, run); });
+  }
+  // Fails the next write of SYSOP.DAT, so a screen that stores stops.
+  void ForbidStores() { files.FailNext(FakeFileSystem::Op::kWrite, "sysop.dat", dos::kDiskWrite); }
+};
+
+const std::string kRule(79, '\xCD');
+const std::string kEditLine =
+    " Edit : [ENTER] - Quit & Save       [#1-#9] - Number of entry to change";
+
+TEST_F(EditScreenTest, FreshFileRows) {
+  CreateSettings(files, run, kSettingsNameConfig);
+  EXPECT_EQ(RunEdit(""), kInputEnded);
+
+  const std::pair<int, std::string> rows[] = {
+      {1, "  Current Configuration Settings"},
+      {2, kRule},
+      {3, "1. Display type :  "},
+      {4, "2. Name of Display file created : "},
+      {5, "3. Directory That  is created in : "},
+      {6, "4. Tolvane will autoreset after 0 days"},
+      {7, ""},
+      {8, "5. <NONE>"},
+      {9, "6. <NONE>"},
+      {10, "7. <NONE>"},
+      {11, "8. <NONE>"},
+      {12, "9. <NONE> "},
+      {13, ""},
+      {14, kEditLine},
+      {15, "Command :  "},
+      {16, ""},
+  };
+  for (const auto& [row, text] : rows) {
+    EXPECT_EQ(console.TextAt(1, row, static_cast<int>(text.size()) + 1), text + " ") << row;
+  }
+  EXPECT_EQ(console.ColourAt(1, 1), colour::kWhite);
+  EXPECT_EQ(console.ColourAt(1, 2), colour::kLightBlue);
+  EXPECT_EQ(console.ColourAt(19, 3), colour::kWhite);  // the blank display type
+  EXPECT_EQ(console.ColourAt(1, 6), colour::kLightBlue);
+  for (int row = 8; row <= 12; ++row) EXPECT_EQ(console.ColourAt(4, row), colour::kLightBlue);
+  EXPECT_EQ(console.Column(), 12);
+  EXPECT_EQ(console.Row(), 15);
+}
+
+TEST_F(EditScreenTest, ConfiguredFileRowsAndColours) {
+  SettingsRecord record = Configured();
+  record.excluded_names[4].set("CO SYSOP");
+  Open(record);
+  EXPECT_EQ(RunEdit(""), kInputEnded);
+
+  EXPECT_EQ(console.RowText(3), "1. Display type : Using Ansi");
+  EXPECT_EQ(console.RowText(4), "2. Name of Display file created : hello1.ans");
+  EXPECT_EQ(console.RowText(5), "3. Directory That hello1.ans is created in : C:\\BBS\\DISP");
+  EXPECT_EQ(console.RowText(6), "4. Tolvane will autoreset after 30 days");
+  EXPECT_EQ(console.RowText(8), "5. SYSOP Is excluded from Top10 list");
+  EXPECT_EQ(console.RowText(9), "6. <NONE>");
+  EXPECT_EQ(console.RowText(10), "7. LOCAL Is excluded from Top10 list");
+  EXPECT_EQ(console.RowText(11), "8. <NONE>");
+  EXPECT_EQ(console.RowText(12), "9. CO SYSOP Is excluded from Top10 list");
+  EXPECT_EQ(console.RowText(14), kEditLine);
+
+  struct Colour {
+    int column, row, colour;
+  };
+  const Colour colours[] = {
+      {1, 3, colour::kWhite},      {19, 3, colour::kLightBlue}, {1, 4, colour::kWhite},
+      {35, 4, colour::kLightBlue}, {1, 5, colour::kWhite},      {19, 5, colour::kLightBlue},
+      {29, 5, colour::kWhite},     {46, 5, colour::kLightBlue}, {1, 8, colour::kLightBlue},
+      {4, 8, colour::kLightBlue},  {10, 8, colour::kGreen},     {1, 9, colour::kLightBlue},
+      {4, 10, colour::kLightBlue}, {10, 10, colour::kGreen},    {4, 12, colour::kLightBlue},
+      {13, 12, colour::kGreen},    {1, 14, colour::kYellow},    {10, 14, colour::kWhite},
+      {15, 14, colour::kYellow},   {37, 14, colour::kYellow},   {38, 14, colour::kWhite},
+      {42, 14, colour::kWhite},    {43, 14, colour::kYellow},   {1, 15, colour::kYellow},
+  };
+  for (const Colour& c : colours) {
+    EXPECT_EQ(console.ColourAt(c.column, c.row), c.colour) << c.column << "," << c.row;
+  }
+}
+
+TEST_F(EditScreenTest, DisplayTypeShownOnlyForTheTwoExactExtensions) {
+  const std::pair<std::string, std::string> cases[] = {
+      {".ANS", "1. Display type : Using Ansi"},
+      {".BBS", "1. Display type : Using .BBS (Wildcat!)"},
+      {".ans", "1. Display type :"},
+      {".TXT", "1. Display type :"},
+  };
+  for (const auto& [ext, row] : cases) {
+    SettingsRecord record;
+    record.display_ext.set(ext);
+    files.Create("SYSOP.DAT", record.Encode());
+    OpenSettingsFile();
+    TestConsole screen;
+    try {
+      RunEditScreen(screen, run);
+    } catch (const ProgramStop&) {
+    }
+    EXPECT_EQ(screen.RowText(3), row) << ext;
+  }
+}
+
+TEST_F(EditScreenTest, EnterLeavesWithoutStoring) {
+  Open(Configured());
+  ForbidStores();
+  EXPECT_EQ(RunEdit("x\r"), kReturned);  // another key only draws again
+  EXPECT_EQ(StoredBytes(), Configured().Encode());
+}
+
+TEST_F(EditScreenTest, EachDrawingLoadsWhatIsStored) {
+  Open(Configured());
+  run.settings = SettingsRecord{};  // memory holds other values
+  EXPECT_EQ(RunEdit(""), kInputEnded);
+  EXPECT_EQ(console.RowText(6), "4. Tolvane will autoreset after 30 days");
+  EXPECT_EQ(run.settings.last_run_date.value(), "3/7/1996");
+}
+
+TEST_F(EditScreenTest, DisplayTypeEntryAsksUntilOneOrTwo) {
+  Open(Configured());
+  RecordFrames();
+  const std::string first = "1abc\r";
+  EXPECT_EQ(RunEdit(first + "0\r3\r-1\r\r2\r"), kInputEnded);
+
+  const ScreenModel& asked_again = FrameBeforeKey(first.size());
+  const std::pair<int, std::string> rows[] = {
+      {15, "Command :"},
+      {16, "1. Renegade       .ANS"},
+      {17, "2. Wildcat!       .BBS"},
+      {18, ""},
+      {19, "Enter the number for the Display type you wish to use : abc"},
+      {20, "Incorect Display Type... must be 1. or 2."},
+      {21, ""},
+      {22, "1. Renegade       .ANS"},
+      {23, "2. Wildcat!       .BBS"},
+      {24, ""},
+      {25, "Enter the number for the Display type you wish to use :"},
+  };
+  for (const auto& [row, text] : rows) EXPECT_EQ(asked_again.TrimmedText(row), text) << row;
+  EXPECT_EQ(asked_again.ColourAt(1, 16), colour::kGreen);
+  EXPECT_EQ(asked_again.ColourAt(1, 19), colour::kWhite);
+  EXPECT_EQ(asked_again.ColourAt(1, 20), colour::kRed);
+  EXPECT_EQ(asked_again.ColourAt(1, 25), colour::kWhite);
+
+  SettingsRecord expected = Configured();
+  expected.display_ext.set(".BBS");
+  EXPECT_EQ(StoredBytes(), expected.Encode());  // every other field as loaded
+  EXPECT_NE(console.transcript().find(": \n2\nUsing BBS\n"), std::string::npos);
+  EXPECT_EQ(console.RowText(3), "1. Display type : Using .BBS (Wildcat!)");
+}
+
+TEST_F(EditScreenTest, FileNameEntryAppliesTheStoredExtension) {
+  Open(Configured());
+  EXPECT_EQ(RunEdit("2\rwelcome\r"), kInputEnded);
+  EXPECT_EQ(Stored().display_file_name.value(), "welcome.ANS");
+  // An empty answer asks again after a line end.
+  EXPECT_NE(console.transcript().find("Command :  \nEnter the name of display file to create : \n"
+                                      "\nEnter the name of display file to create : welcome\n"),
+            std::string::npos);
+  EXPECT_EQ(console.RowText(4), "2. Name of Display file created : welcome.ANS");
+  EXPECT_EQ(StoredBytes()->substr(516, 12), "\x0Bwelcome.ANS");
+
+  // A shorter name leaves the old characters behind its end on disk.
+  EXPECT_EQ(RunEdit("2hi\r"), kInputEnded);
+  EXPECT_EQ(StoredBytes()->substr(516, 12), "\x06hi.ANSe.ANS");
+  EXPECT_EQ(Stored().display_file_name.value(), "hi.ANS");
+
+  // With no display type stored nothing is appended.
+  Open(SettingsRecord{});
+  EXPECT_EQ(RunEdit("2hello1\r"), kInputEnded);
+  EXPECT_EQ(Stored().display_file_name.value(), "hello1");
+}
+
+TEST_F(EditScreenTest, DirectoryEntryWaitsForEnterAfterAnEmptyAnswer) {
+  Open(Configured());
+  RecordFrames();
+  const std::string first = "3\r";
+  EXPECT_EQ(RunEdit(first + "ignored\rD:\\NEW\\\r"), kInputEnded);
+
+  const ScreenModel& waiting = FrameBeforeKey(first.size());
+  const std::pair<int, std::string> rows[] = {
+      {16, ""},
+      {17, "Enter the full path to the directory you wish to save your display"},
+      {18, "file to  ( NO trailing balackslash ).       i.e.  C:\\Wildcat\\Disp"},
+      {19, "Enter Path :"},
+      {20, " Must have a directory assigned in order for Tolvane to create a Display file"},
+      {21, ""},
+  };
+  for (const auto& [row, text] : rows) EXPECT_EQ(waiting.TrimmedText(row), text) << row;
+  EXPECT_EQ(waiting.ColourAt(1, 17), colour::kWhite);
+  EXPECT_EQ(waiting.Row(), 21);
+
+  // After the Enter it asks again; the directory is stored as typed.
+  EXPECT_NE(console.transcript().find("Display file\nignored\n\n\nEnter the full path"),
+            std::string::npos);
+  EXPECT_EQ(Stored().display_dir.value(), "D:\\NEW\\");
+}
+
+TEST_F(EditScreenTest, ResetDaysEntryTakesAnyNumber) {
+  Open(Configured());
+  EXPECT_EQ(RunEdit("4soon\r\r-5\r"), kInputEnded);
+  EXPECT_EQ(Stored().reset_days, -5);
+  EXPECT_NE(console.transcript().find(
+                "Command :  \n\nReset Tolvane after how many days (0 = no autoreset) : soon\n"
+                "Not a Valid number... please choose another\n"
+                "Reset Tolvane after how many days (0 = no autoreset) : \n-5\n"),
+            std::string::npos);
+
+  EXPECT_EQ(RunEdit("4 1000\r"), kInputEnded);
+  EXPECT_EQ(Stored().reset_days, 1000);
+  EXPECT_EQ(console.RowText(6), "4. Tolvane will autoreset after 1000 days");
+}
+
+TEST_F(EditScreenTest, NameEntriesStoreTheirOwnFieldUpperCased) {
+  Open(Configured());
+  EXPECT_EQ(RunEdit("5"), kInputEnded);
+  EXPECT_EQ(console.RowText(17), "[ENTER] - make a blank entry");
+  EXPECT_EQ(console.ColourAt(1, 17), colour::kYellow);
+  EXPECT_EQ(console.ColourAt(2, 17), colour::kWhite);
+  EXPECT_EQ(console.ColourAt(7, 17), colour::kYellow);
+  EXPECT_EQ(console.RowText(18), "Enter the name you wish to exclude from the top10 list :");
+
+  const std::pair<char, std::string> entries[] = {
+      {'5', "sysop jones"}, {'6', "abcdefghijklmnopqrstuvwxy"}, {'7', ""}, {'8', " co\x82 "},
+      {'9', "Local"},
+  };
+  for (const auto& [key, name] : entries) console.Type(std::string(1, key) + name + "\r");
+  EXPECT_EQ(RunEdit("\r"), kReturned);
+  const std::string expected[] = {"SYSOP JONES", "ABCDEFGHIJKLMNOPQRST", "", " CO\x82 ", "LOCAL"};
+  const SettingsRecord stored = Stored();
+  for (size_t i = 0; i < 5; ++i) EXPECT_EQ(stored.excluded_names[i].value(), expected[i]) << i;
+  EXPECT_EQ(stored.display_file_name.value(), "hello1.ans");
+  EXPECT_EQ(stored.last_run_date.value(), "3/7/1996");
+  EXPECT_EQ(stored.created_flag, 1);
+}
+
+TEST_F(EditScreenTest, AFailedStoreStopsWithTheRuntimeError) {
+  Open(Configured());
+  ForbidStores();
+  EXPECT_EQ(RunEdit("47\r"), dos::kDiskWrite);
+  EXPECT_NE(last_report.find("Runtime error 101 at "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tolvane

@@ -1,0 +1,258 @@
+// The configuration program on a real terminal: build/tolvane /C in an
+// 80 by 25 tmux pane, driven by typed keys and read back from the pane.
+// Needs tmux (scripts/install-deps.sh installs it).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "store/settings_record.h"
+#include "support/program_runner.h"
+
+namespace tolvane {
+namespace {
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
+// One program in its own tmux pane, ended when the object goes.
+class TmuxPane {
+ public:
+  TmuxPane(const std::filesystem::path& directory, const std::vector<std::string>& args)
+      : name_("config" + std::to_string(getpid())) {
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on
+    // " " + std::string chains here.
+    std::string command = Helper("start");
+    for (const std::string& word : {directory.string(), TolvaneBinary()}) {
+      command += ' ';
+      command += Quoted(word);
+    }
+    for (const std::string& arg : args) {
+      command += ' ';
+      command += Quoted(arg);
+    }
+    Shell(command);
+  }
+  ~TmuxPane() {
+    Shell(Helper("stop"));
+    // The stopped server's socket file would stay behind.
+    const char* dir = std::getenv("TMUX_TMPDIR");
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(dir ? dir : "/tmp") /
+                                ("tmux-" + std::to_string(getuid())) / ("tolvane-" + name_),
+                            ignored);
+  }
+
+  void Type(const std::string& text) { Shell(Helper("keys") + " " + Quoted(text)); }
+  void Enter() { Shell(Helper("enter")); }
+  // Named keys as tmux calls them: BSpace, C-h, Left, F5, C-c.
+  void Press(const std::string& key) {
+    Shell("tmux -L tolvane-" + name_ + " -f /dev/null send-keys -t " + name_ + " " + key);
+  }
+  std::string Capture(bool colours = false) {
+    return Shell(Helper("capture") + (colours ? " -e" : ""));
+  }
+  std::string Status() {
+    std::string status = Shell(Helper("status"));
+    while (!status.empty() && status.back() == '\n') status.pop_back();
+    return status;
+  }
+
+  // The pane's rows from 1, once TEXT shows anywhere on it; throws when
+  // it has not shown within 10 seconds.
+  std::vector<std::string> WaitFor(const std::string& text) {
+    std::string screen;
+    for (int tries = 0; tries < 200; ++tries) {
+      screen = Capture();
+      if (screen.find(text) != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    // Ends the test at once: every later step would only wait in vain.
+    if (screen.find(text) == std::string::npos) {
+      throw std::runtime_error("waited in vain for: " + text + "\n" + screen);
+    }
+    std::vector<std::string> rows{""};
+    std::istringstream lines(screen);
+    for (std::string line; std::getline(lines, line);) {
+      line.erase(line.find_last_not_of(' ') + 1);
+      rows.push_back(line);
+    }
+    rows.resize(26);
+    return rows;
+  }
+
+  std::string WaitForExit() {
+    for (int tries = 0; tries < 200 && Status() == "running"; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return Status();
+  }
+
+ private:
+  std::string Helper(const std::string& command) const {
+    return std::string("sh ") + TOLVANE_TMUX_SCREEN + " " + command + " " + name_;
+  }
+  std::string name_;
+};
+
+std::string Repeat(const std::string& glyph, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += glyph;
+  return out;
+}
+
+const std::string kDoubleBar = "\xE2\x95\x90";
+const std::string kBar = "\xE2\x94\x80";
+
+class TerminalConfigurationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(std::system("tmux -V >/dev/null 2>&1"), 0)
+        << "tmux is needed for this test (scripts/install-deps.sh installs it)";
+  }
+  TempBoard board;
+};
+
+TEST_F(TerminalConfigurationTest, MenuDialogueAndEditScreen) {
+  TmuxPane pane(board.path(), {"/C"});
+
+  std::vector<std::string> rows = pane.WaitFor("Command :");
+  EXPECT_EQ(rows[1], Repeat(kDoubleBar, 79));
+  EXPECT_EQ(rows[2], "                           -=* CONFIGURATION *=-");
+  EXPECT_EQ(rows[9], "(H)elp with configuration");
+  EXPECT_EQ(rows[11], "Command :");
+
+  pane.Type("C");
+  pane.Enter();
+  rows = pane.WaitFor("Display type you wish to use :");
+  EXPECT_EQ(rows[1], "\xE2\x94\x8C" + Repeat(kBar, 77) + "\xE2\x94\x90");
+  EXPECT_EQ(rows[2],
+            "\xE2\x94\x82"
+            "Enter selection key 1 or 2..  Use Number 1 for a BBS that "
+            "uses strict        \xE2\x94\x82");
+  EXPECT_EQ(rows[15], "\xE2\x94\x94" + Repeat(kBar, 77) + "\xE2\x94\x98");
+  EXPECT_EQ(rows[17], "Enter the number for the Display type you wish to use :");
+
+  const std::pair<std::string, std::string> answers[] = {
+      {"2", "Enter the name of display file to create :"},
+      {"hello1", "Enter Path :"},
+      {"/srv/bbs/disp", "Autoreset Tolvane after how many days"},
+      {"7", "Enter the name to exclude from Top10 list 1 of 5:"},
+      {"sysop", "Enter another ?"},
+  };
+  for (const auto& [answer, next] : answers) {
+    pane.Type(answer);
+    pane.Enter();
+    rows = pane.WaitFor(next);
+  }
+  EXPECT_EQ(rows[17], "Enter the name to exclude from Top10 list 1 of 5: sysop");
+  EXPECT_EQ(rows[18], "SYSOP");
+  EXPECT_EQ(rows[23], "Enter another ?");
+
+  pane.Type("N");
+  pane.Enter();
+  rows = pane.WaitFor("(H)elp with configuration");
+  EXPECT_EQ(rows[11], "Command :");
+  EXPECT_EQ(rows[12], "");
+
+  pane.Type("E");
+  pane.Enter();
+  rows = pane.WaitFor("Current Configuration Settings");
+  const std::vector<std::string> edit = {
+      "  Current Configuration Settings",
+      Repeat(kDoubleBar, 79),
+      "1. Display type : Using .BBS (Wildcat!)",
+      "2. Name of Display file created : hello1.BBS",
+      "3. Directory That hello1.BBS is created in : /srv/bbs/disp",
+      "4. Tolvane will autoreset after 7 days",
+      "",
+      "5. SYSOP Is excluded from Top10 list",
+      "6. <NONE>",
+      "7. <NONE>",
+      "8. <NONE>",
+      "9. <NONE>",
+      "",
+      " Edit : [ENTER] - Quit & Save       [#1-#9] - Number of entry to change",
+      "Command :",
+  };
+  for (size_t i = 0; i < edit.size(); ++i) EXPECT_EQ(rows[i + 1], edit[i]) << "row " << i + 1;
+  EXPECT_NE(pane.Capture(true).find("\x1b[94mUsing .BBS (Wildcat!)"), std::string::npos)
+      << "the display type in light blue";
+
+  // The line editor on the terminal: DEL and ^H take back a character,
+  // cursor and function keys are ignored.
+  pane.Type("4");
+  rows = pane.WaitFor("Reset Tolvane after how many days");
+  EXPECT_EQ(rows[15], "Command :") << "the key is not echoed";
+  pane.Type("12");
+  pane.Press("BSpace Left F5 Home");
+  pane.Type("5");
+  pane.Press("C-h");
+  pane.Type("8");
+  rows = pane.WaitFor("(0 = no autoreset) : 18");
+  EXPECT_EQ(rows[17], "Reset Tolvane after how many days (0 = no autoreset) : 18");
+  pane.Enter();
+  pane.WaitFor("autoreset after 18 days");
+
+  // A letter beyond ASCII is stored as its CP437 byte and shown again.
+  pane.Type("6");
+  pane.WaitFor("make a blank entry");
+  pane.Type("ren\xC3\xA9");
+  pane.Enter();
+  rows = pane.WaitFor("6. REN\xC3\xA9 Is excluded from Top10 list");
+
+  pane.Press("Enter");
+  pane.WaitFor("(H)elp with configuration");
+  pane.Type("Q");
+  pane.Enter();
+  EXPECT_EQ(pane.WaitForExit(), "0");
+
+  SettingsRecord expected;
+  expected.reset_days = 18;
+  expected.day_counter = 1;
+  expected.display_ext.set(".BBS");
+  expected.display_file_name.set("hello1.BBS");
+  expected.display_dir.set("/srv/bbs/disp");
+  expected.excluded_names[0].set("SYSOP");
+  expected.excluded_names[1].set("REN\x82");
+  EXPECT_EQ(board.Read("Sysop.Dat"), expected.Encode());
+}
+
+TEST_F(TerminalConfigurationTest, CtrlCInTheDialogueStoresNothing) {
+  TmuxPane pane(board.path(), {"/C"});
+  pane.WaitFor("Command :");
+  pane.Type("C");
+  pane.Enter();
+  pane.WaitFor("Display type you wish to use :");
+  pane.Type("1");
+  pane.Enter();
+  pane.WaitFor("Enter the name of display file to create :");
+  pane.Type("hel");
+  pane.Press("C-c");
+  EXPECT_EQ(pane.WaitForExit(), "130");
+  EXPECT_EQ(board.Read("Sysop.Dat"), std::string(1133, '\0') + '\x01');
+}
+
+}  // namespace
+}  // namespace tolvane

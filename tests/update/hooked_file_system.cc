@@ -1,0 +1,74 @@
+#include "hooked_file_system.h"
+
+namespace tolvane {
+
+namespace {
+
+class HookedFile : public File {
+ public:
+  HookedFile(std::unique_ptr<File> inner, HookedFileSystem& fs)
+      : File(inner->name()), inner_(std::move(inner)), fs_(fs) {}
+
+  size_t ReadAt(uint64_t offset, char* data, size_t n) override {
+    return inner_->ReadAt(offset, data, n);
+  }
+  void WriteAt(uint64_t offset, std::string_view data) override {
+    fs_.Before(Change::kWrite, name());
+    if (fs_.tear_this_write) {
+      fs_.tear_this_write = false;
+      inner_->WriteAt(offset, data.substr(0, data.size() / 2));
+      throw PowerLoss{};
+    }
+    inner_->WriteAt(offset, data);
+    fs_.After(Change::kWrite, name());
+  }
+  uint64_t Size() override { return inner_->Size(); }
+  void Truncate(uint64_t size) override {
+    fs_.Before(Change::kTruncate, name());
+    inner_->Truncate(size);
+    fs_.After(Change::kTruncate, name());
+  }
+  void Sync() override {
+    fs_.Before(Change::kSync, name());
+    inner_->Sync();
+    fs_.After(Change::kSync, name());
+  }
+
+ private:
+  std::unique_ptr<File> inner_;
+  HookedFileSystem& fs_;
+};
+
+}  // namespace
+
+std::unique_ptr<File> HookedFileSystem::TryOpen(const std::string& name, OpenMode mode,
+                                                int* error) {
+  const bool creates = mode == OpenMode::kCreate;
+  if (creates) Before(Change::kCreate, name);
+  std::unique_ptr<File> file = inner_.TryOpen(name, mode, error);
+  if (creates) After(Change::kCreate, name);
+  if (!file) return nullptr;
+  return std::make_unique<HookedFile>(std::move(file), *this);
+}
+
+int HookedFileSystem::TryRemove(const std::string& name) {
+  Before(Change::kRemove, name);
+  int result = inner_.TryRemove(name);
+  After(Change::kRemove, name);
+  return result;
+}
+
+int HookedFileSystem::TryRename(const std::string& from, const std::string& to) {
+  Before(Change::kRename, from);
+  int result = inner_.TryRename(from, to);
+  After(Change::kRename, from);
+  return result;
+}
+
+void HookedFileSystem::SyncDirectory(const std::string& path) {
+  Before(Change::kSyncDirectory, path);
+  inner_.SyncDirectory(path);
+  After(Change::kSyncDirectory, path);
+}
+
+}  // namespace tolvane

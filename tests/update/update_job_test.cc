@@ -1,0 +1,210 @@
+// The update job on the fake board: the files it leaves byte for byte,
+// its messages and stops, and the hand-over to the display chain.
+#include "update/update_job.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/program_runner.h"
+#include "update_board.h"
+
+namespace tolvane {
+namespace {
+
+const std::string kMarker = "\xAF\r\n";
+const std::string kSignOn = "No Multiplexer Detected\nCreating Display file... Please wait...\n";
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(UpdateJobTest, HarvestsStripsCountsAndWritesTheTransferList) {
+  UpdateBoard board;
+  board.disk.Create("MOTLEY.LOG", "OLD ONE 1/2/1997\r\n" + kMarker +
+                                      "JOHN DOE 12/25/1996 10:15pm\r\n"
+                                      "posting a message 12/25/1996\r\n"
+                                      "read a message\r\n"
+                                      "\r\n"
+                                      "reply to message\r\n"
+                                      "JANE ROE 1/5/1997\r\n"
+                                      "read a message\r\n");
+  RunOutcome outcome = board.Run();
+  EXPECT_TRUE(outcome.returned) << outcome.report;
+  EXPECT_EQ(board.Read("Tolvane.Dat"), Record("JOHN DOE", 2) + Record("JANE ROE", 0) + Sentinel());
+  EXPECT_EQ(board.Read("trans.fer"), "JOHN DOE\r\n2\r\nJANE ROE\r\n0\r\n\r\n0\r\n");
+  EXPECT_EQ(board.Read("MOTLEY.LOG"),
+            "OLD ONE 1/2/1997\r\nJOHN DOE 12/25/1996 10:15pm\r\nposting a message 12/25/1996\r\n"
+            "read a message\r\n\r\nreply to message\r\nJANE ROE 1/5/1997\r\nread a message\r\n" +
+                kMarker);
+  EXPECT_EQ(ReadSettings(board.Read("SYSOP.DAT")).last_run_date, "3/7/1997");
+  EXPECT_EQ(board.console.transcript(), kSignOn);
+  EXPECT_EQ(board.run->start_directory, "/board");
+  EXPECT_EQ(Sorted(board.disk.List()),
+            Sorted({"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG", "trans.fer"}));
+}
+
+TEST(UpdateJobTest, ASecondRunWithNothingNewChangesNothing) {
+  UpdateBoard board;
+  board.disk.Create("MOTLEY.LOG", "ANN\r\nposting\r\n");
+  ASSERT_TRUE(board.Run().returned);
+  const std::string dat = board.Read("Tolvane.Dat");
+  const std::string log = board.Read("MOTLEY.LOG");
+  EXPECT_EQ(dat, Record("ANN", 1) + Sentinel());
+  board.disk.Create("trans.fer", "stale");
+  ASSERT_TRUE(board.Run().returned);
+  EXPECT_EQ(board.Read("Tolvane.Dat"), dat);
+  EXPECT_EQ(board.Read("MOTLEY.LOG"), log);
+  EXPECT_EQ(board.Read("trans.fer"), "ANN\r\n1\r\n\r\n0\r\n");
+}
+
+std::string ExampleFile(const std::string& name) {
+  std::ifstream in(ExamplesDirectory() / name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(UpdateJobTest, ACallerSplitByARunKeepsTheirPosts) {
+  UpdateBoard board;
+  board.disk.Create("MOTLEY.LOG", kMarker + "ANNA 3/7/1997\r\nposting\r\nBOB\r\n");
+  ASSERT_TRUE(board.Run().returned);
+  EXPECT_EQ(board.Read("Tolvane.Dat"), Record("ANNA", 1) + Record("BOB", 0) + Sentinel());
+  // The door goes on writing BOB's session after the run.
+  board.disk.Create("MOTLEY.LOG",
+                    board.Read("MOTLEY.LOG") + "read a message\r\nreply\r\nadd a file\r\n");
+  ASSERT_TRUE(board.Run().returned);
+  EXPECT_EQ(board.Read("Tolvane.Dat"), Record("ANNA", 1) + Record("BOB", 2) + Sentinel());
+}
+
+TEST(UpdateJobTest, HandsOverForExactlyDotBbsAndDotAns) {
+  for (const std::string ext : {".BBS", ".ANS", ".bbs", ""}) {
+    SCOPED_TRACE(ext);
+    UpdateBoard board;
+    board.disk.Create("SYSOP.DAT", SettingsBytes("", 0, 1, ext));
+    board.disk.Create("MOTLEY.LOG", kMarker + "ANN\r\nposting\r\n");
+    board.disk.MakeDirectory("disp");
+    for (const char* name : {"top10.bbs", "top10.ans", "top10.asc"})
+      board.disk.Create(name, ExampleFile(name));
+    RunOutcome outcome = board.Run();
+    const bool builds = ext == ".BBS" || ext == ".ANS";
+    EXPECT_EQ(outcome.returned, !builds);
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.report;
+    if (builds) {
+      EXPECT_EQ(board.disk.List("disp").size(), 2u) << "the display file and its ASCII duplicate";
+      EXPECT_NE(board.Read("disp/top10.bbs").find("ANN... 1"), std::string::npos);
+      EXPECT_EQ(board.console.transcript().substr(board.console.transcript().size() - 8),
+                "Done...\n");
+    } else {
+      EXPECT_EQ(board.Read("trans.fer"), "ANN\r\n1\r\n\r\n0\r\n");
+      EXPECT_TRUE(board.disk.List("disp").empty());
+    }
+  }
+}
+
+TEST(UpdateJobTest, MissingFilesEndTheRunWhereTheyAreNeeded) {
+  {
+    UpdateBoard board;
+    ASSERT_EQ(board.disk.TryRemove("DOOR.CTL"), 0);
+    board.disk.Create("MOTLEY.LOG", "ANN\r\n");
+    RunOutcome outcome = board.Run();
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(board.Read("MOTLEY.LOG"), "ANN\r\n") << "the kit stops before the log is marked";
+  }
+  {
+    UpdateBoard board;
+    ASSERT_EQ(board.disk.TryRemove("SYSOP.DAT"), 0);
+    board.disk.Create("MOTLEY.LOG", "ANN\r\n");
+    RunOutcome outcome = board.Run();
+    EXPECT_EQ(outcome.exit_code, 2);
+    EXPECT_EQ(outcome.report, "Runtime error 2 at opening sysop.dat.");
+    EXPECT_EQ(board.Read("MOTLEY.LOG"), kMarker + "ANN\r\n") << "the log is marked first";
+  }
+  {
+    UpdateBoard board;
+    board.disk.Create("SYSOP.DAT", std::string(1000, '\0'));
+    RunOutcome outcome = board.Run();
+    EXPECT_EQ(outcome.exit_code, 100);
+    EXPECT_EQ(outcome.report, "Runtime error 100 at reading sysop.dat.");
+  }
+  {
+    UpdateBoard board;
+    ASSERT_EQ(board.disk.TryRemove("Tolvane.Dat"), 0);
+    board.disk.Create("MOTLEY.LOG", "ANN\r\n");
+    RunOutcome outcome = board.Run();
+    EXPECT_FALSE(outcome.returned);
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(outcome.report, "");
+    EXPECT_EQ(board.speaker.tones, (std::vector<std::pair<int, int>>{{220, 200}}));
+    EXPECT_EQ(board.console.transcript(),
+              kSignOn + "\xAF TOLVANE.DAT missing, run Tolvane /S for setup\n");
+    EXPECT_EQ(board.Read("MOTLEY.LOG"), kMarker + "ANN\r\n");
+    EXPECT_EQ(ReadSettings(board.Read("SYSOP.DAT")).last_run_date, "3/7/1997")
+        << "the day counter ran";
+  }
+  {
+    UpdateBoard board;
+    RunOutcome outcome = board.Run();
+    EXPECT_FALSE(outcome.returned);
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(board.console.transcript(), kSignOn + "error finding MOTLEY.LOG\n");
+    EXPECT_EQ(ReadSettings(board.Read("SYSOP.DAT")).last_run_date, "3/7/1997");
+    EXPECT_FALSE(board.disk.Read("trans.fer"));
+  }
+}
+
+TEST(UpdateJobTest, BadPostCountFilesStopWithoutLosingLogLines) {
+  const std::string log = "OLD\r\n" + kMarker + "NEW ONE\r\nposting\r\n";
+  {
+    UpdateBoard board;
+    board.disk.Create("Tolvane.Dat", Record("ANN", 3));  // no sentinel
+    board.disk.Create("MOTLEY.LOG", log);
+    RunOutcome outcome = board.Run();
+    EXPECT_EQ(outcome.exit_code, 100);
+    EXPECT_EQ(outcome.report, "Runtime error 100 at reading Tolvane.Dat.");
+    EXPECT_EQ(board.Read("Tolvane.Dat"), Record("ANN", 3));
+    EXPECT_EQ(board.Read("MOTLEY.LOG"), log) << "nothing harvested is lost";
+    EXPECT_FALSE(board.disk.Read("trans.fer"));
+    // Once the file is set up again, the same lines are counted.
+    board.disk.Create("Tolvane.Dat", Record("ANN", 3) + Sentinel());
+    ASSERT_TRUE(board.Run().returned);
+    EXPECT_EQ(board.Read("Tolvane.Dat"), Record("ANN", 3) + Record("NEW ONE", 1) + Sentinel());
+  }
+  {
+    UpdateBoard board;
+    const std::string part(100, '\x55');
+    board.disk.Create("Tolvane.Dat", Record("ANN", 3) + Sentinel() + part);
+    board.disk.Create("MOTLEY.LOG", log);
+    ASSERT_TRUE(board.Run().returned);
+    EXPECT_EQ(board.Read("Tolvane.Dat"), Record("ANN", 3) + Record("NEW ONE", 1) + Sentinel())
+        << "the list grows over the part record";
+  }
+}
+
+TEST(UpdateJobTest, ADueResetEmptiesTheTotalsBeforeThisRunCounts) {
+  UpdateBoard board;
+  board.disk.Create("SYSOP.DAT", SettingsBytes("3/6/1997", 1, 1));
+  board.disk.Create("Tolvane.Dat", Record("ANN", 9) + Record("BOB", 4) + Sentinel());
+  board.disk.Create("MOTLEY.LOG", kMarker + "BOB\r\nposting\r\n");
+  ASSERT_TRUE(board.Run().returned);
+  EXPECT_EQ(board.Read("Tolvane.Dat"), Record("ANN", 0) + Record("BOB", 1) + Sentinel());
+  EXPECT_EQ(board.console.transcript(), kSignOn + "Reseting User Stats\n\xB2\xB2\xB2\nDone...\n");
+  SettingsFields settings = ReadSettings(board.Read("SYSOP.DAT"));
+  EXPECT_EQ(settings.day_counter, 1);
+  EXPECT_EQ(settings.last_run_date, "3/7/1997");
+}
+
+TEST(UpdateJobTest, ScratchFilesOfOlderRunsAreGone) {
+  UpdateBoard board;
+  board.disk.Create("MOTLEY.LOG", kMarker);
+  for (const char* name : {"tolvane.log", "TEMP1.LOG", "motley.tmp", "MOTLEY.NEW"})
+    board.disk.Create(name, "x");
+  ASSERT_TRUE(board.Run().returned);
+  EXPECT_EQ(Sorted(board.disk.List()),
+            Sorted({"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG", "trans.fer"}));
+}
+
+}  // namespace
+}  // namespace tolvane

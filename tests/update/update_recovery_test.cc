@@ -1,0 +1,281 @@
+// Stops at every change a run makes (before it, after it, and in the
+// middle of a write), with the title door appending between runs: the
+// runs that follow must end with the very files one undisturbed run over
+// all the lines gives, so every posting action is counted exactly once,
+// and no stop may leave MOTLEY.LOG without one of its lines.
+#include "update/update_recovery.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/program_stop.h"
+#include "platform/text_file.h"
+#include "update/update_journal.h"
+#include "update_board.h"
+
+namespace tolvane {
+namespace {
+
+const std::string kMarker = "\xAF\r\n";
+
+struct Scenario {
+  const char* what;
+  std::string settings;
+  std::string dat;
+  std::string log;      // before the first run
+  std::string batch_b;  // appended by the door after the first stop
+  std::string batch_c;  // after the second stop
+};
+
+std::vector<Scenario> Scenarios() {
+  const std::string dat = Record("ANN", 5) + Record("BOB", 2) + Sentinel() + Record("STALE", 1);
+  const std::string b = "BOB 3/7/1997\r\nposting\r\nposting\r\nDEE\r\n";
+  const std::string c = "ANN\r\nadd a file\r\n";
+  return {
+      {"marker moved in place", SettingsBytes("3/6/1997", 7, 3), dat,
+       "OLD\r\n" + kMarker + "ANN 3/7/1997\r\nposting\r\nCAL\r\nreply\r\nread\r\n", b, c},
+      {"log written anew", SettingsBytes("3/6/1997", 7, 3), dat,
+       "OLD\n\xAF\nANN\nposting\n" + std::string(300, 'L') + "\n", b, c},
+      {"unmarked log, first run", SettingsBytes("", 7, 1), Sentinel(), "ANN\r\nposting\r\nBOB\r\n",
+       b, c},
+      {"reset due", SettingsBytes("3/6/1997", 1, 1), dat, kMarker + "BOB\r\nposting\r\n", b, c},
+      {"the door finishes a line", SettingsBytes("3/6/1997", 0, 1), dat,
+       kMarker + "ANN\r\nposting\r\nBO", "B\r\nposting\r\n", ""},
+  };
+}
+
+using Files = std::map<std::string, std::string>;
+
+Files AllFiles(const FakeFileSystem& disk) {
+  Files files;
+  for (const std::string& name : disk.List()) files[name] = *disk.Read(name);
+  return files;
+}
+
+std::unique_ptr<UpdateBoard> MakeBoard(const Scenario& s, const std::string& log) {
+  auto board = std::make_unique<UpdateBoard>();
+  board->disk.Create("SYSOP.DAT", s.settings);
+  board->disk.Create("Tolvane.Dat", s.dat);
+  board->disk.Create("MOTLEY.LOG", log);
+  return board;
+}
+
+void Append(UpdateBoard& board, const std::string& lines) {
+  board.disk.Create("MOTLEY.LOG", board.Read("MOTLEY.LOG") + lines);
+}
+
+Files Undisturbed(const Scenario& s) {
+  auto board = MakeBoard(s, s.log + s.batch_b + s.batch_c);
+  EXPECT_TRUE(board->Run().returned);
+  return AllFiles(board->disk);
+}
+
+enum class Stop { kBefore, kAfter, kTorn };
+
+// Runs the board with a stop at change number K; false when the run got
+// through without reaching it.
+bool RunWithStop(UpdateBoard& board, int k, Stop stop) {
+  int n = 0;
+  bool stop_after = false;
+  board.files.before = [&](Change change, const std::string&) {
+    if (n++ != k) return;
+    if (stop == Stop::kAfter) {
+      stop_after = true;
+    } else if (stop == Stop::kTorn && change == Change::kWrite) {
+      board.files.tear_this_write = true;
+    } else {
+      throw PowerLoss{};
+    }
+  };
+  board.files.after = [&](Change, const std::string&) {
+    if (stop_after) throw PowerLoss{};
+  };
+  bool stopped = false;
+  try {
+    RunOutcome outcome = board.Run();
+    EXPECT_TRUE(outcome.returned) << outcome.report;
+  } catch (const PowerLoss&) {
+    stopped = true;
+  }
+  board.files.before = nullptr;
+  board.files.after = nullptr;
+  board.files.tear_this_write = false;
+  return stopped;
+}
+
+// The log's lines other than marker lines, as the text rules read them.
+std::vector<std::string> Lines(const std::string& bytes) {
+  FakeFileSystem fs;
+  fs.Create("x", bytes);
+  auto file = fs.Open("x", OpenMode::kRead);
+  TextReader reader(*file);
+  std::vector<std::string> lines;
+  while (!reader.AtEnd()) {
+    std::string line = reader.ReadLine();
+    if (line.empty() || line[0] != '\xAF') lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(UpdateRecoveryTest, AStopAtAnyChangeCountsEveryLineOnce) {
+  for (const Scenario& s : Scenarios()) {
+    const Files expected = Undisturbed(s);
+    for (Stop stop : {Stop::kBefore, Stop::kAfter, Stop::kTorn}) {
+      for (int k = 0;; ++k) {
+        SCOPED_TRACE(std::string(s.what) + ", stop at change " + std::to_string(k) + " mode " +
+                     std::to_string(static_cast<int>(stop)));
+        auto board = MakeBoard(s, s.log);
+        if (!RunWithStop(*board, k, stop)) break;
+        RunState run;
+        RecoverUnfinishedUpdate(board->platform, run);
+        EXPECT_EQ(Lines(board->Read("MOTLEY.LOG")), Lines(s.log))
+            << "a stop lost or added a log line";
+        Append(*board, s.batch_b + s.batch_c);
+        ASSERT_TRUE(board->Run().returned);
+        ASSERT_EQ(AllFiles(board->disk), expected);
+      }
+    }
+  }
+}
+
+TEST(UpdateRecoveryTest, AStopWhileTheStopIsBeingMendedIsMendedToo) {
+  for (const Scenario& s : Scenarios()) {
+    const Files expected = Undisturbed(s);
+    for (int first = 0;; ++first) {
+      bool first_stopped = true;
+      for (int second = 0;; ++second) {
+        SCOPED_TRACE(std::string(s.what) + ", stops at changes " + std::to_string(first) + " and " +
+                     std::to_string(second));
+        auto board = MakeBoard(s, s.log);
+        if (!RunWithStop(*board, first, Stop::kBefore)) {
+          first_stopped = false;
+          break;
+        }
+        Append(*board, s.batch_b);
+        const bool second_stopped = RunWithStop(*board, second, Stop::kTorn);
+        Append(*board, s.batch_c);
+        ASSERT_TRUE(board->Run().returned);
+        ASSERT_EQ(AllFiles(board->disk), expected);
+        if (!second_stopped) break;
+      }
+      if (!first_stopped) break;
+    }
+  }
+}
+
+TEST(UpdateRecoveryTest, AFullDiskStopsWithItsErrorAndTheNextRunFinishes) {
+  const Scenario s = Scenarios()[0];
+  const Files expected = Undisturbed(s);
+  auto board = MakeBoard(s, s.log + s.batch_b + s.batch_c);
+  board->disk.FailNext(FakeFileSystem::Op::kWrite, "TOLVANE.JNL", 101);
+  RunOutcome outcome = board->Run();
+  EXPECT_EQ(outcome.exit_code, 101);
+  EXPECT_EQ(outcome.report, "Runtime error 101 at writing TOLVANE.JNL.");
+  ASSERT_TRUE(board->Run().returned);
+  EXPECT_EQ(AllFiles(board->disk), expected);
+}
+
+// The journal itself: a journal cut short anywhere, or with any byte
+// changed, reads as never written.
+TEST(UpdateJournalTest, OnlyACompleteJournalCounts) {
+  FakeFileSystem fs;
+  fs.Create("MOTLEY.LOG", kMarker + "ANN\r\n");
+  std::string bytes;
+  {
+    auto journal = fs.Open(kJournalName, OpenMode::kCreate);
+    auto log = fs.Open("MOTLEY.LOG", OpenMode::kRead);
+    JournalWriter writer(*journal);
+    writer.AddMarkerMove(0, *log, 3, 8);
+    writer.AddLogReplacement(12, 34);
+    writer.AddPostCountBytes(259, Record("ANN", 1));
+    writer.Finish();
+    bytes = *fs.Read(kJournalName);
+  }
+  auto read = [&](const std::string& content) {
+    fs.Create(kJournalName, content);
+    auto journal = fs.Open(kJournalName, OpenMode::kRead);
+    return ReadJournal(*journal);
+  };
+  std::optional<std::vector<JournalEntry>> whole = read(bytes);
+  ASSERT_TRUE(whole);
+  ASSERT_EQ(whole->size(), 3u);
+  EXPECT_EQ((*whole)[0].tag, 'M');
+  EXPECT_EQ((*whole)[0].second, 5u);
+  EXPECT_EQ((*whole)[1].tag, 'R');
+  EXPECT_EQ((*whole)[1].first, 12u);
+  EXPECT_EQ((*whole)[1].second, 34u);
+  EXPECT_EQ((*whole)[2].first, 259u);
+  for (size_t cut = 0; cut < bytes.size(); ++cut) {
+    EXPECT_FALSE(read(bytes.substr(0, cut))) << "cut at " << cut;
+  }
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    std::string damaged = bytes;
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
+    EXPECT_FALSE(read(damaged)) << "byte " << at;
+  }
+  EXPECT_FALSE(read(bytes + "x"));
+}
+
+TEST(UpdateJournalTest, AMarkerMoveOnlyTouchesTheLogItWasWrittenFor) {
+  FakeFileSystem fs;
+  const std::string log = "OLD\r\n" + kMarker + "ANN\r\nBOB\r\n";
+  fs.Create("MOTLEY.LOG", log);
+  {
+    auto journal = fs.Open(kJournalName, OpenMode::kCreate);
+    auto file = fs.Open("MOTLEY.LOG", OpenMode::kRead);
+    JournalWriter writer(*journal);
+    writer.AddMarkerMove(5, *file, 8, log.size());
+    writer.Finish();
+  }
+  const std::string moved = "OLD\r\nANN\r\nBOB\r\n" + kMarker;
+  struct Case {
+    const char* what;
+    std::string log;
+    std::string after;
+  };
+  std::string torn = log;
+  torn.replace(5, 4, moved.substr(5, 4));  // the first part of the write reached the disk
+  const std::vector<Case> cases = {
+      {"not yet moved", log, moved},
+      {"moved already", moved, moved},
+      {"moved in part", torn, moved},
+      {"another log", "OLD\r\n" + kMarker + "XYZ\r\nBOB\r\n",
+       "OLD\r\n" + kMarker + "XYZ\r\nBOB\r\n"},
+      {"a shorter log", "OLD\r\n", "OLD\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs.Create("MOTLEY.LOG", c.log);
+    auto journal = fs.Open(kJournalName, OpenMode::kRead);
+    std::optional<std::vector<JournalEntry>> entries = ReadJournal(*journal);
+    ASSERT_TRUE(entries);
+    ApplyJournal(fs, *journal, *entries);
+    EXPECT_EQ(*fs.Read("MOTLEY.LOG"), c.after);
+  }
+}
+
+TEST(UpdateJournalTest, LongRunsOfBytesComeBackWhole) {
+  FakeFileSystem fs;
+  std::string dat(3 << 20, '\0');
+  for (size_t i = 0; i < dat.size(); ++i) dat[i] = static_cast<char>(i * 7 + i / 259);
+  fs.Create("Tolvane.Dat", std::string(dat.size(), 'x'));
+  {
+    auto journal = fs.Open(kJournalName, OpenMode::kCreate);
+    JournalWriter writer(*journal);
+    writer.AddPostCountBytes(0, std::string_view(dat).substr(0, 100));
+    writer.AddPostCountBytes(100, std::string_view(dat).substr(100));
+    writer.Finish();
+  }
+  auto journal = fs.Open(kJournalName, OpenMode::kRead);
+  std::optional<std::vector<JournalEntry>> entries = ReadJournal(*journal);
+  ASSERT_TRUE(entries);
+  ApplyJournal(fs, *journal, *entries);
+  EXPECT_TRUE(*fs.Read("Tolvane.Dat") == dat);
+}
+
+}  // namespace
+}  // namespace tolvane
