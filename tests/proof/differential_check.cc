@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
   const fs::path work = pattern;
   const fs::path board = work / "board";
 
-  uint64_t differing = 0, skipped = 0, resets = 0, displays = 0, lines = 0;
+  uint64_t differing = 0, skipped = 0, resets = 0, displays = 0, lines = 0, carried = 0;
   for (uint64_t index = 0; index < cases; ++index) {
     std::string today = proof::TodayText();
     proof::DifferentialCase c = proof::MakeDifferentialCase(start, index, today);
@@ -124,6 +124,10 @@ int main(int argc, char** argv) {
     resets += expected.reset_done;
     displays += c.with_display;
     lines += expected.tally_lines.size();
+    bool leading_action =
+        !expected.tally_lines.empty() &&
+        proof::ClassifyLine(expected.tally_lines.front()) != proof::LineKind::kName;
+    carried += !expected.carried_caller.empty() && leading_action;
     if (problems.empty()) continue;
     ++differing;
     std::cout << "case " << index << ":";
@@ -134,7 +138,8 @@ int main(int argc, char** argv) {
   fs::remove_all(work);
   std::cout << "differential check: " << cases - skipped << " cases (" << skipped
             << " that the model does not finish, skipped), " << lines << " tally lines, " << resets
-            << " automatic resets, " << displays << " with the display chain: " << differing
-            << " differ\n";
+            << " automatic resets, " << carried
+            << " with actions carried over to the caller in front of the marker, " << displays
+            << " with the display chain: " << differing << " differ\n";
   return differing == 0 ? 0 : 1;
 }

@@ -119,14 +119,16 @@ class Tally {
     return whole;
   }
 
-  void Run(const std::vector<std::string>& lines) {
+  // CALLER, when not empty, is the caller named last in front of the
+  // harvest: action lines before the harvest's first name line are his.
+  void Run(const std::vector<std::string>& lines, const std::string& caller) {
     size_t next = 0;
     auto read = [&]() -> std::string {
       return next < lines.size() ? lines[next++] : std::string();
     };
-    std::string name;
+    std::string name = caller;
     int pending = 0;
-    bool name_seen = false;
+    bool name_seen = !caller.empty();
     while (next < lines.size()) {
       do {
         std::string line = read();
@@ -172,6 +174,19 @@ std::string TransferList(const RecordImage& file) {
 }
 
 bool BeginsWithMarker(const std::string& line) { return !line.empty() && line[0] == kMarkerByte; }
+
+// The caller named last in front of the harvest: the last line there
+// that, with its date stripped, is a name line (marker lines aside).
+std::string CallerBefore(const std::vector<std::string>& lines,
+                         std::vector<std::string>::const_iterator harvest_start) {
+  for (auto line = harvest_start; line != lines.begin();) {
+    --line;
+    if (BeginsWithMarker(*line)) continue;
+    std::string stripped = StripDate(*line);
+    if (!stripped.empty() && ClassifyLine(stripped) == LineKind::kName) return stripped;
+  }
+  return "";
+}
 
 // The day counter step on the settings record; may reset the totals.
 // Returns whether it did.
@@ -380,7 +395,8 @@ RunOutcome ModelUpdateRun(const BoardImage& before, const std::string& today) {
       if (!stripped.empty()) outcome.tally_lines.push_back(std::move(stripped));
     }
     RecordImage file(*after.post_counts);
-    Tally(file).Run(outcome.tally_lines);
+    outcome.carried_caller = CallerBefore(lines, marker);
+    Tally(file).Run(outcome.tally_lines, outcome.carried_caller);
     outcome.transfer_list = TransferList(file);
     after.post_counts = file.bytes();
     outcome.board = after;

@@ -47,6 +47,7 @@ struct RunOutcome {
   std::optional<std::string> transfer_list;  // trans.fer, when written
   std::vector<std::string> tally_lines;      // the harvested lines after date stripping
   bool reset_done = false;
+  std::string carried_caller;  // the caller named in front of the harvest, if any
 };
 
 // One update run on BEFORE, with TODAY as the date text ("12/25/1996").

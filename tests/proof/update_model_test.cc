@@ -74,6 +74,16 @@ TEST(ModelRun, ActionsBeforeTheFirstNameAndWithoutAnyNameCountNothing) {
   EXPECT_EQ(*out.transfer_list, "\r\n0\r\n");
 }
 
+TEST(ModelRun, ActionsAtTheStartBelongToTheCallerNamedBeforeTheMarker) {
+  std::string file = EncodePoster("BOBBY RAY", 4, 0) + FreshPostCounts();
+  RunOutcome out =
+      RunOn("BOBBY RAY 1/1/1997\r\nread\r\n" + kMarker + "posting\r\nreply\r\nANN\r\n", file);
+  EXPECT_EQ(*out.transfer_list, "BOBBY RAY\r\n6\r\nANN\r\n0\r\n\r\n0\r\n");
+  // Marker lines in front are no callers; nor are action lines.
+  out = RunOn("BOBBY RAY\r\n\xAFold\r\nMaddie\r\n" + kMarker + "posting\r\n", file);
+  EXPECT_EQ(*out.transfer_list, "BOBBY RAY\r\n5\r\n\r\n0\r\n");
+}
+
 TEST(ModelRun, LogMarkerCases) {
   // Unmarked: every line is new, the marker ends up at the end.
   RunOutcome out = RunOn("ANN\r\nposting\r\n");
