@@ -7,8 +7,11 @@
 # runs once as it is and once with the race windows widened (strace
 # delays every rename and write of the update job).
 #
-#   tests/proof/concurrency_suite.sh [--build DIR] [--runs N]
+#   tests/proof/concurrency_suite.sh [--build DIR] [--runs N] [--fixture NAME]
 #                                    [--modes "visit line held seek"] [--quick]
+#
+# --fixture starts from another board fixture than "fresh" (for example
+# "markers", whose log the first run must write anew).
 #
 # Exit code 0 when every mode passed, 1 otherwise, 77 when a tool is missing.
 here=$(cd "$(dirname "$0")" && pwd)
@@ -16,6 +19,7 @@ BUILD="$here/../../build"
 runs=100
 modes="visit line held seek"
 delays="none widened"
+fixture=fresh
 while [ $# -gt 0 ]; do
   case $1 in
     --build) BUILD=$2; shift ;;
@@ -23,6 +27,7 @@ while [ $# -gt 0 ]; do
     --modes) modes=$2; shift ;;
     --quick) runs=15 ;;
     --no-widening) delays="none" ;;
+    --fixture) fixture=$2; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -42,7 +47,7 @@ for mode in $modes; do
   for delay in $delays; do
     start=$((start + 1))
     rm -rf "$board" "$initial" "$WORK/stop"
-    "$PROOF_BOARD" fixture fresh "$board" "$board/disp"
+    "$PROOF_BOARD" fixture "$fixture" "$board" "$board/disp"
     cp -a "$board" "$initial"
     wrapper=()
     if [ "$delay" = widened ]; then
