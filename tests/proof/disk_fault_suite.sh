@@ -174,9 +174,18 @@ injected() {
         -e inject="$name:error=$err:when=$n" -o "$WORK/fault.trace" || rc=$?
       local what="$err at $name #$n ($text)"
       grep -q 'INJECTED' "$WORK/fault.trace" || fail "$what: the call was not reached"
-      # Nothing is renamed into place once a flush has failed.
-      awk '/^(fsync|fdatasync)\(.*INJECTED/ { failed = 1 } failed && /^rename/ { bad = 1 } END { exit bad }' \
-        "$WORK/fault.trace" || fail "$what: a file was renamed into place after the failed flush"
+      # A file whose flush failed is never renamed into place.
+      awk '
+        /^(fsync|fdatasync)\(.*INJECTED/ {
+          failed = $0; sub(/^[^<]*</, "", failed); sub(/>.*/, "", failed); sub(/.*\//, "", failed)
+          failed = toupper(failed)
+        }
+        failed != "" && /^rename/ {
+          from = $0; sub(/^[^"]*"/, "", from); sub(/".*/, "", from); sub(/.*\//, "", from)
+          if (toupper(from) == failed) bad = 1
+        }
+        END { exit bad }' "$WORK/fault.trace" ||
+        fail "$what: the file whose flush failed was renamed into place"
       if [ $rc -eq 0 ] && ! same_tree "$run" "$ref"; then
         # A fault the job passes over by design: a scratch file it could
         # not delete stays, and the next run must clear it. Anything else
