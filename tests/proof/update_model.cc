@@ -350,6 +350,18 @@ std::string EncodeSettings(const SettingsView& s) {
   return record;
 }
 
+std::optional<std::string> ModelMerges(std::string file,
+                                       const std::vector<std::pair<std::string, int>>& merges) {
+  RecordImage image(std::move(file));
+  try {
+    Tally tally(image);
+    for (const auto& [name, count] : merges) tally.Merge(name, count);
+  } catch (const Stop&) {
+    return std::nullopt;
+  }
+  return image.bytes();
+}
+
 RunOutcome ModelUpdateRun(const BoardImage& before, const std::string& today) {
   RunOutcome outcome;
   outcome.board = before;

@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tolvane::proof {
@@ -87,6 +88,12 @@ LineKind ClassifyLine(std::string_view line);
 
 // The date text of a day: month/day/year without leading zeros.
 std::string DateText(int year, int month, int day);
+
+// The record operations alone: MERGES (name, count) applied to the file
+// one after another as the tally merges, FindPoster, then AddToPoster or
+// AppendPoster; nullopt where a read runs past the end of the file.
+std::optional<std::string> ModelMerges(std::string file,
+                                       const std::vector<std::pair<std::string, int>>& merges);
 
 // A decoded poster record, for the checkers.
 struct PosterView {
