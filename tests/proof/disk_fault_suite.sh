@@ -49,6 +49,15 @@ if [ "$part" = enospc ] && [ "$(id -u)" != 0 ]; then
 fi
 make_work
 [ -z "$fixtures" ] || check_fixtures "$fixtures"
+can_mount=0
+if [ "$(id -u)" = 0 ] && mkdir -p "$WORK/mnt" && mount -t tmpfs -o size=1m tmpfs "$WORK/mnt" 2>/dev/null; then
+  umount "$WORK/mnt"
+  can_mount=1
+fi
+if [ "$part" = enospc ] && [ $can_mount = 0 ]; then
+  echo "skipped: cannot mount a tmpfs here"
+  exit $SKIP
+fi
 if [ -z "$fixtures" ]; then
   if [ $quick = 1 ]; then fixtures="newnames samedir"; else fixtures=$("$PROOF_BOARD" fixtures); fi
 fi
@@ -287,8 +296,8 @@ enospc() {
 parts=$part
 [ "$part" = all ] && parts="injected short enospc"
 for p in $parts; do
-  if [ "$p" = enospc ] && [ "$(id -u)" != 0 ]; then
-    log "enospc: skipped (not root)"
+  if [ "$p" = enospc ] && [ $can_mount = 0 ]; then
+    log "enospc: skipped (cannot mount a tmpfs: not root, or no permission)"
     continue
   fi
   before=$faults
