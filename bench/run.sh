@@ -13,8 +13,9 @@
 #   bench/run.sh [--build DIR] [--sizes small|all] [--repeat N] [--work DIR]
 #
 # small: 10,000 and 1,000,000 new lines and the daily case at 1,000,000
-# harvested lines (a few minutes); all: also 10,000,000 new lines and the
-# daily case at 10,000,000 harvested lines (needs about 4 GB of disk).
+# harvested lines (a minute); all: also 10,000,000 new lines (with
+# 100,000, 200,000 and 10,000 callers) and the daily case at 10,000,000
+# harvested lines (about 5 minutes and 4 GB of disk).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 BUILD="$here/../build"
@@ -54,6 +55,7 @@ if [ "$sizes" = all ]; then
   cases+=(
     "first-10m      10000000   100000   0"
     "first-10m-2x   10000000   200000   0"
+    "first-10m-10k  10000000   10000    0"
     "daily-10m      10000      100000   10000000"
   )
 fi
@@ -167,6 +169,7 @@ growth() {
 }
 growth first-10k first-1m "100 x the lines, 100 x the callers"
 growth first-1m first-10m "10 x the lines, 10 x the callers"
+growth first-1m first-10m-10k "10 x the lines, the same callers"
 growth first-1m first-1m-2x "2 x the callers"
 growth first-10m first-10m-2x "2 x the callers"
 for pair in "first-1m first-1m-2x" "first-10m first-10m-2x"; do
