@@ -14,6 +14,10 @@ LOG_APPENDER="$BUILD/tests/proof/log_appender"
 # The system calls that change files; a crash or a fault is put at each.
 FILE_CALLS="openat,open,creat,write,pwrite64,writev,pwritev,pwritev2,ftruncate,truncate,fsync,fdatasync,rename,renameat,renameat2,unlink,unlinkat,link,linkat,mkdir,rmdir,fallocate"
 
+# LeakSanitizer cannot run under ptrace; in a sanitizer build the suites
+# check everything else (the unit tests look for leaks).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+
 # Skip code CTest takes as "skipped" (SKIP_RETURN_CODE).
 SKIP=77
 
