@@ -11,6 +11,7 @@
 # --repeat runs.
 #
 #   bench/run.sh [--build DIR] [--sizes small|all] [--repeat N] [--work DIR]
+#                [--cases "first-10m daily-10m"]
 #
 # small: 10,000 and 1,000,000 new lines and the daily case at 1,000,000
 # harvested lines (a minute); all: also 10,000,000 new lines (with
@@ -22,12 +23,14 @@ BUILD="$here/../build"
 sizes=small
 repeat=3
 work=""
+only=""
 while [ $# -gt 0 ]; do
   case $1 in
     --build) BUILD=$2; shift ;;
     --sizes) sizes=$2; shift ;;
     --repeat) repeat=$2; shift ;;
     --work) work=$2; shift ;;
+    --cases) only=$2; shift ;;
     *) echo "unknown option $1" >&2; exit 2 ;;
   esac
   shift
@@ -99,6 +102,7 @@ declare -A seconds
 summary=""
 for line in "${cases[@]}"; do
   read -r name new callers harvested <<<"$line"
+  if [ -n "$only" ] && ! grep -qw -- "$name" <<<"$only"; then continue; fi
   dir="$work/$name"
   mkdir -p "$dir"
   log="$dir/MOTLEY.LOG.gen"
@@ -180,7 +184,7 @@ for pair in "first-1m first-1m-2x" "first-10m first-10m-2x"; do
 done
 echo
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(free -g | awk '/Mem:/ { print $2 }') GB, $(uname -sr), $(df -T "$work" | awk 'NR == 2 { print $2 }') file system, awk: $(readlink -f "$(command -v awk)")"
-echo "Command: bench/run.sh --sizes $sizes --repeat $repeat"
+echo "Command: bench/run.sh --sizes $sizes --repeat $repeat${only:+ --cases \"$only\"}"
 if [ -n "$summary" ]; then
   echo
   echo "Targets:"
