@@ -31,8 +31,11 @@ constexpr std::string_view kLogMissing = "error finding MOTLEY.LOG";
 constexpr int kMissingToneHertz = 220;
 constexpr int kMissingToneMilliseconds = 200;
 
-// Scratch files of the tally log that older runs used; a run leaves none.
-constexpr const char* kOldScratchFiles[] = {"TOLVANE.LOG", "Temp1.log", "MOTLEY.TMP"};
+// Tally-log files that older runs left; a run leaves none. They only ever
+// held copies of log lines. MOTLEY.TMP and copi.txt are not touched: a run
+// of the old program stopped between its delete and its rename leaves the
+// log's only copy in them.
+constexpr const char* kOldScratchFiles[] = {"TOLVANE.LOG", "Temp1.log"};
 
 // The display chain draws its indicator through the kit. Plain mode
 // writes only text, so the indicator, which lives by colours and

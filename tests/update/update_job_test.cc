@@ -199,11 +199,13 @@ TEST(UpdateJobTest, ADueResetEmptiesTheTotalsBeforeThisRunCounts) {
 TEST(UpdateJobTest, ScratchFilesOfOlderRunsAreGone) {
   UpdateBoard board;
   board.disk.Create("MOTLEY.LOG", kMarker);
-  for (const char* name : {"tolvane.log", "TEMP1.LOG", "motley.tmp", "MOTLEY.NEW"})
+  for (const char* name : {"tolvane.log", "TEMP1.LOG", "motley.tmp", "copi.txt", "MOTLEY.NEW"})
     board.disk.Create(name, "x");
   ASSERT_TRUE(board.Run().returned);
-  EXPECT_EQ(Sorted(board.disk.List()),
-            Sorted({"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG", "trans.fer"}));
+  // motley.tmp and copi.txt may hold the only copy of a log that an old
+  // run was replacing when it stopped: they stay.
+  EXPECT_EQ(Sorted(board.disk.List()), Sorted({"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG",
+                                               "trans.fer", "motley.tmp", "copi.txt"}));
 }
 
 }  // namespace
