@@ -98,6 +98,11 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
     AdvanceDayCounter(platform, run);
     int error = 0;
     post_counts = files.TryOpen(kPostCountName, OpenMode::kReadWrite, &error);
+    // Only a file that is not there is "missing": telling the sysop to run
+    // /S over a file that is there but failed to open would cost the totals.
+    if (!post_counts && error != dos::kFileNotFound) {
+      throw ProgramStop::RuntimeError(error, std::string("opening ") + kPostCountName);
+    }
     if (!post_counts) {
       platform.speaker.Tone(kMissingToneHertz, kMissingToneMilliseconds);
       console.WriteLine(kPostCountsMissing);
