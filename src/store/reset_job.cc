@@ -13,7 +13,7 @@ constexpr char kShadeBlock = static_cast<char>(0xB2);
 constexpr size_t kCountOffset = 256;
 }  // namespace
 
-void ResetTotals(Platform& platform, RunState& run) {
+void ResetTotals(Platform& platform, RunState& run, const std::string* run_date) {
   Console& console = platform.console;
   {
     std::unique_ptr<File> file = platform.files.Open(kPostCountNameReset, OpenMode::kReadWrite);
@@ -46,6 +46,7 @@ void ResetTotals(Platform& platform, RunState& run) {
   OpenSettings(platform.files, run, kSettingsNameJobs);
   LoadSettings(run);
   run.settings.day_counter = 1;
+  if (run_date) run.settings.last_run_date.set(*run_date);
   StoreSettings(run);
   console.NewLine();
   console.WriteLine("Done...");

@@ -23,7 +23,7 @@ void AdvanceDayCounter(Platform& platform, RunState& run) {
     }
     if (settings.reset_days != 0 && settings.day_counter > settings.reset_days) {
       CloseSettings(run);
-      ResetTotals(platform, run);
+      ResetTotals(platform, run, &today);
     }
   }
   settings.last_run_date.set(today);

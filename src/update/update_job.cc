@@ -31,8 +31,11 @@ constexpr std::string_view kLogMissing = "error finding MOTLEY.LOG";
 constexpr int kMissingToneHertz = 220;
 constexpr int kMissingToneMilliseconds = 200;
 
-// Scratch files of the tally log that older runs used; a run leaves none.
-constexpr const char* kOldScratchFiles[] = {"TOLVANE.LOG", "Temp1.log", "MOTLEY.TMP"};
+// Tally-log files that older runs left; a run leaves none. They only ever
+// held copies of log lines. MOTLEY.TMP and copi.txt are not touched: a run
+// of the old program stopped between its delete and its rename leaves the
+// log's only copy in them.
+constexpr const char* kOldScratchFiles[] = {"TOLVANE.LOG", "Temp1.log"};
 
 // The display chain draws its indicator through the kit. Plain mode
 // writes only text, so the indicator, which lives by colours and
@@ -95,6 +98,11 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
     AdvanceDayCounter(platform, run);
     int error = 0;
     post_counts = files.TryOpen(kPostCountName, OpenMode::kReadWrite, &error);
+    // Only a file that is not there is "missing": telling the sysop to run
+    // /S over a file that is there but failed to open would cost the totals.
+    if (!post_counts && error != dos::kFileNotFound) {
+      throw ProgramStop::RuntimeError(error, std::string("opening ") + kPostCountName);
+    }
     if (!post_counts) {
       platform.speaker.Tone(kMissingToneHertz, kMissingToneMilliseconds);
       console.WriteLine(kPostCountsMissing);

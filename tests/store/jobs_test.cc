@@ -51,6 +51,18 @@ TEST_F(StoreJobsTest, ResetZeroesEveryCountKeepsNamesAndSetsTheDayCounter) {
   EXPECT_EQ(console.ColourAt(1, 3), colour::kYellow);
 }
 
+TEST_F(StoreJobsTest, AnAutomaticResetStoresTheRunDateWithTheCounter) {
+  // One write: a stop right after it must not leave the old date behind,
+  // or the next run would count the same date again.
+  files.Create("TOLVANE.DAT", PosterBytes("A", 4) + SentinelBytes());
+  files.Create("SYSOP.DAT", SettingsBytes(8, 7));
+  const std::string today = "3/7/1997";
+  ResetTotals(platform, run_, &today);
+  SettingsRecord stored = SettingsRecord::Decode(*files.Read("SYSOP.DAT"));
+  EXPECT_EQ(stored.day_counter, 1);
+  EXPECT_EQ(stored.last_run_date.value(), today);
+}
+
 TEST_F(StoreJobsTest, ResetOnAFreshFileChangesNoByte) {
   const std::string fresh = std::string(258, '\0') + "\x01";
   files.Create("TOLVANE.DAT", fresh);

@@ -145,6 +145,20 @@ TEST(UpdateJobTest, MissingFilesEndTheRunWhereTheyAreNeeded) {
         << "the day counter ran";
   }
   {
+    // A post-count file that is there but fails to open is not "missing":
+    // the sysop must not be told to run /S over it.
+    UpdateBoard board;
+    board.disk.Create("MOTLEY.LOG", kMarker + "ANN\r\nposting\r\n");
+    const std::string totals = board.Read("Tolvane.Dat");
+    board.disk.FailNext(FakeFileSystem::Op::kOpen, "Tolvane.Dat", 5);
+    RunOutcome outcome = board.Run();
+    EXPECT_EQ(outcome.exit_code, 5);
+    EXPECT_EQ(outcome.report, "Runtime error 5 at opening Tolvane.Dat.");
+    EXPECT_TRUE(board.speaker.tones.empty());
+    EXPECT_EQ(board.Read("MOTLEY.LOG"), kMarker + "ANN\r\nposting\r\n");
+    EXPECT_EQ(board.Read("Tolvane.Dat"), totals);
+  }
+  {
     UpdateBoard board;
     RunOutcome outcome = board.Run();
     EXPECT_FALSE(outcome.returned);
@@ -199,11 +213,13 @@ TEST(UpdateJobTest, ADueResetEmptiesTheTotalsBeforeThisRunCounts) {
 TEST(UpdateJobTest, ScratchFilesOfOlderRunsAreGone) {
   UpdateBoard board;
   board.disk.Create("MOTLEY.LOG", kMarker);
-  for (const char* name : {"tolvane.log", "TEMP1.LOG", "motley.tmp", "MOTLEY.NEW"})
+  for (const char* name : {"tolvane.log", "TEMP1.LOG", "motley.tmp", "copi.txt", "MOTLEY.NEW"})
     board.disk.Create(name, "x");
   ASSERT_TRUE(board.Run().returned);
-  EXPECT_EQ(Sorted(board.disk.List()),
-            Sorted({"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG", "trans.fer"}));
+  // motley.tmp and copi.txt may hold the only copy of a log that an old
+  // run was replacing when it stopped: they stay.
+  EXPECT_EQ(Sorted(board.disk.List()), Sorted({"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG",
+                                               "trans.fer", "motley.tmp", "copi.txt"}));
 }
 
 }  // namespace
