@@ -14,10 +14,12 @@ namespace tolvane {
 namespace {
 
 // What a switch needs before its job runs. The jobs that change the
-// board's files in one go take the board lock; the configuration program
-// is an interactive session that would keep a nightly update waiting, and
-// the browser only reads.
-enum class Needs { kNothing, kBoardLock };
+// board's files in one go take the board lock. The browser only reads, but
+// must not show a list that a stopped update left half written: it takes
+// the lock for the recovery and lets it go again, so that browsing does
+// not keep a nightly update waiting. The configuration program is an
+// interactive session and takes no lock.
+enum class Needs { kNothing, kRecovery, kBoardLock };
 
 using JobEntry = void (*)(Platform&, RunState&, const std::vector<std::string>&);
 
@@ -36,7 +38,7 @@ constexpr Job kJobs[] = {
      [](Platform& p, RunState& r, const std::vector<std::string>&) { CreatePostCountFile(p, r); }},
     {'C', Needs::kNothing,
      [](Platform& p, RunState& r, const std::vector<std::string>&) { RunConfiguration(p, r); }},
-    {'E', Needs::kNothing,
+    {'E', Needs::kRecovery,
      [](Platform& p, RunState& r, const std::vector<std::string>&) { BrowseTotals(p, r); }},
     {'R', Needs::kBoardLock,
      [](Platform& p, RunState& r, const std::vector<std::string>&) { ResetTotals(p, r); }},
@@ -88,8 +90,9 @@ void RunFrontEnd(Platform& platform, RunState& run, const std::vector<std::strin
       if (job.letter != letter) continue;
       // The first job that takes the lock finishes whatever a stopped
       // update left half done, before anything else touches the board.
-      if (job.needs == Needs::kBoardLock && LockBoard(platform.files, platform.clock, run)) {
+      if (job.needs != Needs::kNothing && LockBoard(platform.files, platform.clock, run)) {
         RecoverUnfinishedUpdate(platform, run);
+        if (job.needs == Needs::kRecovery) run.board_lock.reset();
       }
       job.run(platform, run, parameters);
     }

@@ -23,8 +23,15 @@ std::pair<uint64_t, uint64_t> CopyToEnd(File& from, uint64_t from_offset, File& 
 void ReplaceLog(FileSystem& files, File& old_log, File& scratch, uint64_t scratch_length,
                 uint64_t copied_to, const std::string& log_name) {
   if (scratch.Size() != scratch_length) scratch.Truncate(scratch_length);
-  const uint64_t reached = CopyToEnd(old_log, copied_to, scratch, scratch_length).first;
+  auto [reached, written] = CopyToEnd(old_log, copied_to, scratch, scratch_length);
   scratch.Sync();
+  // The sync of a big log takes long, and what the door appends to the old
+  // file meanwhile would land behind lines it appends to the new one after
+  // the rename. A second copy and a sync of that small tail keep the window
+  // short.
+  const auto [caught_up, _] = CopyToEnd(old_log, reached, scratch, written);
+  if (caught_up != reached) scratch.Sync();
+  reached = caught_up;
   files.Rename(kLogScratchName, log_name);
   files.SyncDirectory(DirectoryPart(log_name));
   // The door may have written into the old file meanwhile; carry that

@@ -59,6 +59,15 @@ TEST_F(FrontEndTest, JobsRunInCommandLineOrderWhateverTheCase) {
   EXPECT_EQ(SettingsRecord::Decode(*files.Read("SYSOP.DAT")).day_counter, 1);
 }
 
+TEST_F(FrontEndTest, TheBrowserFinishesAStoppedUpdateFirstAndKeepsNoLock) {
+  files.Create("TOLVANE.DAT", std::string(258, '\0') + "\x01");
+  files.Create("TOLVANE.JNL", "TOLVJNL1 torn");  // never completed: thrown away
+  console.Type("q");
+  EXPECT_EQ(Run({"/E"}), 0);  // the fresh list ends the browser at once
+  EXPECT_FALSE(files.Exists("TOLVANE.JNL"));
+  EXPECT_EQ(run_.board_lock, nullptr);
+}
+
 TEST_F(FrontEndTest, ABusyBoardStopsAfterTheWaitWithNothingChanged) {
   files.lock_held_elsewhere = true;
   EXPECT_EQ(Run({"/S"}), kBoardBusyExitCode);
