@@ -27,10 +27,11 @@ Target& TheTarget() {
   static Target target;
   if (!target.parsed) {
     target.parsed = true;
-    if (const char* spec = std::getenv("TOLVANE_SHORT_WRITE")) {
-      const char* colon = std::strchr(spec, ':');
+    if (const char* setting = std::getenv("TOLVANE_SHORT_WRITE")) {
+      const char* colon = std::strchr(setting, ':');
       if (colon) {
-        target.pwrite = std::strncmp(spec, "pwrite64", static_cast<size_t>(colon - spec)) == 0;
+        target.pwrite =
+            std::strncmp(setting, "pwrite64", static_cast<size_t>(colon - setting)) == 0;
         target.at = std::strtol(colon + 1, nullptr, 10);
       }
     }
