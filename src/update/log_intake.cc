@@ -67,6 +67,7 @@ void LogIntake::EnsureEndMarker() {
   if (!files_.Exists(kLogNameMarking)) return;
   log_ = files_.Open(kLogNameMarking, OpenMode::kRead);
   StartSurvey();
+  reader_ = std::make_unique<LogLineReader>(*log_, SkipPlainLines(*log_, 0));
   LogLine line;
   while (reader_->Next(&line)) {
     Survey(line);

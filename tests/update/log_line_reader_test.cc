@@ -179,3 +179,46 @@ TEST(PrecedingLinesTest, StopsWhenTheVisitorHasSeenEnough) {
 
 }  // namespace
 }  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+TEST(SkipPlainLinesTest, StopsAtTheFirstLineThatIsNotPlain) {
+  struct Case {
+    std::string bytes;
+    uint64_t stop;
+  };
+  const std::string plain = "ANN LEE\r\nposting\r\n\r\n";  // 20 bytes
+  const std::vector<Case> cases = {
+      {"", 0},
+      {plain, 20},
+      {plain + "\xAF\r\nBOB\r\n", 20},  // the marker
+      {plain + "\xAFtext\r\n", 20},     // a line beginning with it
+      {plain + "lone lf\nx\r\n", 20},
+      {plain + "bare\rcr\r\n", 20},
+      {plain + "end\x1A"
+               "x\r\n",
+       20},
+      {plain + std::string(256, 'x') + "\r\n", 20},
+      {plain + std::string(255, 'x') + "\r\n", 20 + 257},
+      {plain + "tail without end", 20},
+      {plain + "cr at the end\r", 20},
+      {"x\xAF\r\n", 4},  // not at the line's start
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.Create("m.log", c.bytes);
+    auto file = fs.Open("m.log", OpenMode::kRead);
+    EXPECT_EQ(SkipPlainLines(*file, 0), c.stop) << c.bytes;
+  }
+  // Across the reader's chunks: a long run of plain lines, then a marker.
+  std::string big;
+  while (big.size() < (3u << 20)) big += "JOHN DOE 12/25/1996 10:15pm\r\nposting a message\r\n";
+  FakeFileSystem fs;
+  fs.Create("m.log", big + "\xAF\r\n");
+  auto file = fs.Open("m.log", OpenMode::kRead);
+  EXPECT_EQ(SkipPlainLines(*file, 0), big.size());
+}
+
+}  // namespace
+}  // namespace tolvane
