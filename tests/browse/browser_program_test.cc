@@ -6,19 +6,13 @@
 
 #include "store/poster_record.h"
 #include "support/program_runner.h"
+#include "support/record_bytes.h"
 
 namespace tolvane {
 namespace {
 
-std::string Poster(const std::string& name, int16_t count, uint8_t end_flag = 0) {
-  PosterRecord r;
-  r.name.set(name);
-  r.post_count = count;
-  r.end_flag = end_flag;
-  return r.Encode();
-}
-
-const std::string kTotals = Poster("JOHN DOE", 12) + Poster("LOCAL", 3) + Poster("", 0, 1);
+const std::string kTotals =
+    PosterBytes("JOHN DOE", 12) + PosterBytes("LOCAL", 3) + PosterBytes("", 0, 1);
 std::string Rule() {
   std::string rule;
   for (int i = 0; i < 79; ++i) rule += "\xE2\x95\x90";  // the double bar in UTF-8

@@ -9,20 +9,13 @@
 #include "support/fake_file_system.h"
 #include "support/fake_platform.h"
 #include "support/fakes.h"
+#include "support/record_bytes.h"
 #include "support/test_console.h"
 
 namespace tolvane {
 namespace {
 
-std::string Poster(const std::string& name, int16_t count, uint8_t end_flag = 0) {
-  PosterRecord r;
-  r.name.set(name);
-  r.post_count = count;
-  r.end_flag = end_flag;
-  return r.Encode();
-}
-
-const std::string kSentinel = Poster("", 0, 1);
+const std::string kSentinel = PosterBytes("", 0, 1);
 const std::string kRule(79, '\xCD');
 
 class TotalsBrowserTest : public ::testing::Test, public FakePlatform {
@@ -69,8 +62,8 @@ TEST_F(TotalsBrowserTest, FreshFileShowsTheHeaderAndEndsTheProgramWithoutWaiting
 }
 
 TEST_F(TotalsBrowserTest, ShowsOnePosterPerKeyAndEndsAtTheSentinel) {
-  files.Create("TOLVANE.DAT", Poster("JOHN DOE", 12) + Poster("John Doe ", 0) +
-                                  Poster("Ren\x82", -3) + kSentinel + Poster("STALE", 9));
+  files.Create("TOLVANE.DAT", PosterBytes("JOHN DOE", 12) + PosterBytes("John Doe ", 0) +
+                                  PosterBytes("Ren\x82", -3) + kSentinel + PosterBytes("STALE", 9));
   const std::string before = *files.Read("tolvane.dat");
   EXPECT_EQ(Browse("\rx "), 0);
   EXPECT_EQ(console.keys.Remaining(), 0u);
@@ -89,7 +82,7 @@ TEST_F(TotalsBrowserTest, ShowsOnePosterPerKeyAndEndsAtTheSentinel) {
 TEST_F(TotalsBrowserTest, QReturnsAtOnceWithoutReadingFurther) {
   for (const char* key : {"Q", "q"}) {
     // Nothing follows the first poster: a read past it would stop with 100.
-    files.Create("TOLVANE.DAT", Poster("SYSOP", 4));
+    files.Create("TOLVANE.DAT", PosterBytes("SYSOP", 4));
     TestConsole fresh;
     Platform on_fresh{files, fresh, clock, speaker, random};
     fresh.Type(key);
@@ -100,7 +93,7 @@ TEST_F(TotalsBrowserTest, QReturnsAtOnceWithoutReadingFurther) {
 }
 
 TEST_F(TotalsBrowserTest, OnlyEndFlagOneEndsTheList) {
-  files.Create("TOLVANE.DAT", Poster("ODD", 1, 2) + kSentinel);
+  files.Create("TOLVANE.DAT", PosterBytes("ODD", 1, 2) + kSentinel);
   EXPECT_EQ(Browse("\r"), 0);
   EXPECT_EQ(console.RowText(5), "ODD");
 }
@@ -110,7 +103,7 @@ TEST_F(TotalsBrowserTest, FileFailures) {
   EXPECT_NE(report.find("Runtime error 2 at "), std::string::npos);
 
   // A list without a sentinel: the read past the last record stops.
-  files.Create("TOLVANE.DAT", Poster("A", 1) + Poster("B", 2));
+  files.Create("TOLVANE.DAT", PosterBytes("A", 1) + PosterBytes("B", 2));
   EXPECT_EQ(Browse("\r\r"), dos::kReadPastEnd);
   EXPECT_NE(report.find("Runtime error 100 at "), std::string::npos);
 }

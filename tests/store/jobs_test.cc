@@ -4,8 +4,8 @@
 #include "store/reset_job.h"
 #include "store/settings_file.h"
 #include "store/setup_job.h"
-#include "store_fixtures.h"
 #include "support/fake_platform.h"
+#include "support/record_bytes.h"
 
 namespace tolvane {
 namespace {

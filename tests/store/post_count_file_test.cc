@@ -4,8 +4,8 @@
 
 #include "platform/program_stop.h"
 #include "store/run_state.h"
-#include "store_fixtures.h"
 #include "support/fake_file_system.h"
+#include "support/record_bytes.h"
 
 namespace tolvane {
 namespace {

@@ -1,4 +1,4 @@
-// Byte images of TOLVANE.DAT records for the store and update tests.
+// Byte images of TOLVANE.DAT records for tests.
 #pragma once
 
 #include <string>
