@@ -3,6 +3,7 @@
 #include "platform/program_stop.h"
 #include "platform/text_file.h"
 #include "update/log_replacement.h"
+#include "update/plain_lines.h"
 #include "update/preceding_lines.h"
 
 namespace tolvane {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <vector>
 
 #include "platform/text_file.h"
 
@@ -33,33 +32,6 @@ const char* FindLineEnd(const char* p, const char* end) {
 }
 
 }  // namespace
-
-uint64_t SkipPlainLines(File& file, uint64_t start) {
-  constexpr size_t kChunk = size_t{1} << 20;
-  std::vector<char> buffer(kChunk);
-  uint64_t line_start = start;
-  for (;;) {
-    const size_t got = file.ReadAt(line_start, buffer.data(), kChunk);
-    const char* const base = buffer.data();
-    const char* const end = base + got;
-    const char* p = base;
-    for (;;) {
-      const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-      if (!lf) break;
-      const size_t length = static_cast<size_t>(lf - p);  // the CR included
-      const bool plain = length >= 1 && lf[-1] == '\r' && length - 1 <= kMaxLineLength &&
-                         (length == 1 || static_cast<char>(p[0]) != kMarkerCharacter) &&
-                         !std::memchr(p, '\r', length - 1) &&
-                         !std::memchr(p, kEndOfFileByte, length - 1);
-      if (!plain) return line_start + static_cast<uint64_t>(p - base);
-      p = lf + 1;
-    }
-    line_start += static_cast<uint64_t>(p - base);
-    // A chunk that was not full ends the file; one without a whole line
-    // holds a line too long to be plain.
-    if (got < kChunk || p == base) return line_start;
-  }
-}
 
 LogLineReader::LogLineReader(File& file, uint64_t start, size_t chunk)
     : file_(file), chunk_(std::max<size_t>(chunk, 1)), buffer_offset_(start) {

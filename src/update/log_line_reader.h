@@ -39,13 +39,6 @@ struct LogLine {
   bool WrittenAsRead() const { return ending == LineEnd::kCrLf && length <= 255; }
 };
 
-// The offset of the first line from START on that is not plain, or of the
-// bytes behind the last complete line. A plain line is CR LF-ended, at most
-// 255 characters, does not begin with the marker character and holds no
-// CR, LF or 0x1A. In front of the marker such lines ask nothing of the
-// survey, so it passes over them in bulk instead of line by line.
-uint64_t SkipPlainLines(File& file, uint64_t start);
-
 class LogLineReader {
  public:
   static constexpr size_t kChunk = 1 << 18;
