@@ -4,6 +4,7 @@
 
 #include "platform/coding.h"
 #include "platform/program_stop.h"
+#include "platform/read_buffer.h"
 
 namespace tolvane {
 
@@ -22,32 +23,57 @@ size_t At(int64_t record) { return static_cast<size_t>(record) * kRecord; }
 
 }  // namespace
 
+PosterIndex::PosterIndex(File& file, const PosterRecord& sentinel_buffer, std::string file_name,
+                         size_t records_per_read)
+    : file_(&file), sentinel_buffer_(sentinel_buffer), file_name_(std::move(file_name)) {
+  Load(file.Size(), records_per_read);
+}
+
 PosterIndex::PosterIndex(std::string bytes, const PosterRecord& sentinel_buffer,
                          std::string file_name)
-    : bytes_(std::move(bytes)),
+    : whole_(std::move(bytes)),
       sentinel_buffer_(sentinel_buffer),
       file_name_(std::move(file_name)) {
+  Load(whole_.size(), std::max<size_t>(whole_.size() / kRecord, 1));
+}
+
+void PosterIndex::ReadAsRead(uint64_t offset, char* data, size_t n) const {
+  if (file_) {
+    file_->ReadExactly(offset, data, n);
+  } else {
+    std::copy_n(whole_.data() + offset, n, data);
+  }
+}
+
+void PosterIndex::Load(uint64_t size, size_t records_per_read) {
   sentinel_buffer_.end_flag = 1;
-  const int64_t records = static_cast<int64_t>(bytes_.size() / kRecord);
-  int64_t listed = records;  // FindPoster compares up to the sentinel, or all records
-  for (int64_t n = 0; n < records; ++n) {
-    if (bytes_[At(n) + kFlagOffset] != 0) {
-      sentinel_ = n;
-      listed = n;
-      break;
+  const auto records = static_cast<int64_t>(size / kRecord);
+  size_t capacity = 16;
+  while (capacity < 2 * static_cast<size_t>(records) + 2) capacity *= 2;
+  slots_.assign(capacity, Slot{});
+  counts_.reserve(static_cast<size_t>(records));
+  name_offsets_.reserve(static_cast<size_t>(records));
+
+  // FindPoster compares up to the sentinel, or all records.
+  const auto per_read = static_cast<int64_t>(std::max<size_t>(records_per_read, 1));
+  ReadBuffer buffer(At(per_read));
+  for (int64_t n = 0; n < records && sentinel_ < 0;) {
+    const int64_t batch = std::min(records - n, per_read);
+    ReadAsRead(At(n), buffer.data(), At(batch));
+    for (int64_t i = 0; i < batch; ++i, ++n) {
+      const char* p = buffer.data() + At(i);
+      if (p[kFlagOffset] != 0) {
+        sentinel_ = n;
+        break;
+      }
+      Index(n, std::string_view(p + 1, static_cast<uint8_t>(p[0])), DecodeInt16(p + kCountOffset));
     }
   }
   first_sentinel_ = sentinel_;
-  changed_.assign(static_cast<size_t>(listed), false);
-  size_t capacity = 16;
-  while (capacity < 2 * static_cast<size_t>(listed) + 2) capacity *= 2;
-  slots_.assign(capacity, Slot{});
-  counts_.reserve(static_cast<size_t>(listed));
-  name_offsets_.reserve(static_cast<size_t>(listed));
-  for (int64_t n = 0; n < listed; ++n) {
-    const char* p = bytes_.data() + At(n);
-    Index(n, std::string_view(p + 1, static_cast<uint8_t>(p[0])), DecodeInt16(p + kCountOffset));
-  }
+  changed_.assign(counts_.size(), false);
+  tail_start_ = sentinel_ >= 0 ? At(sentinel_) : size;
+  tail_.resize(static_cast<size_t>(size - tail_start_));
+  ReadAsRead(tail_start_, tail_.data(), tail_.size());
 }
 
 void PosterIndex::Index(int64_t record, std::string_view name, int16_t count) {
@@ -108,23 +134,23 @@ int64_t PosterIndex::Merge(std::string_view name, int count) {
   // The new poster is built on the sentinel record as it was read (its
   // count is not kept aside: it is not a listed record).
   const int64_t p = sentinel_;
-  PosterRecord poster = PosterRecord::Decode(std::string_view(bytes_).substr(At(p), kRecord));
+  const size_t at = At(p) - tail_start_;
+  PosterRecord poster = PosterRecord::Decode(std::string_view(tail_).substr(at, kRecord));
   poster.name.set(name);
   poster.post_count = AddCounts(0, count);
   poster.end_flag = 0;
-  const size_t end = At(p + 2);
-  if (bytes_.size() < end) {
+  const size_t end = at + 2 * kRecord;
+  if (tail_.size() < end) {
     // Half as much again, not twice: a first run that adds thousands of
     // callers keeps its peak memory near two and a half file sizes.
-    if (bytes_.capacity() < end) {
-      bytes_.reserve(std::max(end, bytes_.capacity() + bytes_.capacity() / 2));
-    }
-    bytes_.resize(end, '\0');
+    if (tail_.capacity() < end)
+      tail_.reserve(std::max(end, tail_.capacity() + tail_.capacity() / 2));
+    tail_.resize(end, '\0');
   }
   const std::string sentinel = sentinel_buffer_.Encode();
-  std::copy(sentinel.begin(), sentinel.end(), bytes_.begin() + static_cast<ptrdiff_t>(At(p + 1)));
+  std::copy(sentinel.begin(), sentinel.end(), tail_.begin() + static_cast<ptrdiff_t>(at + kRecord));
   const std::string record = poster.Encode();
-  std::copy(record.begin(), record.end(), bytes_.begin() + static_cast<ptrdiff_t>(At(p)));
+  std::copy(record.begin(), record.end(), tail_.begin() + static_cast<ptrdiff_t>(at));
   sentinel_ = p + 1;
   Index(p, poster.name.value(), poster.post_count);
   return p;
@@ -135,36 +161,54 @@ void PosterIndex::Add(int64_t record, int count) {
   const int16_t new_total = AddCounts(total, count);
   if (new_total == total) return;
   total = new_total;
-  counts_written_ = false;
-  if (record < static_cast<int64_t>(changed_.size())) changed_[static_cast<size_t>(record)] = true;
-}
-
-void PosterIndex::WriteCounts() const {
-  if (counts_written_) return;
-  for (size_t n = 0; n < counts_.size(); ++n) {
-    if (n >= changed_.size() || changed_[n])
-      EncodeInt16(bytes_.data() + At(static_cast<int64_t>(n)) + kCountOffset, counts_[n]);
+  if (record < static_cast<int64_t>(changed_.size())) {
+    changed_[static_cast<size_t>(record)] = true;
+  } else {
+    // A new poster: its bytes are all in memory.
+    EncodeInt16(tail_.data() + (At(record) - tail_start_) + kCountOffset, new_total);
   }
-  counts_written_ = true;
 }
 
-const std::string& PosterIndex::bytes() const {
-  WriteCounts();
-  return bytes_;
+std::string PosterIndex::Bytes(uint64_t offset, uint64_t length) const {
+  std::string bytes(static_cast<size_t>(length), '\0');
+  const uint64_t end = offset + length;
+  if (offset < tail_start_) {
+    ReadAsRead(offset, bytes.data(), static_cast<size_t>(std::min(end, tail_start_) - offset));
+    // The new counts of the records in front of the tail.
+    const auto known = static_cast<int64_t>(changed_.size());
+    for (auto n = static_cast<int64_t>(offset / kRecord); n < known && At(n) < end; ++n) {
+      if (!changed_[static_cast<size_t>(n)]) continue;
+      char count[2];
+      EncodeInt16(count, counts_[static_cast<size_t>(n)]);
+      for (size_t i = 0; i < 2; ++i) {
+        const uint64_t at = At(n) + kCountOffset + i;
+        if (at >= offset && at < end) bytes[static_cast<size_t>(at - offset)] = count[i];
+      }
+    }
+  }
+  const uint64_t from = std::max(offset, tail_start_);
+  const uint64_t to = std::min(end, size());
+  if (from < to) {
+    std::copy_n(tail_.data() + (from - tail_start_), to - from,
+                bytes.data() + static_cast<ptrdiff_t>(from - offset));
+  }
+  return bytes;
 }
 
 PosterRecord PosterIndex::Record(int64_t number) const {
-  WriteCounts();
-  return PosterRecord::Decode(std::string_view(bytes_).substr(At(number), kRecord));
+  return PosterRecord::Decode(Bytes(At(number), kRecord));
 }
 
 void PosterIndex::CheckWalkable() const {
   if (sentinel_ < 0) ReadPastEnd();
 }
 
-void PosterIndex::WalkList(const std::function<void(const PosterRecord&)>& visit) const {
+void PosterIndex::WalkList(
+    const std::function<void(std::string_view name, int16_t count)>& visit) const {
   CheckWalkable();
-  for (int64_t n = 0; n <= sentinel_; ++n) visit(Record(n));
+  for (int64_t n = 0; n < sentinel_; ++n) visit(NameAt(n), counts_[static_cast<size_t>(n)]);
+  const PosterRecord sentinel = Record(sentinel_);
+  visit(sentinel.name.value(), sentinel.post_count);
 }
 
 std::vector<std::pair<uint64_t, uint64_t>> PosterIndex::Changes() const {

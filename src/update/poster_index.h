@@ -1,7 +1,12 @@
-// TOLVANE.DAT in memory for one update run, with an index of the names.
+// TOLVANE.DAT for one update run, with an index of the names.
 //
-// The file is read once; every merge of the tally works on the bytes in
-// memory and the result is written back at the end (update_commit.h).
+// The file is read once, in pieces, into an index of the listed names and
+// their counts; only the part from the first sentinel on is kept as bytes.
+// Every merge of the tally works on that, and the changes are written back
+// at the end (update_commit.h): the bytes of a changed range come from the
+// file as read, with the new counts put in. So a list of 100,000 callers
+// costs a few megabytes, not the whole file.
+//
 // The bytes come out exactly as the record-by-record operations of
 // store/post_count_file.h would leave them: FindPoster finds the first
 // record of a name in front of the sentinel; AddToPoster saturates at the
@@ -24,15 +29,20 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "store/poster_record.h"
 
 namespace tolvane {
 
 class PosterIndex {
  public:
-  // BYTES is the whole file; SENTINEL_BUFFER the program's sentinel
-  // buffer (EndFlag is set to 1 when it is written); FILE_NAME names the
-  // file in run-time error reports.
+  // Reads FILE, which must stay open as long as the index is used, in
+  // pieces of RECORDS_PER_READ records. SENTINEL_BUFFER is the program's
+  // sentinel buffer (EndFlag is set to 1 when it is written); FILE_NAME
+  // names the file in run-time error reports.
+  PosterIndex(File& file, const PosterRecord& sentinel_buffer, std::string file_name,
+              size_t records_per_read = 1024);
+  // The same on the whole file's BYTES.
   PosterIndex(std::string bytes, const PosterRecord& sentinel_buffer, std::string file_name);
 
   // FindPoster, then AddToPoster with COUNT or AppendPoster with COUNT.
@@ -44,12 +54,16 @@ class PosterIndex {
   bool has_sentinel() const { return sentinel_ >= 0; }
   // The number of the sentinel record; requires has_sentinel().
   int64_t sentinel() const { return sentinel_; }
-  const std::string& bytes() const;
+  // The file as the changes leave it: LENGTH bytes from OFFSET.
+  std::string Bytes(uint64_t offset, uint64_t length) const;
+  std::string bytes() const { return Bytes(0, size()); }
+  uint64_t size() const { return tail_start_ + tail_.size(); }
   PosterRecord Record(int64_t number) const;
 
-  // Hands records 0 up to and including the sentinel to VISIT; 100 when
-  // the list has no sentinel (before any record is handed over).
-  void WalkList(const std::function<void(const PosterRecord&)>& visit) const;
+  // Hands the name and count of records 0 up to and including the
+  // sentinel to VISIT; 100 when the list has no sentinel (before any
+  // record is handed over).
+  void WalkList(const std::function<void(std::string_view name, int16_t count)>& visit) const;
   // Stops with 100, as a walk would, when the list has no sentinel.
   void CheckWalkable() const;
 
@@ -59,19 +73,23 @@ class PosterIndex {
   std::vector<std::pair<uint64_t, uint64_t>> Changes() const;
 
  private:
+  void Load(uint64_t size, size_t records_per_read);
+  // Bytes of the file as it was read.
+  void ReadAsRead(uint64_t offset, char* data, size_t n) const;
   std::string_view NameAt(int64_t record) const;
   void Index(int64_t record, std::string_view name, int16_t count);
   void Insert(int64_t record);
-  // Puts the counts kept aside back into the record bytes.
-  void WriteCounts() const;
   int64_t Lookup(std::string_view name) const;  // -1 when absent
   void Grow();
   [[noreturn]] void ReadPastEnd() const;
 
-  // The file's bytes; the counts of listed records are kept aside in
-  // counts_ while the tally runs and written back when the bytes are read.
-  mutable std::string bytes_;
-  mutable bool counts_written_ = true;
+  // Where the bytes as read come from: the file, or the bytes handed over.
+  File* file_ = nullptr;
+  std::string whole_;
+  // The bytes from the first sentinel on (from the end of the file when
+  // there is none), where new posters go.
+  uint64_t tail_start_ = 0;
+  std::string tail_;
   PosterRecord sentinel_buffer_;
   std::string file_name_;
   int64_t sentinel_ = -1;        // -1: no sentinel among the whole records

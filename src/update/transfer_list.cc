@@ -10,12 +10,13 @@ void WriteTransferList(FileSystem& files, RunState& run, const PosterIndex& post
   posters.CheckWalkable();
   files.ReplaceFile(kTransferListName, [&](File& file) {
     TextWriter writer(file);
-    posters.WalkList([&](const PosterRecord& record) {
-      writer.WriteLine(record.name.value());
-      writer.WriteLine(std::to_string(record.post_count));
-      run.current_poster = record;
+    posters.WalkList([&](std::string_view name, int16_t count) {
+      writer.WriteLine(name);
+      writer.WriteLine(std::to_string(count));
     });
     writer.Flush();
+    // Where the walk leaves the poster buffer.
+    run.current_poster = posters.Record(posters.sentinel());
   });
 }
 

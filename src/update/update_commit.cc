@@ -22,9 +22,8 @@ void CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log,
       writer.AddLogReplacement(move.scratch_length, move.copied_to);
       break;
   }
-  const std::string_view bytes = posters.bytes();
   for (auto [offset, length] : changes) {
-    writer.AddPostCountBytes(offset, bytes.substr(offset, length));
+    writer.AddPostCountBytes(offset, posters.Bytes(offset, length));
   }
   writer.Finish();
   files.SyncDirectory("");

@@ -56,17 +56,6 @@ class KitOutputAdapter : public KitOutput {
   bool draws_;
 };
 
-std::string ReadWhole(File& file) {
-  const size_t size = static_cast<size_t>(file.Size());
-  std::string bytes;
-  // Room for the callers a run may add, so the list seldom moves; pages
-  // not written to take no memory.
-  bytes.reserve(size + size / 2 + 2 * PosterRecord::kSize);
-  bytes.resize(size);
-  if (!bytes.empty()) file.ReadExactly(0, bytes.data(), bytes.size());
-  return bytes;
-}
-
 void RemoveOldScratchFiles(FileSystem& files) {
   for (const char* name : kOldScratchFiles) {
     const int error = files.TryRemove(name);
@@ -112,7 +101,7 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
       console.WriteLine(kLogMissing);
       throw ProgramStop::End(0);
     }
-    posters.emplace(ReadWhole(*post_counts), run.sentinel, kPostCountName);
+    posters.emplace(*post_counts, run.sentinel, kPostCountName);
     Tally tally(*posters);
     std::string line;
     intake.Harvest(
@@ -137,10 +126,11 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
     throw;
   }
   CommitUpdate(files, *posters, intake.log(), intake.PrepareMarkerMove());
-  post_counts.reset();
 
   LoadSettings(run);
   WriteTransferList(files, run, *posters);
+  posters.reset();
+  post_counts.reset();
   RemoveOldScratchFiles(files);
 
   const std::string display_ext = run.settings.display_ext.value();

@@ -75,9 +75,14 @@ Outcome ReferenceTally(const std::string& dat, const std::vector<std::string>& l
   return outcome;
 }
 
+// The index reads the file two records at a time, so names and the
+// sentinel fall on every side of a read's edge.
 Outcome IndexedTally(const std::string& dat, const std::vector<std::string>& lines) {
   RunState run;
-  PosterIndex posters(dat, run.sentinel, "Tolvane.Dat");
+  FakeFileSystem fs;
+  fs.Create("Tolvane.Dat", dat);
+  std::unique_ptr<File> file = fs.Open("Tolvane.Dat", OpenMode::kRead);
+  PosterIndex posters(*file, run.sentinel, "Tolvane.Dat", 2);
   Outcome outcome{dat, 0};
   try {
     Tally tally(posters);
@@ -249,14 +254,14 @@ TEST(PosterIndexTest, WalksTheListThroughItsSentinel) {
   PosterIndex posters(Record("ANN", 3) + Sentinel() + Record("STALE", 1), run.sentinel,
                       "Tolvane.Dat");
   std::vector<std::string> seen;
-  posters.WalkList([&](const PosterRecord& r) {
-    seen.push_back(r.name.value() + "=" + std::to_string(r.post_count));
+  posters.WalkList([&](std::string_view name, int16_t count) {
+    seen.push_back(std::string(name) + "=" + std::to_string(count));
   });
   EXPECT_EQ(seen, (std::vector<std::string>{"ANN=3", "=0"}));
 
   PosterIndex broken(Record("ANN", 3), run.sentinel, "Tolvane.Dat");
   try {
-    broken.WalkList([](const PosterRecord&) { FAIL() << "no record before the error"; });
+    broken.WalkList([](std::string_view, int16_t) { FAIL() << "no record before the error"; });
     FAIL() << "a list without a sentinel cannot be walked";
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.report(), "Runtime error 100 at reading Tolvane.Dat.");
