@@ -83,6 +83,16 @@ fresh_run() {
   cp -a "$1" "$2"
   mkdir -p "$2/disp"
   sync
+  reread "$2/MOTLEY.LOG"
+}
+
+# reread FILE: drops FILE from the page cache and reads it back in, as
+# the log of a board would be: read from the disk, not just written. The
+# kernel keeps pages read in in larger pieces than pages just copied, and
+# reading those is markedly faster; cat and tolvane must see the same.
+reread() {
+  dd if="$1" iflag=nocache count=0 status=none
+  cat "$1" >/dev/null
 }
 
 # time_command OUTFILE CMD...: appends "seconds peak-KiB" of one run.
@@ -118,14 +128,15 @@ for line in "${cases[@]}"; do
     cp "$dir/run/TOLVANE.DAT" "$dir/run/SYSOP.DAT" "$base/"
   fi
   cp "$log" "$base/MOTLEY.LOG"
-  cat "$log" >/dev/null
+  reread "$log"
   rm -f "$dir/t.tolvane" "$dir/t.awk" "$dir/t.cat" "$dir/t.cp"
   for ((r = 0; r < repeat; r++)); do
     fresh_run "$base" "$dir/run"
+    # cat of the very log tolvane reads next, in the same state.
+    time_command "$dir/t.cat" sh -c "cat '$dir/run/MOTLEY.LOG' >/dev/null"
     (cd "$dir/run" && time_command "$dir/t.tolvane" "$TOLVANE" /U </dev/null >"$dir/run.out" 2>&1) ||
       { echo "tolvane /U failed in $name:"; cat "$dir/run.out"; exit 1; }
     time_command "$dir/t.awk" sh -c "LC_ALL=C awk -f '$here/tally.awk' '$log' >'$dir/awk.out'"
-    time_command "$dir/t.cat" sh -c "cat '$log' >/dev/null"
     rm -f "$dir/copy.log"
     sync
     time_command "$dir/t.cp" cp "$log" "$dir/copy.log"

@@ -1,5 +1,7 @@
 #include "platform/text_file.h"
 
+#include <algorithm>
+
 namespace tolvane {
 
 namespace {
@@ -33,15 +35,20 @@ bool TextReader::AtEnd() { return Peek() < 0; }
 std::string TextReader::ReadLine() {
   std::string line;
   for (;;) {
-    int c = Peek();
-    if (c < 0) return line;
+    if (position_ >= buffer_.size() && !Fill()) return line;
+    // The characters up to the line's end, or all that are buffered, at once.
+    const char* const begin = buffer_.data() + position_;
+    const char* const end = buffer_.data() + buffer_.size();
+    const char* stop = begin;
+    while (stop < end && *stop != '\r' && *stop != '\n' && *stop != kEndOfFileByte) ++stop;
+    const auto run = static_cast<size_t>(stop - begin);
+    line.append(begin, std::min(run, kMaxLineLength - line.size()));
+    position_ += run;
+    if (stop == end) continue;
+    if (*stop == kEndOfFileByte) return line;  // the end of the text, not consumed
     ++position_;
-    if (c == '\r') {
-      if (Peek() == '\n') ++position_;
-      return line;
-    }
-    if (c == '\n') return line;
-    if (line.size() < kMaxLineLength) line.push_back(static_cast<char>(c));
+    if (*stop == '\r' && Peek() == '\n') ++position_;
+    return line;
   }
 }
 

@@ -142,7 +142,7 @@ int64_t PosterIndex::Merge(std::string_view name, int count) {
   const size_t end = at + 2 * kRecord;
   if (tail_.size() < end) {
     // Half as much again, not twice: a first run that adds thousands of
-    // callers keeps its peak memory near two and a half file sizes.
+    // callers keeps its peak memory near one and a half file sizes.
     if (tail_.capacity() < end)
       tail_.reserve(std::max(end, tail_.capacity() + tail_.capacity() / 2));
     tail_.resize(end, '\0');

@@ -1,5 +1,6 @@
 #include "update/update_commit.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "update/update_journal.h"
@@ -22,8 +23,13 @@ void CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log,
       writer.AddLogReplacement(move.scratch_length, move.copied_to);
       break;
   }
+  // In pieces: the new posters of a first run can be most of the file.
+  constexpr uint64_t kPiece = uint64_t{1} << 20;
   for (auto [offset, length] : changes) {
-    writer.AddPostCountBytes(offset, posters.Bytes(offset, length));
+    for (uint64_t at = 0; at < length; at += kPiece) {
+      writer.AddPostCountBytes(offset + at,
+                               posters.Bytes(offset + at, std::min(kPiece, length - at)));
+    }
   }
   writer.Finish();
   files.SyncDirectory("");
