@@ -1,13 +1,14 @@
-// The update run's in-memory post-count index on arbitrary TOLVANE.DAT
-// bytes and merges, against the proof model's record operations: the same
-// bytes after the same merges, or a stop with error 100 where the model
-// reads past the end.
+// The update run's post-count index on arbitrary TOLVANE.DAT bytes and
+// merges, against the proof model's record operations: the same bytes
+// after the same merges, or a stop with error 100 where the model reads
+// past the end. The index reads the file one to three records at a time.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "memory_file.h"
 #include "platform/program_stop.h"
 #include "proof/update_model.h"
 #include "store/poster_record.h"
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tolvane::PosterRecord sentinel;
   sentinel.end_flag = 1;
   try {
-    tolvane::PosterIndex index(file, sentinel, "TOLVANE.DAT");
+    tolvane::MemoryFile memory(file);
+    tolvane::PosterIndex index(memory, sentinel, "TOLVANE.DAT", 1 + data[0] % 3);
     for (const auto& [name, count] : merges) {
       if (name.empty()) continue;  // the tally never merges the empty name
       index.Merge(name, count);
