@@ -18,6 +18,7 @@
 
 #include "store/settings_record.h"
 #include "support/program_runner.h"
+#include "support/text_lines.h"
 
 namespace tolvane {
 namespace {
@@ -48,16 +49,6 @@ std::set<std::string> Names(const fs::path& directory) {
     names.insert(entry.path().filename().string());
   }
   return names;
-}
-
-std::vector<std::string> SplitCrLf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  EXPECT_EQ(start, bytes.size()) << "the last line lacks its CR LF";
-  return lines;
 }
 
 std::string JoinCrLf(const std::vector<std::string>& lines) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "display_board.h"
+#include "support/text_lines.h"
 
 namespace tolvane {
 namespace {
@@ -17,16 +18,6 @@ std::string ReadExample(const std::string& name) {
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-std::vector<std::string> SplitCrLf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  EXPECT_EQ(start, bytes.size()) << "the last line lacks its CR LF";
-  return lines;
 }
 
 // The line as the caller sees it: colour codes take no column.

@@ -67,6 +67,16 @@ note() {
   log "note [$fixture] $1: ${2//$'\n'/; }"
 }
 
+# job_succeeds WHAT: runs the job on the board in $run; a run that fails
+# is reported as WHAT.
+job_succeeds() {
+  local rc=0
+  run_job "$run" "/$job" || rc=$?
+  [ $rc -eq 0 ] && return 0
+  fail "$1 ended with exit code $rc: $(head -c 300 "$run.err")"
+  return 1
+}
+
 # The killed run's last call is the one the stop point names.
 stopped_at_expected_call() {
   local expected=$1 trace=$2
@@ -115,12 +125,7 @@ stop_at() {
     cp -a "$stopped" "$run"
   fi
 
-  rc=0
-  run_job "$run" "/$job" || rc=$?
-  if [ $rc -ne 0 ]; then
-    fail "$where: the next run ended with exit code $rc: $(head -c 300 "$run.err")"
-    return
-  fi
+  job_succeeds "$where: the next run" || return
   same_tree "$run" "$ref" ||
     fail "$where: the board after the next run differs from an uninterrupted run: $(diff -rq --exclude=TOLVANE.LCK "$run" "$ref" | head -n 3 | tr '\n' ' ')"
   problems=$("$PROOF_BOARD" clean "$run") || fail "$where: $problems"
@@ -132,12 +137,7 @@ stop_at() {
     cp -a "$stopped" "$run"
     printf 'LATE CALLER 1/9/1997 11:00pm\r\nposting a message 1/9/1997\r\nreply 1/9/1997\r\n' >"$WORK/late"
     cat "$WORK/late" >>"$run/MOTLEY.LOG"
-    rc=0
-    run_job "$run" "/$job" || rc=$?
-    if [ $rc -ne 0 ]; then
-      fail "$where, lines appended: the next run ended with exit code $rc: $(head -c 300 "$run.err")"
-      return
-    fi
+    job_succeeds "$where, lines appended: the next run" || return
     problems=$("$PROOF_BOARD" appended "$orig" "$WORK/late" "$run") ||
       fail "$where, lines appended before the next run: $problems"
     problems=$("$PROOF_BOARD" clean "$run") || fail "$where, lines appended: $problems"
@@ -148,12 +148,7 @@ for fixture in $fixtures; do
   rm -rf "$orig" "$ref" "$run"
   "$PROOF_BOARD" fixture "$fixture" "$run" "$run/disp"
   cp -a "$run" "$orig"
-  rc=0
-  run_job "$run" "/$job" || rc=$?
-  if [ $rc -ne 0 ]; then
-    fail "the uninterrupted run ended with exit code $rc: $(head -c 300 "$run.err")"
-    continue
-  fi
+  job_succeeds "the uninterrupted run" || continue
   if [ "$job" = U ]; then
     problems=$("$PROOF_BOARD" model "$orig" "$run") || fail "the uninterrupted run: $problems"
   fi

@@ -1,6 +1,8 @@
-// The lines that the platform's text reader gives for a byte image, for
-// tests that compare other readers or writers with it.
+// Text lines of byte images for tests: as the platform's text reader gives
+// them, and as a file written with CR LF line ends holds them.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -17,6 +19,17 @@ inline std::vector<std::string> ReadTextLines(const std::string& bytes) {
   TextReader reader(*file);
   std::vector<std::string> lines;
   while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
+  return lines;
+}
+
+// The lines of BYTES, each of which must end in CR LF.
+inline std::vector<std::string> SplitCrLf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(bytes.substr(start, end - start));
+  }
+  EXPECT_EQ(start, bytes.size()) << "the last line lacks its CR LF";
   return lines;
 }
 
