@@ -3,7 +3,7 @@
 # skipping packages that are already there. Run as root (or with sudo).
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libgmock-dev tmux strace util-linux time gawk)
+packages=(cmake g++ make libgtest-dev libgmock-dev tmux strace util-linux time gawk mawk)
 if [ "${TOLVANE_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
 if [ "${TOLVANE_BENCH:-0}" = 1 ]; then packages+=(hyperfine); fi
 
