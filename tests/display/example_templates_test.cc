@@ -36,6 +36,8 @@ struct ExampleCase {
   size_t second_width;
 };
 
+void PrintTo(const ExampleCase& c, std::ostream* out) { *out << c.ext + 1; }
+
 class ExampleTemplatesTest : public testing::TestWithParam<ExampleCase> {};
 
 TEST_P(ExampleTemplatesTest, EntriesFitTheirRuns) {
@@ -90,7 +92,10 @@ TEST_P(ExampleTemplatesTest, EntriesFitTheirRuns) {
 INSTANTIATE_TEST_SUITE_P(
     StarterTemplates, ExampleTemplatesTest,
     testing::Values(ExampleCase{DisplayType::kWildcat, ".BBS", "hello1.bbs", 13, 46, 29, 34},
-                    ExampleCase{DisplayType::kRenegade, ".ANS", "hello1.ans", 13, 46, 29, 34}));
+                    ExampleCase{DisplayType::kRenegade, ".ANS", "hello1.ans", 13, 46, 29, 34}),
+    [](const testing::TestParamInfo<ExampleCase>& param_info) {
+      return std::string(param_info.param.ext + 1);
+    });
 
 }  // namespace
 }  // namespace tolvane
