@@ -6,9 +6,12 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/front_end.h"
+#include "app/help_text.h"
 #include "platform/console_factory.h"
 #include "platform/console_speaker.h"
 #include "platform/cp437.h"
@@ -21,18 +24,44 @@ namespace {
 
 constexpr const char* kVersion = "tolvane 1.0.0";
 
+int WriteLines(std::ostream& out, const std::vector<std::string>& lines, int exit_code) {
+  for (const std::string& line : lines) out << line << "\n";
+  out.flush();
+  return exit_code;
+}
+
+// The options whose jobs are still to come end the run as unfinished work.
+int NotAvailableYet(const char* option) {
+  std::cerr << "tolvane: " << option << " is not available yet\n";
+  return 70;
+}
+
+// --board=DIR: the run works in DIR as if it had been started there.
+void ChangeToBoard(tolvane::FileSystem& files, const std::string& board) {
+  if (int error = files.TryChangeDirectory(board)) {
+    throw tolvane::ProgramStop::RuntimeError(
+        error, "changing to the board directory " + tolvane::Utf8ToCp437(board));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> parameters;
-  for (int i = 1; i < argc; ++i) parameters.push_back(tolvane::Utf8ToCp437(argv[i]));
-  if (!parameters.empty() && (parameters[0] == "--help" || parameters[0] == "--version")) {
-    if (parameters[0] == "--version") {
-      std::cout << kVersion << "\n";
-    } else {
-      for (const std::string& line : tolvane::UsageLines(false)) std::cout << line << "\n";
-    }
+  auto parsed = tolvane::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (const auto* error = std::get_if<tolvane::UsageError>(&parsed)) {
+    return WriteLines(std::cerr, tolvane::UsageErrorLines(error->fault), tolvane::kUsageExitCode);
+  }
+  tolvane::CommandLine& command_line = std::get<tolvane::CommandLine>(parsed);
+  if (command_line.help) return WriteLines(std::cout, tolvane::HelpLines(), 0);
+  if (command_line.version) {
+    std::cout << kVersion << "\n";
     return 0;
+  }
+  if (command_line.preview) return NotAvailableYet("--preview");
+  if (command_line.export_format) return NotAvailableYet("--export");
+  std::vector<std::string> parameters;
+  for (const std::string& parameter : command_line.parameters) {
+    parameters.push_back(tolvane::Utf8ToCp437(parameter));
   }
 
   int exit_code = 0;
@@ -46,6 +75,7 @@ int main(int argc, char** argv) {
     tolvane::Platform platform{files, *console, clock, speaker, random};
     auto run = std::make_unique<tolvane::RunState>();
     try {
+      if (command_line.board) ChangeToBoard(files, *command_line.board);
       tolvane::RunFrontEnd(platform, *run, parameters);
     } catch (const tolvane::ProgramStop& stop) {
       exit_code = stop.exit_code();
