@@ -4,7 +4,6 @@
 // code is returned.
 #include <iostream>
 #include <memory>
-#include <new>
 #include <string>
 #include <variant>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/front_end.h"
 #include "app/help_text.h"
+#include "app/program_end.h"
 #include "platform/console_factory.h"
 #include "platform/console_speaker.h"
 #include "platform/cp437.h"
@@ -23,6 +23,7 @@
 namespace {
 
 constexpr const char* kVersion = "tolvane 1.0.0";
+constexpr const char* kNothingToDo = "nothing to do: no parameter selects a job (/U /S /C /E /R)";
 
 int WriteLines(std::ostream& out, const std::vector<std::string>& lines, int exit_code) {
   for (const std::string& line : lines) out << line << "\n";
@@ -30,10 +31,20 @@ int WriteLines(std::ostream& out, const std::vector<std::string>& lines, int exi
   return exit_code;
 }
 
+// A command line with parameters or a board, but nothing that acts on
+// them: in a nightly event a mistyped switch would pass for a run. A bare
+// "tolvane" is the usage screen.
+bool DoesNothing(const tolvane::CommandLine& command_line) {
+  const bool option_acts = command_line.help || command_line.version || command_line.preview ||
+                           command_line.export_format;
+  return !option_acts && !tolvane::SelectsSomething(command_line.parameters) &&
+         (command_line.board || !command_line.parameters.empty());
+}
+
 // The options whose jobs are still to come end the run as unfinished work.
 int NotAvailableYet(const char* option) {
   std::cerr << "tolvane: " << option << " is not available yet\n";
-  return 70;
+  return tolvane::kInternalErrorExitCode;
 }
 
 // --board=DIR: the run works in DIR as if it had been started there.
@@ -52,6 +63,9 @@ int main(int argc, char** argv) {
     return WriteLines(std::cerr, tolvane::UsageErrorLines(error->fault), tolvane::kUsageExitCode);
   }
   tolvane::CommandLine& command_line = std::get<tolvane::CommandLine>(parsed);
+  if (DoesNothing(command_line)) {
+    return WriteLines(std::cerr, tolvane::UsageErrorLines(kNothingToDo), tolvane::kUsageExitCode);
+  }
   if (command_line.help) return WriteLines(std::cout, tolvane::HelpLines(), 0);
   if (command_line.version) {
     std::cout << kVersion << "\n";
@@ -64,8 +78,7 @@ int main(int argc, char** argv) {
     parameters.push_back(tolvane::Utf8ToCp437(parameter));
   }
 
-  int exit_code = 0;
-  std::string report;
+  tolvane::ProgramEnd end;
   {
     tolvane::PosixFileSystem files;
     tolvane::SystemClock clock;
@@ -74,17 +87,11 @@ int main(int argc, char** argv) {
     tolvane::SystemRandom random;
     tolvane::Platform platform{files, *console, clock, speaker, random};
     auto run = std::make_unique<tolvane::RunState>();
-    try {
+    end = tolvane::RunJobs([&] {
       if (command_line.board) ChangeToBoard(files, *command_line.board);
       tolvane::RunFrontEnd(platform, *run, parameters);
-    } catch (const tolvane::ProgramStop& stop) {
-      exit_code = stop.exit_code();
-      report = stop.report();
-    } catch (const std::bad_alloc&) {
-      exit_code = tolvane::dos::kNotEnoughMemory;
-      report = "Runtime error 8 at allocating memory (not enough memory).";
-    }
+    });
   }  // the console restores the terminal here, before the report is written
-  if (!report.empty()) std::cerr << tolvane::Cp437ToUtf8(report) << std::endl;
-  return exit_code;
+  if (!end.report.empty()) std::cerr << tolvane::Cp437ToUtf8(end.report) << std::endl;
+  return end.exit_code;
 }

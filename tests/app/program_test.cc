@@ -78,11 +78,18 @@ TEST(ProgramTest, ABoardThatCannotBeReachedStopsBeforeAnyJob) {
   EXPECT_TRUE(board.List().empty());
 }
 
-TEST(ProgramTest, ACommandLineThatCannotBeRunIsAUsageError) {
+TEST(ProgramTest, ACommandLineThatCannotBeRunOrDoesNothingIsAUsageError) {
   TempBoard board;
   const std::string usage = std::string(kUsage) + "Tolvane /S - Setup\n";
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"--board", board.path().string(), "/S"}, {"--board=", "/S"}, {"/S", "--frob"}}) {
+  const std::string here = "--board=" + board.path().string();
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--board", board.path().string(), "/S"},
+                                             {"--board=", "/S"},
+                                             {"/S", "--frob"},
+                                             {"-U"},
+                                             {"U", "/X", "/?", "/"},
+                                             {here},
+                                             {here, "-S"}}) {
     ProgramResult result = board.Run(args);
     EXPECT_EQ(result.exit_code, 64) << args[0];
     EXPECT_EQ(result.out, "");
