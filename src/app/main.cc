@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/front_end.h"
+#include "app/version.h"
 #include "platform/console_factory.h"
 #include "platform/console_speaker.h"
 #include "platform/cp437.h"
@@ -19,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kVersion = "tolvane 1.0.0";
+constexpr const char* kVersion = "tolvane " TOLVANE_VERSION;
 
 }  // namespace
 
