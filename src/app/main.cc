@@ -12,6 +12,7 @@
 #include "app/front_end.h"
 #include "app/help_text.h"
 #include "app/program_end.h"
+#include "app/version.h"
 #include "platform/console_factory.h"
 #include "platform/console_speaker.h"
 #include "platform/cp437.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr const char* kVersion = "tolvane 1.0.0";
+constexpr const char* kVersion = "tolvane " TOLVANE_VERSION;
 constexpr const char* kNothingToDo = "nothing to do: no parameter selects a job (/U /S /C /E /R)";
 
 int WriteLines(std::ostream& out, const std::vector<std::string>& lines, int exit_code) {
