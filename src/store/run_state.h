@@ -21,6 +21,7 @@ struct RunState {
   PosterRecord sentinel;        // only its EndFlag is ever set: the empty sentinel
 
   std::unique_ptr<RecordFile> settings_file;  // SYSOP.DAT, kept open between jobs
+  FileSystem* settings_files = nullptr;       // what it was opened through, to replace it
   std::string start_directory;
   std::string duplicate_name;
 

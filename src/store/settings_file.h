@@ -19,13 +19,21 @@ inline constexpr const char* kSettingsNameMessage = "SYSOP.DAT";
 bool TryOpenSettings(FileSystem& files, RunState& run, const std::string& name);
 // The same, stopping the program with the run-time error report.
 void OpenSettings(FileSystem& files, RunState& run, const std::string& name);
-// Creates (or empties) the file and writes the fresh record: all zero but
-// CreatedFlag 1. The in-memory record is not changed.
+// Writes the file anew with the fresh record, all zero but CreatedFlag 1,
+// under a scratch name renamed over any old one, so a stop leaves the old
+// file or the fresh one. The in-memory record is not changed.
 void CreateSettings(FileSystem& files, RunState& run, const std::string& name);
 void CloseSettings(RunState& run);
 // Reads record 0 into the in-memory record; 100 when the file is short.
 void LoadSettings(RunState& run);
-// Writes the in-memory record as record 0 and makes it durable.
+// Writes the in-memory record as record 0 and makes it durable, so that a
+// power cut at any moment leaves the old record or the new one. A disk
+// writes a 512-byte sector whole or not at all, so when every byte that
+// changes lies in one sector of the file (the day counter's store: the
+// date and the counter), just those bytes are written in place. Any
+// other store writes the file anew under a scratch name, the records
+// behind record 0 as they are, and renames it over the old one. A store
+// that changes nothing writes nothing.
 void StoreSettings(RunState& run);
 
 }  // namespace tolvane

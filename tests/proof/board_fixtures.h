@@ -22,8 +22,7 @@ struct FixtureFiles {
   std::vector<std::filesystem::path> directories;
   std::map<std::filesystem::path, std::string> files;
 };
-std::optional<FixtureFiles> MakeFixture(const std::string& name,
-                                        const std::filesystem::path& board,
+std::optional<FixtureFiles> MakeFixture(const std::string& name, const std::filesystem::path& board,
                                         const std::filesystem::path& display_dir);
 
 // Writes fixture NAME into the empty directory BOARD. DISPLAY_DIR is the

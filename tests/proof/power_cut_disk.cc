@@ -43,7 +43,11 @@ std::string Absolute(const std::string& name, const std::string& current) {
 class RecordingFile : public File {
  public:
   RecordingFile(std::unique_ptr<File> inner, int inode, bool appends, RecordingFileSystem& disk)
-      : File(inner->name()), inner_(std::move(inner)), inode_(inode), appends_(appends), disk_(disk) {}
+      : File(inner->name()),
+        inner_(std::move(inner)),
+        inode_(inode),
+        appends_(appends),
+        disk_(disk) {}
 
   size_t ReadAt(uint64_t offset, char* data, size_t n) override {
     return inner_->ReadAt(offset, data, n);
@@ -127,7 +131,8 @@ std::string CrashBytes(const InodeState& inode, CrashChoices& choices) {
     if (change.kind != DiskChange::Kind::kWrite) continue;
     uint64_t limit = UINT64_MAX;
     for (size_t t = w + 1; t < k; ++t) {
-      if (pending[t]->kind == DiskChange::Kind::kTruncate) limit = std::min(limit, pending[t]->offset);
+      if (pending[t]->kind == DiskChange::Kind::kTruncate)
+        limit = std::min(limit, pending[t]->offset);
     }
     const uint64_t end = std::min<uint64_t>(change.offset + change.bytes.size(), limit);
     for (uint64_t at = change.offset; at < end;) {
@@ -202,10 +207,10 @@ std::string DiskChange::Describe() const {
   return "";
 }
 
-void DiskImage::LoadInto(FakeFileSystem& files, const std::string& current) const {
-  for (const std::string& dir : directories) files.MakeDirectory(dir);
-  for (const auto& [path, bytes] : this->files) files.Create(path, bytes);
-  files.ChangeDirectory(current);
+void DiskImage::LoadInto(FakeFileSystem& disk, const std::string& current) const {
+  for (const std::string& dir : directories) disk.MakeDirectory(dir);
+  for (const auto& [path, bytes] : files) disk.Create(path, bytes);
+  disk.ChangeDirectory(current);
 }
 
 const std::string* DiskImage::Find(const std::string& path) const {
@@ -335,8 +340,8 @@ DiskImage CrashImage(const DiskHistory& history, size_t cut, CrashChoices& choic
       case DiskChange::Kind::kUnlink:
       case DiskChange::Kind::kRename:
         ApplyEntryChange(live, change);
-        pending_entries[FoldedPath(ParentOf(change.kind == DiskChange::Kind::kRename ? change.to
-                                                                                     : change.path))]
+        pending_entries[FoldedPath(ParentOf(
+                            change.kind == DiskChange::Kind::kRename ? change.to : change.path))]
             .push_back(&change);
         break;
       case DiskChange::Kind::kSyncDirectory: {

@@ -42,11 +42,11 @@ inline constexpr uint64_t kSectorSize = 512;
 struct DiskChange {
   enum class Kind { kWrite, kTruncate, kSync, kLink, kUnlink, kRename, kSyncDirectory };
   Kind kind = Kind::kWrite;
-  int inode = -1;        // kWrite, kTruncate, kSync, kLink
-  uint64_t offset = 0;   // kWrite: where; kTruncate: the new length
-  std::string bytes;     // kWrite
-  std::string path;      // kLink, kUnlink, kRename (from), kSyncDirectory: as spelled
-  std::string to;        // kRename: the new path as spelled
+  int inode = -1;       // kWrite, kTruncate, kSync, kLink
+  uint64_t offset = 0;  // kWrite: where; kTruncate: the new length
+  std::string bytes;    // kWrite
+  std::string path;     // kLink, kUnlink, kRename (from), kSyncDirectory: as spelled
+  std::string to;       // kRename: the new path as spelled
   std::string Describe() const;
 };
 
@@ -57,7 +57,7 @@ struct DiskImage {
 
   // Puts the image into an empty fake file service whose current
   // directory becomes CURRENT.
-  void LoadInto(FakeFileSystem& files, const std::string& current) const;
+  void LoadInto(FakeFileSystem& disk, const std::string& current) const;
   // The file stored under PATH, found ignoring case; nullptr when none.
   const std::string* Find(const std::string& path) const;
 };

@@ -59,9 +59,9 @@ struct Case {
 
 struct Options {
   bool quick = false;
-  size_t states = 24;         // random states per cut point
-  size_t nested_states = 2;   // random states per cut point of a recovering run
-  size_t nested_every = 1;    // every K-th cut point of a recovering run
+  size_t states = 24;        // random states per cut point
+  size_t nested_states = 2;  // random states per cut point of a recovering run
+  size_t nested_every = 1;   // every K-th cut point of a recovering run
   uint64_t seed = 1997;
   std::vector<Case> cases;
 };
@@ -104,9 +104,8 @@ Outcome RunJob(FileSystem& files, const std::string& job) {
 }
 
 Outcome Recover(FileSystem& files) {
-  return WithPlatform(files, "", [](Platform& platform, RunState& run) {
-    RecoverUnfinishedUpdate(platform, run);
-  });
+  return WithPlatform(
+      files, "", [](Platform& platform, RunState& run) { RecoverUnfinishedUpdate(platform, run); });
 }
 
 // The versions a board file had in the undisturbed run whenever no
@@ -150,14 +149,15 @@ class Suite {
     for (const Case& c : options_.cases) RunCase(c);
     std::cout << "power-loss suite: " << cases_ << " jobs, " << points_ << " cut points, "
               << states_ << " states (" << distinct_ << " distinct), " << nested_points_
-              << " cut points and " << nested_states_ << " states of recovering runs, "
-              << failures_ << " failures\n";
+              << " cut points and " << nested_states_ << " states of recovering runs, " << failures_
+              << " failures\n";
     return failures_ == 0 ? 0 : 1;
   }
 
  private:
   void Fail(const std::string& where, const std::string& problem) {
-    if (++failures_ <= 40) std::cout << "FAIL [" << label_ << "] " << where << ": " << problem << "\n";
+    if (++failures_ <= 40)
+      std::cout << "FAIL [" << label_ << "] " << where << ": " << problem << "\n";
   }
 
   void RunCase(const Case& c) {
@@ -190,9 +190,8 @@ class Suite {
     const size_t nested = nested_points_;
     for (size_t cut = 0; cut <= history.changes.size(); ++cut) {
       ++points_;
-      const std::string where =
-          "cut after " + std::to_string(cut) + " changes" +
-          (cut > 0 ? " (" + history.changes[cut - 1].Describe() + ")" : "");
+      const std::string where = "cut after " + std::to_string(cut) + " changes" +
+                                (cut > 0 ? " (" + history.changes[cut - 1].Describe() + ")" : "");
       std::set<std::string> seen;
       auto try_state = [&](CrashChoices& choices, const std::string& state) {
         DiskImage image = CrashImage(history, cut, choices);
@@ -211,9 +210,9 @@ class Suite {
         try_state(random, "random state " + std::to_string(seed));
       }
     }
-    std::cout << label_ << ": " << history.changes.size() + 1 << " cut points, "
-              << states_ - states << " states, " << nested_points_ - nested
-              << " cut points of recovering runs, " << failures_ - failures << " failures\n";
+    std::cout << label_ << ": " << history.changes.size() + 1 << " cut points, " << states_ - states
+              << " states, " << nested_points_ - nested << " cut points of recovering runs, "
+              << failures_ - failures << " failures\n";
   }
 
   // Every version of every board file in the live run at the moments no
@@ -301,8 +300,9 @@ class Suite {
     for (const auto& [path, accepted] : versions_) {
       const std::optional<std::string> now = FileIn(image, path);
       if (accepted.count(now)) continue;
-      Fail(where, BaseName(path) + (now ? " is torn: neither the old, the new nor a whole step between"
-                                        : " is missing"));
+      Fail(where,
+           BaseName(path) + (now ? " is torn: neither the old, the new nor a whole step between"
+                                 : " is missing"));
     }
   }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/program_stop.h"
 #include "store/reset_job.h"
 #include "store/settings_file.h"
@@ -97,6 +101,67 @@ TEST_F(StoreJobsTest, ResetFailures) {
   ASSERT_EQ(files.TryRemove("SYSOP.DAT"), 0);
   EXPECT_THROW(ResetTotals(platform, run_), ProgramStop);
   EXPECT_EQ(*files.Read("TOLVANE.DAT"), PosterBytes("A", 0) + SentinelBytes());
+}
+
+TEST_F(StoreJobsTest, AResetReplacesTheFileInOneStepAndKeepsWhatLiesBehindTheSentinel) {
+  // More records than one piece of the reading holds; stale records and a
+  // trailing part record behind the sentinel stay as they are.
+  std::string list;
+  for (int i = 0; i < 5000; ++i) list += PosterBytes("P" + std::to_string(i), 3);
+  const std::string behind = PosterBytes("STALE", 9) + "part";
+  files.Create("TOLVANE.DAT", list + SentinelBytes() + behind);
+  files.Create("SYSOP.DAT", SettingsBytes(4, 7));
+  ResetTotals(platform, run_);
+  std::string reset;
+  for (int i = 0; i < 5000; ++i) reset += PosterBytes("P" + std::to_string(i), 0);
+  EXPECT_TRUE(*files.Read("TOLVANE.DAT") == reset + SentinelBytes() + behind);
+  ASSERT_EQ(files.renamed.size(), 1u);  // TOLVANE.DAT; SYSOP.DAT changed in place
+  EXPECT_EQ(files.renamed[0].second, "TOLVANE.DAT");
+}
+
+// A store changes the old record into the new one whole, even when the
+// power goes: in place when the changed bytes lie in one 512-byte sector,
+// which the disk writes whole, else by a new file renamed over the old.
+TEST_F(StoreJobsTest, AStoreWritesOneSectorInPlaceOrTheFileAnew) {
+  struct Case {
+    const char* what;
+    std::function<void(SettingsRecord&)> change;
+    bool renamed;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changes", [](SettingsRecord&) {}, false},
+      {"the date and the day counter",
+       [](SettingsRecord& r) {
+         r.last_run_date.set("12/25/1997");
+         r.day_counter = 2;
+       },
+       false},
+      {"the display directory, across a sector boundary",
+       [](SettingsRecord& r) { r.display_dir.set(std::string(255, 'd')); }, true},
+      {"the display type and an excluded name",
+       [](SettingsRecord& r) {
+         r.display_ext.set(".ANS");
+         r.excluded_names[4].set("SYSOP");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files.Create("SYSOP.DAT", SettingsBytes(1, 7) + "second record");
+    files.renamed.clear();
+    OpenSettings(files, run_, kSettingsNameJobs);
+    LoadSettings(run_);
+    c.change(run_.settings);
+    const std::string expected = run_.settings.Encode() + "second record";
+    StoreSettings(run_);
+    EXPECT_EQ(*files.Read("SYSOP.DAT"), expected);
+    EXPECT_EQ(files.renamed.size(), c.renamed ? 1u : 0u);
+    EXPECT_EQ(files.List(), std::vector<std::string>{"SYSOP.DAT"});
+    // The file stays usable for the next store.
+    run_.settings.day_counter = 3;
+    StoreSettings(run_);
+    EXPECT_EQ(SettingsRecord::Decode(*files.Read("SYSOP.DAT")).day_counter, 3);
+  }
 }
 
 TEST_F(StoreJobsTest, SettingsFileStoresOnlyRecordZeroAndLoadsShortFilesAsError100) {

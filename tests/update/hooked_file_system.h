@@ -25,8 +25,9 @@ class HookedFileSystem : public FileSystem {
 
   Hook before;
   Hook after;
-  // Set by BEFORE for a write: only the first half of the write reaches
-  // the file, then PowerLoss is thrown, as a power loss can tear a write.
+  // Set by BEFORE for a write: only the sectors in front of the write's
+  // middle reach the file, then PowerLoss is thrown, as a power loss can
+  // tear a write.
   bool tear_this_write = false;
 
   std::unique_ptr<File> TryOpen(const std::string& name, OpenMode mode, int* error) override;
