@@ -12,7 +12,7 @@
 # only when the installation fails.
 set -euo pipefail
 
-build=(cmake g++ make)
+build=(cmake g++ make zlib1g-dev)
 tests=(libgtest-dev libgmock-dev tmux strace util-linux time gawk mawk)
 fuzz=(clang libclang-rt-14-dev)
 package=(dpkg-dev file lintian man-db groff-base systemd)

@@ -113,7 +113,6 @@ void LogIntake::Harvest(const std::function<void(std::string_view)>& take,
   LogLine line;
   while (reader_->Next(&line)) Survey(line);
   harvest_end_ = reader_->complete_end();
-  text_end_ = reader_->text_end();
   if (start_ || !first_marker_) {
     take_ = nullptr;
     preceding_ = nullptr;
@@ -135,7 +134,7 @@ MarkerMove LogIntake::PrepareMarkerMove() {
   const bool in_place = all_written_as_read_ && marker_lines_ == 1 && start_is_end_marker_;
   const uint64_t harvested = harvest_end_ - start_->end;
   if (in_place && harvested == 0) return move;
-  if (in_place && (harvested <= kInPlaceLimit || 2 * harvested <= text_end_)) {
+  if (in_place) {
     // A log that cannot be written stops the run here, before the commit.
     files_.Open(kLogName, OpenMode::kReadWrite);
     move.kind = MarkerMove::Kind::kInPlace;

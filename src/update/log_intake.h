@@ -57,11 +57,6 @@ struct MarkerMove {
 
 class LogIntake {
  public:
-  // A harvested part larger than this that is also more than half the
-  // log is written anew rather than moved in place: the in-place move
-  // keeps a copy of the part in the journal, a new log copies the whole.
-  static constexpr uint64_t kInPlaceLimit = uint64_t{64} << 20;
-
   explicit LogIntake(FileSystem& files) : files_(files) {}
 
   // Does nothing when the log does not exist. Reads until a line begins
@@ -111,7 +106,6 @@ class LogIntake {
   bool start_is_end_marker_ = false;
   bool unmarked_ = false;  // the harvest starts in front of the first line
   uint64_t harvest_end_ = 0;
-  uint64_t text_end_ = 0;
 };
 
 }  // namespace tolvane

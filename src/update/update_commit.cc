@@ -33,7 +33,7 @@ void CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log,
   }
   writer.Finish();
   files.SyncDirectory("");
-  ApplyJournal(files, *journal, writer.entries());
+  ApplyJournal(files, *journal, writer.entries(), JournalState::kJustWritten);
   journal.reset();
   files.Remove(kJournalName);
   files.SyncDirectory("");

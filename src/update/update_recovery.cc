@@ -10,7 +10,9 @@ void RecoverUnfinishedUpdate(Platform& platform, RunState& /*run*/) {
   if (files.Exists(kJournalName)) {
     {
       std::unique_ptr<File> journal = files.Open(kJournalName, OpenMode::kRead);
-      if (auto entries = ReadJournal(*journal)) ApplyJournal(files, *journal, *entries);
+      if (auto entries = ReadJournal(*journal)) {
+        ApplyJournal(files, *journal, *entries, JournalState::kLeftByAStop);
+      }
     }
     files.Remove(kJournalName);
     files.SyncDirectory("");
