@@ -1,6 +1,7 @@
 #include "update/date_stripping.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace tolvane {
@@ -14,43 +15,60 @@ constexpr std::array<std::string_view, 12> kPatterns = {
 constexpr size_t kFirstDateIndex = 4;
 constexpr size_t kDeletedLength = 79;
 
-// The pattern number (0 to 11) that begins at INDEX, or -1. Only one can:
-// " 1/" needs the slash where " 10/" has its second digit.
-int PatternAt(std::string_view line, size_t index) {
-  if (line[index] != ' ' || index + 2 >= line.size()) return -1;
-  char first = line[index + 1];
-  if (first < '1' || first > '9') return -1;
-  if (line[index + 2] == '/') return first - '1';
-  if (first == '1' && index + 3 < line.size() && line[index + 3] == '/') {
-    char second = line[index + 2];
-    if (second >= '0' && second <= '2') return 9 + (second - '0');
-  }
-  return -1;
-}
+bool IsDigit(char c, char from, char to) { return c >= from && c <= to; }
 
 }  // namespace
 
-void StripDates(std::string& line) {
-  // One pass finds the first occurrence of every pattern; most lines hold
-  // one date, so the deleting loop below rarely searches twice.
+std::string_view StripDates(std::string_view line, std::string& scratch) {
+  // Every pattern ends in its slash, and a slash ends at most one: " 1/"
+  // wants a blank where " 11/" has its first digit. So the first
+  // occurrences of all twelve come from one pass over the slashes, and a
+  // line without one holds no date at all.
   std::array<size_t, kPatterns.size()> first;
-  first.fill(std::string::npos);
-  for (size_t i = 0; i < line.size(); ++i) {
-    int pattern = PatternAt(line, i);
-    if (pattern >= 0 && first[static_cast<size_t>(pattern)] == std::string::npos) {
-      first[static_cast<size_t>(pattern)] = i;
+  first.fill(std::string_view::npos);
+  const char* begin = line.data();
+  const char* end = begin + line.size();
+  for (const char* slash = static_cast<const char*>(std::memchr(begin, '/', line.size()));
+       slash != nullptr; slash = static_cast<const char*>(
+                             std::memchr(slash + 1, '/', static_cast<size_t>(end - slash - 1)))) {
+    const auto j = static_cast<size_t>(slash - begin);
+    size_t pattern = kPatterns.size();
+    size_t at = 0;
+    if (j >= 2 && line[j - 2] == ' ' && IsDigit(line[j - 1], '1', '9')) {
+      pattern = static_cast<size_t>(line[j - 1] - '1');
+      at = j - 2;
+    } else if (j >= 3 && line[j - 3] == ' ' && line[j - 2] == '1' &&
+               IsDigit(line[j - 1], '0', '2')) {
+      pattern = 9 + static_cast<size_t>(line[j - 1] - '0');
+      at = j - 3;
     }
+    if (pattern < kPatterns.size() && first[pattern] == std::string_view::npos) first[pattern] = at;
   }
-  int chosen = -1;
+  size_t chosen = kPatterns.size();
   for (size_t p = 0; p < kPatterns.size(); ++p) {
-    if (first[p] != std::string::npos && first[p] >= kFirstDateIndex) chosen = static_cast<int>(p);
+    if (first[p] != std::string_view::npos && first[p] >= kFirstDateIndex) chosen = p;
   }
-  if (chosen < 0) return;
-  const std::string_view pattern = kPatterns[static_cast<size_t>(chosen)];
-  size_t at = first[static_cast<size_t>(chosen)];
-  while (at != std::string::npos && at >= kFirstDateIndex) {
-    line.erase(at, kDeletedLength);
-    at = line.find(pattern);
+  if (chosen == kPatterns.size()) return line;
+  const size_t at = first[chosen];
+  // The deletion reaches the end: what stays is the beginning, which
+  // holds no whole occurrence (the first was at AT).
+  if (at + kDeletedLength >= line.size()) return line.substr(0, at);
+  scratch.assign(line);
+  const std::string_view pattern = kPatterns[chosen];
+  for (size_t next = at; next != std::string::npos && next >= kFirstDateIndex;
+       next = scratch.find(pattern)) {
+    scratch.erase(next, kDeletedLength);
+  }
+  return scratch;
+}
+
+void StripDates(std::string& line) {
+  std::string scratch;
+  const std::string_view stripped = StripDates(line, scratch);
+  if (stripped.data() == line.data()) {
+    line.resize(stripped.size());
+  } else {
+    line = std::string(stripped);
   }
 }
 

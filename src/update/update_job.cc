@@ -106,18 +106,16 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
     }
     posters.emplace(*post_counts, run.sentinel, kPostCountName);
     Tally tally(*posters);
-    std::string line;
+    std::string scratch;
     intake.Harvest(
         [&](std::string_view text) {
-          line.assign(text);
-          StripDates(line);
+          const std::string_view line = StripDates(text, scratch);
           if (!line.empty()) tally.Take(line);
         },
         [&](std::string_view text) {
           // Back to the caller named last: actions after that name line
           // that this run harvests are that caller's.
-          line.assign(text);
-          StripDates(line);
+          const std::string_view line = StripDates(text, scratch);
           if (line.empty() || ClassifyLine(line) != LineKind::kNameLine) return true;
           tally.Continue(line);
           return false;
