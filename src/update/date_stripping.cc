@@ -1,8 +1,10 @@
 #include "update/date_stripping.h"
 
 #include <array>
-#include <cstring>
+#include <string>
 #include <string_view>
+
+#include "update/byte_scan.h"
 
 namespace tolvane {
 
@@ -23,33 +25,35 @@ std::string_view StripDates(std::string_view line, std::string& scratch) {
   // Every pattern ends in its slash, and a slash ends at most one: " 1/"
   // wants a blank where " 11/" has its first digit. So the first
   // occurrences of all twelve come from one pass over the slashes, and a
-  // line without one holds no date at all.
-  std::array<size_t, kPatterns.size()> first;
-  first.fill(std::string_view::npos);
-  const char* begin = line.data();
-  const char* end = begin + line.size();
-  for (const char* slash = static_cast<const char*>(std::memchr(begin, '/', line.size()));
-       slash != nullptr; slash = static_cast<const char*>(
-                             std::memchr(slash + 1, '/', static_cast<size_t>(end - slash - 1)))) {
-    const auto j = static_cast<size_t>(slash - begin);
-    size_t pattern = kPatterns.size();
-    size_t at = 0;
-    if (j >= 2 && line[j - 2] == ' ' && IsDigit(line[j - 1], '1', '9')) {
-      pattern = static_cast<size_t>(line[j - 1] - '1');
-      at = j - 2;
-    } else if (j >= 3 && line[j - 3] == ' ' && line[j - 2] == '1' &&
-               IsDigit(line[j - 1], '0', '2')) {
-      pattern = 9 + static_cast<size_t>(line[j - 1] - '0');
-      at = j - 3;
-    }
-    if (pattern < kPatterns.size() && first[pattern] == std::string_view::npos) first[pattern] = at;
-  }
+  // line without one holds no date at all. The chosen pattern is the
+  // highest whose first occurrence starts at character 5 or later.
+  unsigned seen = 0;  // patterns met already: only a first occurrence counts
   size_t chosen = kPatterns.size();
-  for (size_t p = 0; p < kPatterns.size(); ++p) {
-    if (first[p] != std::string_view::npos && first[p] >= kFirstDateIndex) chosen = p;
-  }
+  size_t at = 0;
+  ForEachFlaggedByte(
+      line, [](uint64_t word) { return BytesEqual(word, '/'); },
+      [&](size_t j) {
+        size_t pattern;
+        size_t start;
+        if (j >= 2 && line[j - 2] == ' ' && IsDigit(line[j - 1], '1', '9')) {
+          pattern = static_cast<size_t>(line[j - 1] - '1');
+          start = j - 2;
+        } else if (j >= 3 && line[j - 3] == ' ' && line[j - 2] == '1' &&
+                   IsDigit(line[j - 1], '0', '2')) {
+          pattern = 9 + static_cast<size_t>(line[j - 1] - '0');
+          start = j - 3;
+        } else {
+          return true;
+        }
+        if (seen & (1u << pattern)) return true;
+        seen |= 1u << pattern;
+        if (start >= kFirstDateIndex && (chosen == kPatterns.size() || pattern > chosen)) {
+          chosen = pattern;
+          at = start;
+        }
+        return true;
+      });
   if (chosen == kPatterns.size()) return line;
-  const size_t at = first[chosen];
   // The deletion reaches the end: what stays is the beginning, which
   // holds no whole occurrence (the first was at AT).
   if (at + kDeletedLength >= line.size()) return line.substr(0, at);

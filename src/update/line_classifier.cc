@@ -1,29 +1,28 @@
 #include "update/line_classifier.h"
 
+#include "update/byte_scan.h"
+
 namespace tolvane {
 
 LineKind ClassifyLine(std::string_view line) {
-  // One pass: every word begins with 'p', 'r' or 'a', and a posting word
+  // One pass over the letters the words begin with; a posting word
   // anywhere wins over "read".
   auto at = [line](size_t i, std::string_view word) { return line.substr(i, word.size()) == word; };
-  bool reads = false;
-  for (size_t i = 0; i < line.size(); ++i) {
-    switch (line[i]) {
-      case 'p':
-        if (at(i, "posting")) return LineKind::kPostingAction;
-        break;
-      case 'r':
-        if (at(i, "reply")) return LineKind::kPostingAction;
-        if (at(i, "read")) reads = true;
-        break;
-      case 'a':
-        if (at(i, "add")) return LineKind::kPostingAction;
-        break;
-      default:
-        break;
-    }
-  }
-  return reads ? LineKind::kReadingAction : LineKind::kNameLine;
+  LineKind kind = LineKind::kNameLine;
+  ForEachFlaggedByte(
+      line,
+      [](uint64_t word) {
+        return BytesEqual(word, 'p') | BytesEqual(word, 'r') | BytesEqual(word, 'a');
+      },
+      [&](size_t i) {
+        if (at(i, "posting") || at(i, "reply") || at(i, "add")) {
+          kind = LineKind::kPostingAction;
+          return false;
+        }
+        if (at(i, "read")) kind = LineKind::kReadingAction;
+        return true;
+      });
+  return kind;
 }
 
 }  // namespace tolvane
