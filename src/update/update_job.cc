@@ -17,6 +17,7 @@
 #include "update/log_intake.h"
 #include "update/poster_index.h"
 #include "update/tally.h"
+#include "update/tally_pipeline.h"
 #include "update/transfer_list.h"
 #include "update/update_commit.h"
 
@@ -106,20 +107,18 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
     }
     posters.emplace(*post_counts, run.sentinel, kPostCountName);
     Tally tally(*posters);
+    TallyPipeline counting(tally);
     std::string scratch;
-    intake.Harvest(
-        [&](std::string_view text) {
-          const std::string_view line = StripDates(text, scratch);
-          if (!line.empty()) tally.Take(line);
-        },
-        [&](std::string_view text) {
-          // Back to the caller named last: actions after that name line
-          // that this run harvests are that caller's.
-          const std::string_view line = StripDates(text, scratch);
-          if (line.empty() || ClassifyLine(line) != LineKind::kNameLine) return true;
-          tally.Continue(line);
-          return false;
-        });
+    intake.Harvest([&](std::string_view text) { counting.Take(text); },
+                   [&](std::string_view text) {
+                     // Back to the caller named last: actions after that name line
+                     // that this run harvests are that caller's.
+                     const std::string_view line = StripDates(text, scratch);
+                     if (line.empty() || ClassifyLine(line) != LineKind::kNameLine) return true;
+                     tally.Continue(line);
+                     return false;
+                   });
+    counting.Finish();
   } catch (const ProgramStop&) {
     // A run that ends here leaves the log marked, as one that marked it
     // first would have.
