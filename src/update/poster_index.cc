@@ -48,11 +48,16 @@ void PosterIndex::ReadAsRead(uint64_t offset, char* data, size_t n) const {
 void PosterIndex::Load(uint64_t size, size_t records_per_read) {
   sentinel_buffer_.end_flag = 1;
   const auto records = static_cast<int64_t>(size / kRecord);
+  // Room for the records the file holds, but not for more than a large
+  // list: where the sentinel comes early, the records behind it, which
+  // may be millions, are never indexed. The index grows when it must.
+  constexpr int64_t kMostExpected = int64_t{1} << 18;
+  const auto expected = static_cast<size_t>(std::min(records, kMostExpected));
   size_t capacity = 16;
-  while (capacity < 2 * static_cast<size_t>(records) + 2) capacity *= 2;
+  while (capacity < 2 * expected + 2) capacity *= 2;
   slots_.assign(capacity, Slot{});
-  counts_.reserve(static_cast<size_t>(records));
-  name_offsets_.reserve(static_cast<size_t>(records));
+  counts_.reserve(expected);
+  name_offsets_.reserve(expected);
 
   // FindPoster compares up to the sentinel, or all records.
   const auto per_read = static_cast<int64_t>(std::max<size_t>(records_per_read, 1));
@@ -71,8 +76,12 @@ void PosterIndex::Load(uint64_t size, size_t records_per_read) {
   }
   first_sentinel_ = sentinel_;
   changed_.assign(counts_.size(), false);
+  // Of the part from the sentinel on, only the sentinel record is kept:
+  // new posters go over it and the records behind it, which are never
+  // read, however many there are.
+  file_size_ = size;
   tail_start_ = sentinel_ >= 0 ? At(sentinel_) : size;
-  tail_.resize(static_cast<size_t>(size - tail_start_));
+  tail_.resize(static_cast<size_t>(std::min<uint64_t>(kRecord, size - tail_start_)));
   ReadAsRead(tail_start_, tail_.data(), tail_.size());
 }
 
@@ -188,9 +197,16 @@ std::string PosterIndex::Bytes(uint64_t offset, uint64_t length) const {
   }
   const uint64_t from = std::max(offset, tail_start_);
   const uint64_t to = std::min(end, size());
-  if (from < to) {
-    std::copy_n(tail_.data() + (from - tail_start_), to - from,
+  const uint64_t kept_end = tail_start_ + tail_.size();
+  if (from < std::min(to, kept_end)) {
+    std::copy_n(tail_.data() + (from - tail_start_), std::min(to, kept_end) - from,
                 bytes.data() + static_cast<ptrdiff_t>(from - offset));
+  }
+  // Behind what the run wrote: the file as it was read.
+  const uint64_t stale = std::max(from, kept_end);
+  if (stale < to) {
+    ReadAsRead(stale, bytes.data() + static_cast<ptrdiff_t>(stale - offset),
+               static_cast<size_t>(to - stale));
   }
   return bytes;
 }
