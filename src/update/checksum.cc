@@ -53,6 +53,29 @@ __attribute__((target("sse4.2"))) uint32_t InstructionUpdate(uint32_t state, con
   return narrow;
 }
 
+__attribute__((target("sse4.2"))) void InstructionPair(const char* x, const char* y, size_t n,
+                                                       uint32_t* crc_x, uint32_t* crc_y) {
+  uint64_t a = 0xFFFFFFFFu;
+  uint64_t b = 0xFFFFFFFFu;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t wx;
+    uint64_t wy;
+    std::memcpy(&wx, x + i, 8);
+    std::memcpy(&wy, y + i, 8);
+    a = _mm_crc32_u64(a, wx);
+    b = _mm_crc32_u64(b, wy);
+  }
+  auto na = static_cast<uint32_t>(a);
+  auto nb = static_cast<uint32_t>(b);
+  for (; i < n; ++i) {
+    na = _mm_crc32_u8(na, static_cast<uint8_t>(x[i]));
+    nb = _mm_crc32_u8(nb, static_cast<uint8_t>(y[i]));
+  }
+  *crc_x = ~na;
+  *crc_y = ~nb;
+}
+
 bool HasInstruction() {
   static const bool has = __builtin_cpu_supports("sse4.2");
   return has;
@@ -81,6 +104,17 @@ uint32_t Crc32c(std::string_view bytes, uint32_t crc) {
   if (HasInstruction()) return ~InstructionUpdate(~crc, bytes.data(), bytes.size());
 #endif
   return Crc32cByTable(bytes, crc);
+}
+
+void Crc32cPair(std::string_view x, std::string_view y, uint32_t* crc_x, uint32_t* crc_y) {
+#if defined(__x86_64__)
+  if (x.size() == y.size() && HasInstruction()) {
+    InstructionPair(x.data(), y.data(), x.size(), crc_x, crc_y);
+    return;
+  }
+#endif
+  *crc_x = Crc32c(x);
+  *crc_y = Crc32c(y);
 }
 
 }  // namespace tolvane

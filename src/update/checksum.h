@@ -36,6 +36,10 @@ class Crc32cSum {
   uint32_t value_ = 0;
 };
 
+// The CRC-32C of X and of Y at once, from 0: the two run side by side,
+// which is nearly twice as fast as one after the other.
+void Crc32cPair(std::string_view x, std::string_view y, uint32_t* crc_x, uint32_t* crc_y);
+
 // For tests: the table form, whatever the processor has.
 uint32_t Crc32cByTable(std::string_view bytes, uint32_t crc = 0);
 

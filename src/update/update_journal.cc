@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <thread>
 
 #include "platform/coding.h"
 #include "platform/program_stop.h"
@@ -267,6 +269,45 @@ void FinishMove(FileSystem& files, File& journal, const JournalEntry& move) {
   if (wrote) log->Sync();
 }
 
+// Appends to OUT the entries of pieces FIRST to LAST of a move of the
+// HARVESTED bytes that lie in LOG from FROM; MOVED is a buffer to use.
+void PieceEntries(File& log, uint64_t from, uint64_t harvested, const MovePieces& pieces,
+                  uint64_t first, uint64_t last, std::string& moved, std::string& out) {
+  const uint64_t at = pieces.start(first);
+  const uint64_t behind = std::min<uint64_t>(at, kOldBytes);
+  const uint64_t base = at - behind;  // where MOVED begins
+  MovedBytes(log, from, harvested, base, pieces.end(last - 1), moved);
+  std::string head;
+  for (uint64_t p = first; p < last; ++p) {
+    const uint64_t start = pieces.start(p);
+    const uint64_t end = pieces.end(p);
+    const std::string_view moved_piece = std::string_view(moved).substr(
+        static_cast<size_t>(start - base), static_cast<size_t>(end - start));
+    // The piece as it was: the marker line's bytes in front of the
+    // harvested ones, so each byte is the moved byte three in front.
+    std::string_view old_piece;
+    if (start >= kMarkerLength) {
+      old_piece = std::string_view(moved).substr(static_cast<size_t>(start - kMarkerLength - base),
+                                                 static_cast<size_t>(end - start));
+    } else {
+      head.clear();
+      for (uint64_t i = start; i < end; ++i) {
+        head.push_back(i < kMarkerLength ? kEndMarkerLine[static_cast<size_t>(i)]
+                                         : moved[static_cast<size_t>(i - kMarkerLength - base)]);
+      }
+      old_piece = head;
+    }
+    uint32_t old_crc = 0;
+    uint32_t moved_crc = 0;
+    Crc32cPair(old_piece, moved_piece, &old_crc, &moved_crc);
+    char entry[kPieceEntry] = {};
+    old_piece.substr(0, kOldBytes).copy(entry, kOldBytes);
+    EncodeFixed32(entry + kOldCrc, old_crc);
+    EncodeFixed32(entry + kMovedCrc, moved_crc);
+    out.append(entry, sizeof entry);
+  }
+}
+
 void ReplaceWithScratch(FileSystem& files, const JournalEntry& replace) {
   if (!files.Exists(kLogScratchName)) return;  // renamed already
   std::unique_ptr<File> scratch = files.Open(kLogScratchName, OpenMode::kReadWrite);
@@ -289,7 +330,14 @@ void ReplaceWithScratch(FileSystem& files, const JournalEntry& replace) {
 
 }  // namespace
 
-JournalWriter::JournalWriter(File& journal) : journal_(journal) { Put(kMagic); }
+JournalWriter::JournalWriter(File& journal, size_t threads)
+    : journal_(journal), threads_(std::max<size_t>(threads, 1)) {
+  Put(kMagic);
+}
+
+size_t JournalWriter::DefaultThreads() {
+  return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+}
 
 void JournalWriter::Put(std::string_view bytes) {
   if (buffer_.size() + bytes.size() > kChunk) Flush();
@@ -326,38 +374,32 @@ void JournalWriter::AddMarkerMove(uint64_t marker, File& log, uint64_t from, uin
   const MovePieces pieces(marker, harvested);
   const uint64_t count = pieces.count();
   constexpr uint64_t kPiecesPerRead = kChunk / kSector;
-  std::string moved;  // the moved bytes from three in front of the first piece read
-  for (uint64_t first = 0; first < count; first += kPiecesPerRead) {
-    const uint64_t last = std::min(count, first + kPiecesPerRead);
-    const uint64_t at = pieces.start(first);
-    const uint64_t behind = std::min<uint64_t>(at, kOldBytes);
-    MovedBytes(log, from, harvested, at - behind, pieces.end(last - 1), moved);
-    const uint64_t base = at - behind;  // where MOVED begins
-    std::string head;
-    for (uint64_t p = first; p < last; ++p) {
-      const uint64_t start = pieces.start(p);
-      const uint64_t end = pieces.end(p);
-      // The piece as it was: the marker line's bytes in front of the
-      // harvested ones, so each byte is the moved byte three in front.
-      std::string_view old_piece;
-      if (start >= kMarkerLength) {
-        old_piece = std::string_view(moved).substr(
-            static_cast<size_t>(start - kMarkerLength - base), static_cast<size_t>(end - start));
-      } else {
-        head.clear();
-        for (uint64_t i = start; i < end; ++i) {
-          head.push_back(i < kMarkerLength ? kEndMarkerLine[static_cast<size_t>(i)]
-                                           : moved[static_cast<size_t>(i - kMarkerLength - base)]);
-        }
-        old_piece = head;
+  // Reading and checking a backlog of hundreds of megabytes is most of a
+  // first run's commit, and the pieces do not depend on each other: each
+  // round hands a megabyte of the log to each of a few threads, and the
+  // entries go into the journal in order.
+  const size_t threads = count > 4 * kPiecesPerRead ? threads_ : 1;
+  std::vector<std::string> moved(threads), entries(threads);
+  std::vector<std::exception_ptr> errors(threads);
+  for (uint64_t round = 0; round < count; round += threads * kPiecesPerRead) {
+    auto task = [&](size_t t) {
+      const uint64_t first = round + t * kPiecesPerRead;
+      entries[t].clear();
+      if (first >= count) return;
+      try {
+        PieceEntries(log, from, harvested, pieces, first, std::min(count, first + kPiecesPerRead),
+                     moved[t], entries[t]);
+      } catch (...) {
+        errors[t] = std::current_exception();
       }
-      char entry[kPieceEntry] = {};
-      old_piece.substr(0, kOldBytes).copy(entry, kOldBytes);
-      EncodeFixed32(entry + kOldCrc, Crc32c(old_piece));
-      EncodeFixed32(entry + kMovedCrc,
-                    Crc32c(std::string_view(moved).substr(static_cast<size_t>(start - base),
-                                                          static_cast<size_t>(end - start))));
-      Put(std::string_view(entry, sizeof entry));
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(task, t);
+    task(0);
+    for (std::thread& helper : helpers) helper.join();
+    for (size_t t = 0; t < threads; ++t) {
+      if (errors[t]) std::rethrow_exception(errors[t]);
+      Put(entries[t]);
     }
   }
 }

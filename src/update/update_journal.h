@@ -65,9 +65,11 @@ struct JournalEntry {
 
 class JournalWriter {
  public:
-  explicit JournalWriter(File& journal);
+  // THREADS read and check the log of a big marker move at once.
+  explicit JournalWriter(File& journal, size_t threads = DefaultThreads());
 
-  // The harvested bytes FROM to TO of LOG, to go to MARKER.
+  // The harvested bytes FROM to TO of LOG, to go to MARKER. LOG is read
+  // from several threads at once when the move is big.
   void AddMarkerMove(uint64_t marker, File& log, uint64_t from, uint64_t to);
   void AddLogReplacement(uint64_t scratch_length, uint64_t copied_to);
   void AddPostCountBytes(uint64_t offset, std::string_view bytes);
@@ -81,7 +83,10 @@ class JournalWriter {
   void PutHead(char tag, uint64_t first, uint64_t second);
   void Flush();
 
+  static size_t DefaultThreads();
+
   File& journal_;
+  size_t threads_;
   std::string buffer_;
   uint64_t offset_ = 0;  // of buffer_[0]
   Crc32cSum crc_;

@@ -329,7 +329,36 @@ TEST(UpdateJournalTest, ChecksumsAreTheStandardOnes) {
     const std::string_view part = std::string_view(bytes).substr(0, n);
     EXPECT_EQ(Crc32c(part), Crc32cByTable(part)) << n;
     EXPECT_EQ(Crc32c(part.substr(n / 2), Crc32c(part.substr(0, n / 2))), Crc32c(part)) << n;
+    uint32_t first = 0;
+    uint32_t second = 0;
+    Crc32cPair(part, std::string_view(bytes).substr(1, n), &first, &second);
+    EXPECT_EQ(first, Crc32c(part));
+    EXPECT_EQ(second, Crc32c(std::string_view(bytes).substr(1, n)));
   }
+}
+
+// A big move is read and checked on several threads; the journal is the
+// same byte for byte.
+TEST(UpdateJournalTest, ABigMoveGivesTheSameJournalOnSeveralThreads) {
+  std::string lines;
+  for (int i = 0; lines.size() < (size_t{9} << 20); ++i) {
+    lines += "CALLER " + std::to_string(i * 7919 % 100003) + " 3/7/1997\r\n";
+  }
+  FakeFileSystem fs;
+  fs.Create("MOTLEY.LOG", "OLD\r\n" + kMarker + lines);
+  auto journal_on = [&](size_t threads) {
+    {
+      auto journal = fs.Open(kJournalName, OpenMode::kCreate);
+      auto log = fs.Open("MOTLEY.LOG", OpenMode::kRead);
+      JournalWriter writer(*journal, threads);
+      writer.AddMarkerMove(5, *log, 8, 8 + lines.size());
+      writer.Finish();
+    }
+    return *fs.Read(kJournalName);
+  };
+  const std::string one = journal_on(1);
+  EXPECT_TRUE(journal_on(4) == one);
+  EXPECT_TRUE(journal_on(3) == one);
 }
 
 TEST(UpdateJournalTest, LongRunsOfBytesComeBackWhole) {
