@@ -106,10 +106,18 @@ bool LogIntake::OpenForHarvest() {
 }
 
 void LogIntake::Harvest(const std::function<void(std::string_view)>& take,
-                        const std::function<bool(std::string_view)>& preceding) {
+                        const std::function<bool(std::string_view)>& preceding,
+                        const std::function<void(std::string_view)>& take_plain) {
   take_ = &take;
   preceding_ = &preceding;
-  if (start_) StartHarvest();  // found while the marker was looked for
+  if (start_) {
+    StartHarvest();  // found while the marker was looked for
+    // Plain lines ask nothing of the survey: they are neither markers nor
+    // lines a rewrite would change. A backlog is stepped over in bulk.
+    if (take_plain)
+      reader_ =
+          std::make_unique<LogLineReader>(*log_, SkipPlainLines(*log_, start_->end, take_plain));
+  }
   LogLine line;
   while (reader_->Next(&line)) Survey(line);
   harvest_end_ = reader_->complete_end();

@@ -74,9 +74,12 @@ class LogIntake {
   bool OpenForHarvest();
   // Hands every harvested line (at most 255 characters) to TAKE, in order.
   // Before the first, hands the lines in front of the harvest to
-  // PRECEDING, last first, until it returns false.
+  // PRECEDING, last first, until it returns false. Given TAKE_PLAIN,
+  // runs of plain lines (plain_lines.h) go to it instead, whole and with
+  // their CR LF, as a bulk pass reads them; in the order of the lines.
   void Harvest(const std::function<void(std::string_view)>& take,
-               const std::function<bool(std::string_view)>& preceding);
+               const std::function<bool(std::string_view)>& preceding,
+               const std::function<void(std::string_view)>& take_plain = {});
   // Decides how the marker moves; for a new log, writes MOTLEY.NEW and
   // syncs it. Nothing under the log's name changes.
   MarkerMove PrepareMarkerMove();

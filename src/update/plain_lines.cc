@@ -195,6 +195,12 @@ bool PlainLinePassRuns([[maybe_unused]] PlainLinePass::Bytes bytes) {
 }
 
 uint64_t SkipPlainLines(File& file, uint64_t start, const PlainLinePass& pass) {
+  return SkipPlainLines(file, start, {}, pass);
+}
+
+uint64_t SkipPlainLines(File& file, uint64_t start,
+                        const std::function<void(std::string_view)>& use,
+                        const PlainLinePass& pass) {
   const BlockPass blocks = BlockPassFor(pass.bytes);
   // A full read without an LF must hold a line too long to be plain.
   const size_t chunk = std::max(pass.chunk, size_t{512});
@@ -206,6 +212,7 @@ uint64_t SkipPlainLines(File& file, uint64_t start, const PlainLinePass& pass) {
     const char* const end = base + got;
     bool found = false;
     const char* p = SkipPlainLinesInTurn(blocks(base, end), end, &found);
+    if (use && p > base) use(std::string_view(base, static_cast<size_t>(p - base)));
     line_start += static_cast<uint64_t>(p - base);
     // A read that was not full ends the file.
     if (found || got < chunk || p == base) return line_start;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -26,6 +28,12 @@ struct PlainLinePass {
 // 255 characters, does not begin with the marker character and holds no
 // CR, LF or 0x1A. START must be where a line begins.
 uint64_t SkipPlainLines(File& file, uint64_t start, const PlainLinePass& pass = {});
+
+// The same, handing each run of plain lines to USE as it is read: whole
+// lines with their CR LF, in order, straight from the read buffer.
+uint64_t SkipPlainLines(File& file, uint64_t start,
+                        const std::function<void(std::string_view)>& use,
+                        const PlainLinePass& pass = {});
 
 // True when the processor can run BYTES.
 bool PlainLinePassRuns(PlainLinePass::Bytes bytes);

@@ -1,10 +1,14 @@
 #include "update/tally_pipeline.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "update/date_stripping.h"
 
 namespace tolvane {
 
 void TallyPipeline::Batch::Clear() {
+  plain = false;
   text.clear();
   ends.clear();
   kinds.clear();
@@ -12,30 +16,45 @@ void TallyPipeline::Batch::Clear() {
   name_ends.clear();
 }
 
+bool TallyPipeline::Queue::HasRoomFor(const Batch& batch) const {
+  // The batch that is due always fits, so the threads never wait for
+  // each other in a circle.
+  if (ordered_) return batch.number < next_ + capacity_;
+  return batches_.size() < capacity_;
+}
+
+bool TallyPipeline::Queue::HasNext() const {
+  if (batches_.empty()) return false;
+  return !ordered_ || batches_.begin()->first == next_;
+}
+
 bool TallyPipeline::Queue::Push(std::unique_ptr<Batch> batch, bool wait) {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (wait) changed_.wait(lock, [&] { return closed_ || batches_.size() < capacity_; });
-  if (closed_ || batches_.size() >= capacity_) return false;
-  batches_.push_back(std::move(batch));
+  if (wait) changed_.wait(lock, [&] { return closed_ || HasRoomFor(*batch); });
+  if (closed_ || !HasRoomFor(*batch)) return false;
+  const uint64_t key = ordered_ ? batch->number : arrivals_++;
+  batches_.emplace(key, std::move(batch));
   changed_.notify_all();
   return true;
 }
 
-std::unique_ptr<TallyPipeline::Batch> TallyPipeline::Queue::TryPop() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (batches_.empty()) return nullptr;
-  std::unique_ptr<Batch> batch = std::move(batches_.front());
-  batches_.pop_front();
+std::unique_ptr<TallyPipeline::Batch> TallyPipeline::Queue::Pop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return closed_ || HasNext(); });
+  if (!HasNext()) return nullptr;
+  std::unique_ptr<Batch> batch = std::move(batches_.begin()->second);
+  batches_.erase(batches_.begin());
+  ++next_;
   changed_.notify_all();
   return batch;
 }
 
-std::unique_ptr<TallyPipeline::Batch> TallyPipeline::Queue::Pop() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return closed_ || !batches_.empty(); });
-  if (batches_.empty()) return nullptr;
-  std::unique_ptr<Batch> batch = std::move(batches_.front());
-  batches_.pop_front();
+std::unique_ptr<TallyPipeline::Batch> TallyPipeline::Queue::TryPop() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!HasNext()) return nullptr;
+  std::unique_ptr<Batch> batch = std::move(batches_.begin()->second);
+  batches_.erase(batches_.begin());
+  ++next_;
   changed_.notify_all();
   return batch;
 }
@@ -46,16 +65,40 @@ void TallyPipeline::Queue::Close() {
   changed_.notify_all();
 }
 
-TallyPipeline::TallyPipeline(Tally& tally, size_t batch_lines)
-    : tally_(tally), batch_lines_(std::max<size_t>(batch_lines, 1)), filling_(new Batch) {}
+size_t TallyPipeline::DefaultClassifiers() {
+  return std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 3);
+}
+
+TallyPipeline::TallyPipeline(Tally& tally, size_t classifiers, size_t batch_lines,
+                             size_t batch_bytes)
+    : tally_(tally),
+      classifiers_(std::max<size_t>(classifiers, 1)),
+      batch_lines_(std::max<size_t>(batch_lines, 1)),
+      batch_bytes_(std::max<size_t>(batch_bytes, 1)),
+      filling_(new Batch),
+      read_(2 * classifiers_, false),
+      classified_(2 * classifiers_ + 2, true),
+      spare_(2 * classifiers_ + 4, false) {}
 
 TallyPipeline::~TallyPipeline() { Stop(); }
 
 void TallyPipeline::Take(std::string_view line) {
+  if (filling_->plain) Send();
   filling_->text.append(line);
   filling_->ends.push_back(static_cast<uint32_t>(filling_->text.size()));
-  if (filling_->ends.size() < batch_lines_) return;
+  if (filling_->ends.size() >= batch_lines_) Send();
+}
+
+void TallyPipeline::TakePlainLines(std::string_view lines) {
+  if (!filling_->plain && !filling_->ends.empty()) Send();
+  filling_->plain = true;
+  filling_->text.append(lines);
+  if (filling_->text.size() >= batch_bytes_) Send();
+}
+
+void TallyPipeline::Send() {
   if (!started_) Start();
+  filling_->number = sent_++;
   // A thread that has stopped closes the queue; Finish reports why, and
   // the rest is not counted.
   read_.Push(std::move(filling_));
@@ -65,18 +108,33 @@ void TallyPipeline::Take(std::string_view line) {
 }
 
 void TallyPipeline::Classify(Batch& batch, std::string& scratch) {
-  uint32_t start = 0;
-  for (uint32_t end : batch.ends) {
-    const std::string_view line =
-        StripDates(std::string_view(batch.text).substr(start, end - start), scratch);
-    start = end;
-    if (line.empty()) continue;
+  auto take = [&](std::string_view raw) {
+    const std::string_view line = StripDates(raw, scratch);
+    if (line.empty()) return;
     const LineKind kind = ClassifyLine(line);
     batch.kinds.push_back(kind);
     if (kind == LineKind::kNameLine) {
       batch.names.append(line);
       batch.name_ends.push_back(static_cast<uint32_t>(batch.names.size()));
     }
+  };
+  const std::string_view text = batch.text;
+  if (batch.plain) {
+    // Every line ends in CR LF, and neither byte stands anywhere else.
+    size_t start = 0;
+    while (start < text.size()) {
+      const auto* lf =
+          static_cast<const char*>(std::memchr(text.data() + start, '\n', text.size() - start));
+      const size_t end = static_cast<size_t>(lf - text.data());
+      take(text.substr(start, end - 1 - start));
+      start = end + 1;
+    }
+    return;
+  }
+  uint32_t start = 0;
+  for (uint32_t end : batch.ends) {
+    take(text.substr(start, end - start));
+    start = end;
   }
 }
 
@@ -96,8 +154,8 @@ void TallyPipeline::Count(const Batch& batch) {
 
 void TallyPipeline::Start() {
   started_ = true;
-  classifier_ = std::thread([this] { RunClassifier(); });
-  counter_ = std::thread([this] { RunCounter(); });
+  for (size_t i = 0; i < classifiers_; ++i) threads_.emplace_back([this] { RunClassifier(); });
+  threads_.emplace_back([this] { RunCounter(); });
 }
 
 void TallyPipeline::Failed() {
@@ -116,7 +174,6 @@ void TallyPipeline::RunClassifier() {
       Classify(*batch, scratch);
       if (!classified_.Push(std::move(batch))) return;
     }
-    classified_.Close();
   } catch (...) {
     Failed();
   }
@@ -142,11 +199,14 @@ void TallyPipeline::Finish() {
     filling_->Clear();
     return;
   }
-  if (!filling_->ends.empty()) read_.Push(std::move(filling_));
-  filling_.reset(new Batch);
+  if (!filling_->text.empty()) Send();
+  // The classifiers end when the read batches run out; the counter when
+  // every batch sent has come through, or a thread failed.
   read_.Close();
-  classifier_.join();
-  counter_.join();
+  for (size_t i = 0; i < classifiers_; ++i) threads_[i].join();
+  classified_.Close();
+  threads_.back().join();
+  threads_.clear();
   started_ = false;
   std::lock_guard<std::mutex> lock(error_mutex_);
   if (error_) std::rethrow_exception(error_);
@@ -156,8 +216,8 @@ void TallyPipeline::Stop() {
   if (!started_) return;
   read_.Close();
   classified_.Close();
-  classifier_.join();
-  counter_.join();
+  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
   started_ = false;
 }
 

@@ -117,7 +117,8 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
                      if (line.empty() || ClassifyLine(line) != LineKind::kNameLine) return true;
                      tally.Continue(line);
                      return false;
-                   });
+                   },
+                   [&](std::string_view lines) { counting.TakePlainLines(lines); });
     counting.Finish();
   } catch (const ProgramStop&) {
     // A run that ends here leaves the log marked, as one that marked it
