@@ -134,19 +134,21 @@ std::unique_ptr<File> OpenLog(FileSystem& files) {
   return log;
 }
 
-// Writes the region of a move in one call when it fits the buffer, else
-// in pieces of it from the front: each piece reads only bytes behind what
-// has been written.
+// Writes the region of a move in one call when it fits the buffer, so
+// that a kill cannot fall between the lines and the marker line; a longer
+// one goes in pieces of a megabyte from the front (each reads only bytes
+// behind what has been written), and the journal mends a stop between
+// them. The caller syncs the log.
 void WriteMove(File& log, uint64_t marker, uint64_t harvested) {
   const uint64_t span = harvested + kMarkerLength;
+  const uint64_t piece = span <= kMoveBuffer ? span : kChunk;
   std::string bytes;
   for (uint64_t at = 0; at < span;) {
-    const uint64_t to = span - at <= kMoveBuffer ? span : at + kMoveBuffer;
+    const uint64_t to = std::min(span, at + piece);
     MovedBytes(log, marker + kMarkerLength, harvested, at, to, bytes);
     log.WriteAt(marker + at, bytes);
     at = to;
   }
-  log.Sync();
 }
 
 // The first format's move: whether every byte from the marker on is the
@@ -466,13 +468,16 @@ void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEnt
                   JournalState state) {
   std::unique_ptr<File> post_counts;
   bool post_counts_missing = false;
+  // The log of a move just journaled is synced with TOLVANE.DAT at the
+  // end: the journal holds both, so their order does not matter.
+  std::unique_ptr<File> moved_log;
   for (const JournalEntry& entry : entries) {
     switch (entry.tag) {
       case 'P':
         if (state == JournalState::kLeftByAStop) {
           FinishMove(files, journal, entry);
-        } else if (std::unique_ptr<File> log = OpenLog(files)) {
-          WriteMove(*log, entry.first, entry.second);
+        } else if ((moved_log = OpenLog(files))) {
+          WriteMove(*moved_log, entry.first, entry.second);
         }
         break;
       case 'M':
@@ -500,6 +505,7 @@ void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEnt
         break;
     }
   }
+  if (moved_log) moved_log->Sync();
   if (post_counts) post_counts->Sync();
 }
 
