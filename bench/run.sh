@@ -146,7 +146,7 @@ declare -A seconds
 summary=""
 for line in "${cases[@]}"; do
   read -r name new callers harvested stale <<<"$line"
-  if [ -n "$only" ] && ! grep -qw -- "$name" <<<"$only"; then continue; fi
+  if [ -n "$only" ] && [[ " $only " != *" $name "* ]]; then continue; fi
   dir="$work/$name"
   mkdir -p "$dir"
   log="$dir/MOTLEY.LOG.gen"

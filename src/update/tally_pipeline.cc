@@ -76,9 +76,9 @@ TallyPipeline::TallyPipeline(Tally& tally, size_t classifiers, size_t batch_line
       batch_lines_(std::max<size_t>(batch_lines, 1)),
       batch_bytes_(std::max<size_t>(batch_bytes, 1)),
       filling_(new Batch),
-      read_(2 * classifiers_, false),
-      classified_(2 * classifiers_ + 2, true),
-      spare_(2 * classifiers_ + 4, false) {}
+      read_(classifiers_ + 1, false),
+      classified_(classifiers_ + 2, true),
+      spare_(2 * classifiers_ + 3, false) {}
 
 TallyPipeline::~TallyPipeline() { Stop(); }
 
@@ -97,6 +97,16 @@ void TallyPipeline::TakePlainLines(std::string_view lines) {
 }
 
 void TallyPipeline::Send() {
+  // The first batches are counted here: threads pay off only for a
+  // harvest bigger than a day's.
+  if (!started_ && counted_here_ < kBatchesBeforeThreads) {
+    std::string scratch;
+    Classify(*filling_, scratch);
+    Count(*filling_);
+    filling_->Clear();
+    ++counted_here_;
+    return;
+  }
   if (!started_) Start();
   filling_->number = sent_++;
   // A thread that has stopped closes the queue; Finish reports why, and

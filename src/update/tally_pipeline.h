@@ -6,9 +6,8 @@
 // strip the dates and tell name lines from actions, and from there, in
 // the order they were read, to one thread that counts them with the
 // tally. So the tally ends exactly as Tally::Take on each stripped line
-// in order leaves it; only the time differs. A harvest that fits in one
-// batch is counted on the calling thread when it is finished, without
-// threads.
+// in order leaves it; only the time differs. The first few batches, a
+// day's harvest, are counted on the calling thread, without threads.
 //
 // Nothing but the counting thread touches the tally (and its poster
 // index) between the first Take and Finish.
@@ -35,6 +34,7 @@ class TallyPipeline {
  public:
   static constexpr size_t kBatchLines = 4096;
   static constexpr size_t kBatchBytes = size_t{1} << 17;
+  static constexpr uint64_t kBatchesBeforeThreads = 8;
 
   // CLASSIFIERS threads split and classify; BATCH_LINES lines (or
   // BATCH_BYTES bytes of plain lines) make a batch.
@@ -45,7 +45,8 @@ class TallyPipeline {
   TallyPipeline(const TallyPipeline&) = delete;
   TallyPipeline& operator=(const TallyPipeline&) = delete;
 
-  // A harvested line as read, dates and all.
+  // A harvested line as read, dates and all. While the first batches are
+  // counted on the calling thread, it throws what the count throws.
   void Take(std::string_view line);
   // Whole plain lines as read, each ended by CR LF with no CR or LF in
   // it (plain_lines.h), dates and all.
@@ -111,7 +112,8 @@ class TallyPipeline {
   size_t batch_lines_;
   size_t batch_bytes_;
   std::unique_ptr<Batch> filling_;
-  uint64_t sent_ = 0;
+  uint64_t counted_here_ = 0;  // batches counted on the calling thread
+  uint64_t sent_ = 0;          // batches handed to the threads
   bool started_ = false;
   Queue read_;
   Queue classified_;

@@ -80,8 +80,11 @@ TEST(TallyPipelineTest, AnErrorOfTheCountComesBackAndTheThreadsEnd) {
     PosterIndex posters(Record("ANN", 1), run.sentinel, "Tolvane.Dat");
     Tally tally(posters);
     TallyPipeline pipeline(tally, 2, 16, 64);
-    for (size_t i = 0; i < lines; ++i) pipeline.Take(i == 1 ? "NEW CALLER" : "posting");
     try {
+      // The first batches are counted at once, the rest on the threads.
+      for (size_t i = 0; i < lines; ++i) {
+        pipeline.Take(i == lines / 2 ? "NEW CALLER" : "posting");
+      }
       pipeline.Finish();
       FAIL() << "the index must stop the count";
     } catch (const ProgramStop& stop) {
