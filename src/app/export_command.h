@@ -5,17 +5,15 @@
 // named by --from is read as it is.
 #pragma once
 
-#include <optional>
-#include <string>
-
-#include "browse/totals_export.h"
+#include "app/command_line.h"
 #include "platform/data_output.h"
 #include "platform/platform.h"
 #include "store/run_state.h"
 
 namespace tolvane {
 
-void RunExport(Platform& platform, RunState& run, DataOutput& out, ExportFormat format,
-               const std::optional<std::string>& from);
+// COMMAND_LINE has its export format set.
+void RunExport(Platform& platform, RunState& run, DataOutput& out,
+               const CommandLine& command_line);
 
 }  // namespace tolvane

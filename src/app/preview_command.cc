@@ -1,5 +1,6 @@
 #include "app/preview_command.h"
 
+#include "platform/bbs_terminal.h"
 #include "platform/canvas_console.h"
 #include "platform/canvas_html.h"
 #include "platform/canvas_png.h"
@@ -13,13 +14,17 @@ void Replace(FileSystem& files, const std::string& name, const std::string& byte
 
 }  // namespace
 
-void RunPreview(Platform& platform, const PreviewRequest& request) {
-  const Canvas canvas = DrawDisplayFile(*platform.files.Open(request.file, OpenMode::kRead),
-                                        request.kind.value_or(DisplayKindForName(request.file)));
-  if (request.png) Replace(platform.files, *request.png, CanvasPng(canvas));
-  if (request.html)
-    Replace(platform.files, *request.html, CanvasHtml(canvas, BaseName(request.file)));
-  if (!request.png && !request.html) ShowCanvas(platform.console, canvas);
+void RunPreview(Platform& platform, const CommandLine& command_line) {
+  const std::string& name = *command_line.preview;
+  const std::optional<DisplayKind> named =
+      command_line.preview_type ? DisplayKindNamed(*command_line.preview_type) : std::nullopt;
+  const Canvas canvas = DrawDisplayFile(*platform.files.Open(name, OpenMode::kRead),
+                                        named.value_or(DisplayKindForName(name)));
+  if (command_line.png) Replace(platform.files, *command_line.png, CanvasPng(canvas));
+  if (command_line.html) {
+    Replace(platform.files, *command_line.html, CanvasHtml(canvas, BaseName(name)));
+  }
+  if (!command_line.png && !command_line.html) ShowCanvas(platform.console, canvas);
 }
 
 }  // namespace tolvane
