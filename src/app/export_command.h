@@ -13,7 +13,6 @@
 namespace tolvane {
 
 // COMMAND_LINE has its export format set.
-void RunExport(Platform& platform, RunState& run, DataOutput& out,
-               const CommandLine& command_line);
+void RunExport(Platform& platform, RunState& run, DataOutput& out, const CommandLine& command_line);
 
 }  // namespace tolvane

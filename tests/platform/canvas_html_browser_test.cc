@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/bbs_terminal.h"
@@ -21,13 +20,6 @@ namespace tolvane {
 namespace {
 
 constexpr int kRowPixels = 16;  // the page's line height
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // Pixels of row ROW's band that show PC_COLOUR, allowing for the
 // smoothing of the glyphs' edges.
@@ -56,7 +48,7 @@ TEST(CanvasHtmlBrowserTest, ChromiumShowsTheTopTenInItsColours) {
   const std::filesystem::path page = scratch.path() / "top10.html";
   const std::filesystem::path shot = scratch.path() / "shot.png";
   BbsTerminal terminal(DisplayKind::kAnsi);
-  terminal.Feed(ReadFile(ExamplesDirectory() / "top10.ans"));
+  terminal.Feed(ReadExample("top10.ans"));
   { std::ofstream(page, std::ios::binary) << CanvasHtml(terminal.Finish(), "top10.ans"); }
 
   std::string command =
@@ -69,7 +61,7 @@ TEST(CanvasHtmlBrowserTest, ChromiumShowsTheTopTenInItsColours) {
   command += " file://" + page.string() + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-  const PngImage image = DecodePng(ReadFile(shot));
+  const PngImage image = DecodePng(ReadBytes(shot));
   struct Band {
     int row;
     int colour;

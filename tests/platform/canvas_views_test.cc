@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -21,13 +20,6 @@
 
 namespace tolvane {
 namespace {
-
-std::string ReadExample(const std::string& name) {
-  std::ifstream in(ExamplesDirectory() / name, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 Canvas Draw(DisplayKind kind, const std::string& bytes) {
   BbsTerminal terminal(kind);
