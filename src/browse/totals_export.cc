@@ -11,22 +11,9 @@
 #include "store/settings_record.h"
 
 namespace tolvane {
-namespace {
-
-std::string LowerCased(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
-}  // namespace
-
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
-  const std::string lower = LowerCased(name);
-  if (lower == "csv") return ExportFormat::kCsv;
-  if (lower == "json") return ExportFormat::kJson;
+  if (name == "csv") return ExportFormat::kCsv;
+  if (name == "json") return ExportFormat::kJson;
   return std::nullopt;
 }
 

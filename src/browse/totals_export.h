@@ -28,7 +28,7 @@ namespace tolvane {
 
 enum class ExportFormat { kCsv, kJson };
 
-// "csv" or "json" in any letter case; nullopt for anything else.
+// "csv" or "json"; nullopt for anything else.
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
 
 struct ListedPoster {

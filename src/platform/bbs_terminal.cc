@@ -70,9 +70,9 @@ DisplayKind DisplayKindForName(std::string_view name) {
 }
 
 std::optional<DisplayKind> DisplayKindNamed(std::string_view type) {
-  if (EqualsIgnoringCase(type, "ans")) return DisplayKind::kAnsi;
-  if (EqualsIgnoringCase(type, "bbs")) return DisplayKind::kAtCodes;
-  if (EqualsIgnoringCase(type, "asc")) return DisplayKind::kAscii;
+  if (type == "ans") return DisplayKind::kAnsi;
+  if (type == "bbs") return DisplayKind::kAtCodes;
+  if (type == "asc") return DisplayKind::kAscii;
   return std::nullopt;
 }
 
@@ -230,12 +230,10 @@ void BbsTerminal::TakeEscape(unsigned char byte) {
       control_sequence_.clear();
       return;
     case '7':
-      saved_column_ = column_;
-      saved_screen_row_ = row_ - screen_top_ + 1;
+      SaveCursor();
       return;
     case '8':
-      column_ = saved_column_;
-      MoveToScreenRow(saved_screen_row_);
+      RestoreCursor();
       return;
     default:
       // A lone ESC is a character like any other; the byte after it is
@@ -295,12 +293,10 @@ void BbsTerminal::RunControlSequence(unsigned char final_byte) {
       EraseInLine(values[0]);
       break;
     case 's':
-      saved_column_ = column_;
-      saved_screen_row_ = row_ - screen_top_ + 1;
+      SaveCursor();
       break;
     case 'u':
-      column_ = saved_column_;
-      MoveToScreenRow(saved_screen_row_);
+      RestoreCursor();
       break;
     case 'm':
       for (int value : values) SelectGraphicRendition(value);
@@ -353,6 +349,18 @@ ScreenCell BbsTerminal::Blank() const {
 }
 
 int64_t BbsTerminal::ScreenBottom() const { return screen_top_ + kScreenHeight - 1; }
+
+// The position is kept on the screen, as the terminal keeps it: after a
+// scroll it names the same place on the screen, not the same row of text.
+void BbsTerminal::SaveCursor() {
+  saved_column_ = column_;
+  saved_screen_row_ = row_ - screen_top_ + 1;
+}
+
+void BbsTerminal::RestoreCursor() {
+  column_ = saved_column_;
+  MoveToScreenRow(saved_screen_row_);
+}
 
 void BbsTerminal::MoveToScreenRow(int64_t screen_row) {
   row_ = screen_top_ + std::clamp<int64_t>(screen_row, 1, kScreenHeight) - 1;

@@ -45,8 +45,8 @@ enum class DisplayKind { kAnsi, kAtCodes, kAscii };
 // The kind a file's name gives: .bbs @-codes, .asc ASCII, in any letter
 // case; every other name ANSI.
 DisplayKind DisplayKindForName(std::string_view name);
-// The kind of a --type value: "ans", "bbs" or "asc" in any letter case;
-// nullopt for anything else.
+// The kind of a --type value: "ans", "bbs" or "asc"; nullopt for anything
+// else.
 std::optional<DisplayKind> DisplayKindNamed(std::string_view type);
 
 inline constexpr std::string_view kPauseMarker = "[PAUSE]";
@@ -89,6 +89,8 @@ class BbsTerminal {
   int64_t ScreenBottom() const;
   ScreenCell Blank() const;
   void MoveToScreenRow(int64_t screen_row);
+  void SaveCursor();
+  void RestoreCursor();
 
   DisplayKind kind_;
   Canvas canvas_;

@@ -179,7 +179,7 @@ TEST(BbsTerminalTest, TheKindComesFromTheNameOrTheType) {
   EXPECT_EQ(DisplayKindForName("top10.ans"), DisplayKind::kAnsi);
   EXPECT_EQ(DisplayKindForName("hello1.bbs.txt"), DisplayKind::kAnsi);
   EXPECT_EQ(DisplayKindForName("bbs"), DisplayKind::kAnsi);
-  EXPECT_EQ(DisplayKindNamed("BBS"), DisplayKind::kAtCodes);
+  EXPECT_EQ(DisplayKindNamed("bbs"), DisplayKind::kAtCodes);
   EXPECT_EQ(DisplayKindNamed("asc"), DisplayKind::kAscii);
   EXPECT_EQ(DisplayKindNamed("ans"), DisplayKind::kAnsi);
   EXPECT_EQ(DisplayKindNamed("txt"), std::nullopt);
