@@ -4,11 +4,14 @@
 // code is returned.
 #include <iostream>
 #include <memory>
-#include <new>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/front_end.h"
+#include "app/help_text.h"
+#include "app/program_end.h"
 #include "app/version.h"
 #include "platform/console_factory.h"
 #include "platform/console_speaker.h"
@@ -21,23 +24,62 @@
 namespace {
 
 constexpr const char* kVersion = "tolvane " TOLVANE_VERSION;
+constexpr const char* kNothingToDo = "nothing to do: no parameter selects a job (/U /S /C /E /R)";
+
+int WriteLines(std::ostream& out, const std::vector<std::string>& lines, int exit_code) {
+  for (const std::string& line : lines) out << line << "\n";
+  out.flush();
+  return exit_code;
+}
+
+// A command line with parameters or a board, but nothing that acts on
+// them: in a nightly event a mistyped switch would pass for a run. A bare
+// "tolvane" is the usage screen.
+bool DoesNothing(const tolvane::CommandLine& command_line) {
+  const bool option_acts = command_line.help || command_line.version || command_line.preview ||
+                           command_line.export_format;
+  return !option_acts && !tolvane::SelectsSomething(command_line.parameters) &&
+         (command_line.board || !command_line.parameters.empty());
+}
+
+// The options whose jobs are still to come end the run as unfinished work.
+int NotAvailableYet(const char* option) {
+  std::cerr << "tolvane: " << option << " is not available yet\n";
+  return tolvane::kInternalErrorExitCode;
+}
+
+// --board=DIR: the run works in DIR as if it had been started there.
+void ChangeToBoard(tolvane::FileSystem& files, const std::string& board) {
+  if (int error = files.TryChangeDirectory(board)) {
+    throw tolvane::ProgramStop::RuntimeError(
+        error, "changing to the board directory " + tolvane::Utf8ToCp437(board));
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> parameters;
-  for (int i = 1; i < argc; ++i) parameters.push_back(tolvane::Utf8ToCp437(argv[i]));
-  if (!parameters.empty() && (parameters[0] == "--help" || parameters[0] == "--version")) {
-    if (parameters[0] == "--version") {
-      std::cout << kVersion << "\n";
-    } else {
-      for (const std::string& line : tolvane::UsageLines(false)) std::cout << line << "\n";
-    }
+  auto parsed = tolvane::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (const auto* error = std::get_if<tolvane::UsageError>(&parsed)) {
+    return WriteLines(std::cerr, tolvane::UsageErrorLines(error->fault), tolvane::kUsageExitCode);
+  }
+  tolvane::CommandLine& command_line = std::get<tolvane::CommandLine>(parsed);
+  if (DoesNothing(command_line)) {
+    return WriteLines(std::cerr, tolvane::UsageErrorLines(kNothingToDo), tolvane::kUsageExitCode);
+  }
+  if (command_line.help) return WriteLines(std::cout, tolvane::HelpLines(), 0);
+  if (command_line.version) {
+    std::cout << kVersion << "\n";
     return 0;
   }
+  if (command_line.preview) return NotAvailableYet("--preview");
+  if (command_line.export_format) return NotAvailableYet("--export");
+  std::vector<std::string> parameters;
+  for (const std::string& parameter : command_line.parameters) {
+    parameters.push_back(tolvane::Utf8ToCp437(parameter));
+  }
 
-  int exit_code = 0;
-  std::string report;
+  tolvane::ProgramEnd end;
   {
     tolvane::PosixFileSystem files;
     tolvane::SystemClock clock;
@@ -46,16 +88,11 @@ int main(int argc, char** argv) {
     tolvane::SystemRandom random;
     tolvane::Platform platform{files, *console, clock, speaker, random};
     auto run = std::make_unique<tolvane::RunState>();
-    try {
+    end = tolvane::RunJobs([&] {
+      if (command_line.board) ChangeToBoard(files, *command_line.board);
       tolvane::RunFrontEnd(platform, *run, parameters);
-    } catch (const tolvane::ProgramStop& stop) {
-      exit_code = stop.exit_code();
-      report = stop.report();
-    } catch (const std::bad_alloc&) {
-      exit_code = tolvane::dos::kNotEnoughMemory;
-      report = "Runtime error 8 at allocating memory (not enough memory).";
-    }
+    });
   }  // the console restores the terminal here, before the report is written
-  if (!report.empty()) std::cerr << tolvane::Cp437ToUtf8(report) << std::endl;
-  return exit_code;
+  if (!end.report.empty()) std::cerr << tolvane::Cp437ToUtf8(end.report) << std::endl;
+  return end.exit_code;
 }
