@@ -13,6 +13,7 @@ if [ "$(id -u)" != 0 ]; then sudo=(sudo); fi
 step() { echo "check-package: $*"; }
 fail() { echo "check-package: FAILED: $*" >&2; exit 1; }
 
+scripts/install-deps.sh --package-check
 deb=$(scripts/build-package.sh)
 [ -f "$deb" ] || fail "no package was built"
 version=$(dpkg-deb -f "$deb" Version)
