@@ -195,7 +195,7 @@ bool AdvanceDayCounter(std::string& settings, std::optional<std::string>& post_c
   int16_t reset_days = GetInt16(settings, kResetDays);
   int16_t counter = GetInt16(settings, kDayCounter);
   if (reset_days > 0) counter = static_cast<int16_t>(counter + 1);
-  bool reset = reset_days != 0 && counter > reset_days;
+  bool reset = reset_days > 0 && counter > reset_days;  // a negative count never resets
   if (reset) {
     if (!post_counts) throw Stop{kFileNotFound};
     RecordImage file(*post_counts);

@@ -144,8 +144,9 @@ TEST(ModelRun, DayCounterAndReset) {
   EXPECT_EQ(DecodeSettings(*out.board.settings).day_counter, 2);
   out = RunOn(kMarker, file, Settings("3/7/1997", -1, 5));  // same date: nothing moves
   EXPECT_EQ(DecodeSettings(*out.board.settings).day_counter, 5);
-  out = RunOn(kMarker, file, Settings("3/1/1997", -1, 5));  // negative days reset every new date
-  EXPECT_TRUE(out.reset_done);
+  out = RunOn(kMarker, file, Settings("3/1/1997", -1, 5));  // negative days never reset
+  EXPECT_FALSE(out.reset_done);
+  EXPECT_EQ(DecodeSettings(*out.board.settings).day_counter, 5);
 }
 
 TEST(ModelRun, MissingFilesAndBrokenLists) {
