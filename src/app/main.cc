@@ -13,6 +13,7 @@
 #include "app/front_end.h"
 #include "app/help_text.h"
 #include "app/program_end.h"
+#include "app/version.h"
 #include "platform/console_factory.h"
 #include "platform/console_speaker.h"
 #include "platform/cp437.h"
@@ -23,7 +24,7 @@
 
 namespace {
 
-constexpr const char* kVersion = "tolvane 1.0.0";
+constexpr const char* kVersion = "tolvane " TOLVANE_VERSION;
 constexpr const char* kNothingToDo = "nothing to do: no parameter selects a job (/U /S /C /E /R)";
 
 // Flushes OUT. Text for standard output that could not be written ends

@@ -67,7 +67,7 @@ TEST(LogLineReaderTest, LinesEndsAndTheIncompleteLastLine) {
       {"a\r\n\xAFx", {"a"}, 3, 5},  // a caller's handle the door is still writing
   };
   for (const Case& c : cases) {
-    for (size_t chunk : {1, 2, 3, 1 << 20}) {
+    for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{1} << 20}) {
       Scan scan = ScanAll(c.bytes, chunk);
       EXPECT_EQ(scan.lines, c.lines) << c.bytes << " chunk " << chunk;
       EXPECT_EQ(scan.complete_end, c.complete_end) << c.bytes << " chunk " << chunk;
