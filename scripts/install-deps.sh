@@ -5,7 +5,9 @@
 #   scripts/install-deps.sh             building the program (cmake, g++, make)
 #   scripts/install-deps.sh --tests     also the tests and benchmarks
 #   scripts/install-deps.sh --fuzz      also the fuzz targets (clang, libFuzzer)
-#   scripts/install-deps.sh --package   also the Debian package and its checks
+#   scripts/install-deps.sh --package   also building the Debian package
+#   scripts/install-deps.sh --package-check
+#                                       also checking it (lintian, man, systemd)
 #
 # TOLVANE_FUZZ=1 and TOLVANE_BENCH=1 in the environment work as before
 # (the fuzz tools; hyperfine). apt's output goes to a log, which is shown
@@ -15,7 +17,8 @@ set -euo pipefail
 build=(cmake g++ make)
 tests=(libgtest-dev libgmock-dev tmux strace util-linux time gawk)
 fuzz=(clang libclang-rt-14-dev)
-package=(dpkg-dev file lintian man-db groff-base systemd)
+package=(dpkg-dev file)
+package_check=(lintian man-db groff-base systemd)
 
 packages=("${build[@]}")
 for option in "$@"; do
@@ -23,7 +26,8 @@ for option in "$@"; do
     --tests) packages+=("${tests[@]}") ;;
     --fuzz) packages+=("${fuzz[@]}") ;;
     --package) packages+=("${package[@]}") ;;
-    -h | --help) sed -n '2,13s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    --package-check) packages+=("${package[@]}" "${package_check[@]}") ;;
+    -h | --help) sed -n '2,15s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) echo "install-deps.sh: unknown option $option (try --help)" >&2; exit 64 ;;
   esac
 done
