@@ -2,7 +2,8 @@
 # Installs what Tolvane needs on a Debian machine, skipping packages that
 # are already there. Run as root or with sudo.
 #
-#   scripts/install-deps.sh             building the program (cmake, g++, make)
+#   scripts/install-deps.sh             building the program (cmake, g++, make,
+#                                       libpng, the console font of console-data)
 #   scripts/install-deps.sh --tests     also the tests and benchmarks
 #   scripts/install-deps.sh --fuzz      also the fuzz targets (clang, libFuzzer)
 #   scripts/install-deps.sh --package   also building the Debian package
@@ -14,8 +15,8 @@
 # only when the installation fails.
 set -euo pipefail
 
-build=(cmake g++ make)
-tests=(libgtest-dev libgmock-dev tmux strace util-linux time gawk)
+build=(cmake g++ make libpng-dev console-data)
+tests=(libgtest-dev libgmock-dev tmux strace util-linux time gawk chromium)
 fuzz=(clang libclang-rt-14-dev)
 package=(dpkg-dev file)
 package_check=(lintian man-db groff-base systemd)

@@ -145,6 +145,15 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
       return UsageError{Spelled(option) + " goes only with --" + std::string(option.needs)};
     }
   }
+  // The commands of --preview and --export write to standard output, where
+  // the screens of the jobs would mix with their text.
+  const bool previews = command_line.preview.has_value();
+  const bool exports = command_line.export_format.has_value();
+  if (previews && exports) return UsageError{"--preview and --export run one at a time"};
+  if ((previews || exports) && !command_line.parameters.empty()) {
+    return UsageError{std::string(previews ? "--preview" : "--export") + " runs alone, not with " +
+                      command_line.parameters.front()};
+  }
   return command_line;
 }
 

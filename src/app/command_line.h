@@ -8,6 +8,8 @@
 // --board takes only the second form, since a separate "/srv/bbs" would
 // read as the switch /S to the front end. Anything else that begins with
 // "--" is an unknown option.
+// --preview and --export each run alone: without switches beside them and
+// not together.
 //
 // Tokens are taken as given: option values are paths in the system's own
 // encoding. The parameters are turned into CP437 by the caller.

@@ -10,13 +10,16 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/export_command.h"
 #include "app/front_end.h"
 #include "app/help_text.h"
+#include "app/preview_command.h"
 #include "app/program_end.h"
 #include "app/version.h"
 #include "platform/console_factory.h"
 #include "platform/console_speaker.h"
 #include "platform/cp437.h"
+#include "platform/data_output.h"
 #include "platform/posix_file_system.h"
 #include "platform/program_stop.h"
 #include "platform/system_clock.h"
@@ -52,12 +55,6 @@ bool DoesNothing(const tolvane::CommandLine& command_line) {
          (command_line.board || !command_line.parameters.empty());
 }
 
-// The options whose jobs are still to come end the run as unfinished work.
-int NotAvailableYet(const char* option) {
-  std::cerr << "tolvane: " << option << " is not available yet\n";
-  return tolvane::kInternalErrorExitCode;
-}
-
 // --board=DIR: the run works in DIR as if it had been started there.
 void ChangeToBoard(tolvane::FileSystem& files, const std::string& board) {
   if (int error = files.TryChangeDirectory(board)) {
@@ -86,8 +83,6 @@ int main(int argc, char** argv) {
     std::cout << kVersion << "\n";
     return EndWritten(std::cout, 0);
   }
-  if (command_line.preview) return NotAvailableYet("--preview");
-  if (command_line.export_format) return NotAvailableYet("--export");
   std::vector<std::string> parameters;
   for (const std::string& parameter : command_line.parameters) {
     parameters.push_back(tolvane::Utf8ToCp437(parameter));
@@ -97,14 +92,24 @@ int main(int argc, char** argv) {
   {
     tolvane::PosixFileSystem files;
     tolvane::SystemClock clock;
-    std::unique_ptr<tolvane::Console> console = tolvane::MakeConsole(clock);
+    // The export's data and the preview's files leave the terminal alone.
+    const bool screen_wanted =
+        !command_line.export_format && !command_line.png && !command_line.html;
+    std::unique_ptr<tolvane::Console> console = tolvane::MakeConsole(clock, screen_wanted);
     tolvane::ConsoleSpeaker speaker(*console);
     tolvane::SystemRandom random;
     tolvane::Platform platform{files, *console, clock, speaker, random};
+    tolvane::StreamOutput data(std::cout);
     auto run = std::make_unique<tolvane::RunState>();
     end = tolvane::RunJobs([&] {
       if (command_line.board) ChangeToBoard(files, *command_line.board);
-      tolvane::RunFrontEnd(platform, *run, parameters);
+      if (command_line.preview) {
+        tolvane::RunPreview(platform, command_line);
+      } else if (command_line.export_format) {
+        tolvane::RunExport(platform, *run, data, command_line);
+      } else {
+        tolvane::RunFrontEnd(platform, *run, parameters);
+      }
     });
     console->Finish();  // the last output is written (and the terminal given back) first
     end = tolvane::CountLostOutput(std::move(end), console->OutputLost());

@@ -62,6 +62,9 @@ TEST(CommandLineTest, FaultsAreUsageErrorsThatNameThem) {
       {{"--png", "a.png", "/U"}, "--png goes only with --preview"},
       {{"--html=a.html"}, "--html goes only with --preview"},
       {{"--from", "x.dat", "--preview", "a"}, "--from goes only with --export"},
+      {{"--preview", "a", "/U"}, "--preview runs alone, not with /U"},
+      {{"/E", "--export", "csv"}, "--export runs alone, not with /E"},
+      {{"--export", "csv", "--preview", "a"}, "--preview and --export run one at a time"},
   };
   for (const auto& c : kCases) {
     auto result = ParseCommandLine(c.tokens);
