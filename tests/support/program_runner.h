@@ -19,8 +19,14 @@ struct ProgramResult {
 // The path of the program under test.
 std::string TolvaneBinary();
 
+// Where the program's stdout goes: a file that the result reads back, a
+// full device (/dev/full: every write fails with ENOSPC), or a pipe
+// whose reader has gone (every write fails with EPIPE, as when the
+// program is piped into head).
+enum class Stdout { kFile, kFullDevice, kClosedPipe };
+
 ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<std::string>& args,
-                         const std::string& input = "");
+                         const std::string& input = "", Stdout out = Stdout::kFile);
 
 class TempBoard {
  public:
@@ -37,8 +43,9 @@ class TempBoard {
   // Copies a file from examples/ into the board.
   void CopyExample(const std::string& name, const std::string& as = "") const;
   std::vector<std::string> List() const;
-  ProgramResult Run(const std::vector<std::string>& args, const std::string& input = "") const {
-    return RunTolvane(path_, args, input);
+  ProgramResult Run(const std::vector<std::string>& args, const std::string& input = "",
+                    Stdout out = Stdout::kFile) const {
+    return RunTolvane(path_, args, input, out);
   }
 
  private:
