@@ -13,6 +13,7 @@ if [ "$(id -u)" != 0 ]; then sudo=(sudo); fi
 step() { echo "check-package: $*"; }
 fail() { echo "check-package: FAILED: $*" >&2; exit 1; }
 
+scripts/install-deps.sh --package-check
 deb=$(scripts/build-package.sh)
 [ -f "$deb" ] || fail "no package was built"
 version=$(dpkg-deb -f "$deb" Version)
@@ -62,6 +63,21 @@ mkdir "$board/disp"
 ) || fail "the update run on the example board"
 grep -q 'NIGHT OWL... 7' "$board/disp/top10.asc" || fail "the published Top-10 lacks NIGHT OWL... 7"
 [ -s "$board/disp/top10.ANS" ] || fail "no ANSI display file was published"
+
+step "--preview --png with the console font of the recommended console-data"
+[ "$(dpkg-deb -f "$deb" Recommends)" = console-data ] || fail "the package does not recommend console-data"
+(cd "$board" && tolvane --preview disp/top10.ANS --png top10.png) || fail "tolvane --preview --png"
+[ "$(head -c 8 "$board/top10.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
+  fail "--png wrote no PNG"
+
+step "the nightly run as the crontab line has it, on a good and on a broken board"
+(cd / && tolvane --board="$board" /U >/dev/null) || fail "tolvane --board=$board /U"
+broken="$scratch/broken"
+cp -r "$board" "$broken"
+rm "$broken/DOOR.CTL"
+status=0
+(cd / && tolvane --board="$broken" /U >/dev/null 2>&1) || status=$?
+[ "$status" = 2 ] || fail "a board without DOOR.CTL ended with $status, not 2"
 
 step "systemd-analyze verify on an instance of both units"
 # An instance for the scratch board; no running systemd is needed.

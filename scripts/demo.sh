@@ -42,5 +42,6 @@ echo
 echo "Scratch board:        $board (remove it with rm -r when done)"
 echo "ANSI display file:    $board/disp/top10.ANS"
 echo "@-code display file:  $board/disp/top10.bbs"
-echo "Preview the ANSI file in a UTF-8 terminal with:"
-echo "  iconv -f CP437 -t UTF-8 $board/disp/top10.ANS"
+echo "See it as a caller does, or as a picture:"
+echo "  $tolvane --preview $board/disp/top10.ANS"
+echo "  $tolvane --preview $board/disp/top10.ANS --png top10.png   (with console-data installed)"

@@ -2,6 +2,7 @@
 // end, and owns the one place where every stop of the program ends: the
 // console is restored first, then the report goes to stderr and the exit
 // code is returned.
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -9,13 +10,16 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/export_command.h"
 #include "app/front_end.h"
 #include "app/help_text.h"
+#include "app/preview_command.h"
 #include "app/program_end.h"
 #include "app/version.h"
 #include "platform/console_factory.h"
 #include "platform/console_speaker.h"
 #include "platform/cp437.h"
+#include "platform/data_output.h"
 #include "platform/posix_file_system.h"
 #include "platform/program_stop.h"
 #include "platform/system_clock.h"
@@ -26,10 +30,19 @@ namespace {
 constexpr const char* kVersion = "tolvane " TOLVANE_VERSION;
 constexpr const char* kNothingToDo = "nothing to do: no parameter selects a job (/U /S /C /E /R)";
 
+// Flushes OUT. Text for standard output that could not be written ends
+// the run with 101, as a job's output would.
+int EndWritten(std::ostream& out, int exit_code) {
+  out.flush();
+  if (out || &out != &std::cout) return exit_code;
+  const tolvane::ProgramEnd lost = tolvane::CountLostOutput({exit_code, ""}, true);
+  std::cerr << lost.report << "\n";
+  return lost.exit_code;
+}
+
 int WriteLines(std::ostream& out, const std::vector<std::string>& lines, int exit_code) {
   for (const std::string& line : lines) out << line << "\n";
-  out.flush();
-  return exit_code;
+  return EndWritten(out, exit_code);
 }
 
 // A command line with parameters or a board, but nothing that acts on
@@ -40,12 +53,6 @@ bool DoesNothing(const tolvane::CommandLine& command_line) {
                            command_line.export_format;
   return !option_acts && !tolvane::SelectsSomething(command_line.parameters) &&
          (command_line.board || !command_line.parameters.empty());
-}
-
-// The options whose jobs are still to come end the run as unfinished work.
-int NotAvailableYet(const char* option) {
-  std::cerr << "tolvane: " << option << " is not available yet\n";
-  return tolvane::kInternalErrorExitCode;
 }
 
 // --board=DIR: the run works in DIR as if it had been started there.
@@ -59,6 +66,10 @@ void ChangeToBoard(tolvane::FileSystem& files, const std::string& board) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed pipe (tolvane /U | head -1) must not kill the run half-way
+  // through a commit: a write to it fails with EPIPE instead, which the
+  // console remembers.
+  std::signal(SIGPIPE, SIG_IGN);
   auto parsed = tolvane::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (const auto* error = std::get_if<tolvane::UsageError>(&parsed)) {
     return WriteLines(std::cerr, tolvane::UsageErrorLines(error->fault), tolvane::kUsageExitCode);
@@ -70,10 +81,8 @@ int main(int argc, char** argv) {
   if (command_line.help) return WriteLines(std::cout, tolvane::HelpLines(), 0);
   if (command_line.version) {
     std::cout << kVersion << "\n";
-    return 0;
+    return EndWritten(std::cout, 0);
   }
-  if (command_line.preview) return NotAvailableYet("--preview");
-  if (command_line.export_format) return NotAvailableYet("--export");
   std::vector<std::string> parameters;
   for (const std::string& parameter : command_line.parameters) {
     parameters.push_back(tolvane::Utf8ToCp437(parameter));
@@ -83,16 +92,28 @@ int main(int argc, char** argv) {
   {
     tolvane::PosixFileSystem files;
     tolvane::SystemClock clock;
-    std::unique_ptr<tolvane::Console> console = tolvane::MakeConsole(clock);
+    // The export's data and the preview's files leave the terminal alone.
+    const bool screen_wanted =
+        !command_line.export_format && !command_line.png && !command_line.html;
+    std::unique_ptr<tolvane::Console> console = tolvane::MakeConsole(clock, screen_wanted);
     tolvane::ConsoleSpeaker speaker(*console);
     tolvane::SystemRandom random;
     tolvane::Platform platform{files, *console, clock, speaker, random};
+    tolvane::StreamOutput data(std::cout);
     auto run = std::make_unique<tolvane::RunState>();
     end = tolvane::RunJobs([&] {
       if (command_line.board) ChangeToBoard(files, *command_line.board);
-      tolvane::RunFrontEnd(platform, *run, parameters);
+      if (command_line.preview) {
+        tolvane::RunPreview(platform, command_line);
+      } else if (command_line.export_format) {
+        tolvane::RunExport(platform, *run, data, command_line);
+      } else {
+        tolvane::RunFrontEnd(platform, *run, parameters);
+      }
     });
-  }  // the console restores the terminal here, before the report is written
+    console->Finish();  // the last output is written (and the terminal given back) first
+    end = tolvane::CountLostOutput(std::move(end), console->OutputLost());
+  }
   if (!end.report.empty()) std::cerr << tolvane::Cp437ToUtf8(end.report) << std::endl;
   return end.exit_code;
 }

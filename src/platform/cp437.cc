@@ -91,6 +91,8 @@ const std::array<std::pair<char32_t, unsigned char>, 160>& ReverseTable() {
 
 std::string_view Cp437CellToUtf8(unsigned char byte) { return EncodedGlyphs()[byte]; }
 
+char32_t Cp437CellCodePoint(unsigned char byte) { return kGlyphs[byte]; }
+
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

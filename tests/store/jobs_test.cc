@@ -106,14 +106,15 @@ TEST_F(StoreJobsTest, ResetFailures) {
 TEST_F(StoreJobsTest, AResetReplacesTheFileInOneStepAndKeepsWhatLiesBehindTheSentinel) {
   // More records than one piece of the reading holds; stale records and a
   // trailing part record behind the sentinel stay as they are.
+  auto name = [](int i) { return std::string("P").append(std::to_string(i)); };
   std::string list;
-  for (int i = 0; i < 5000; ++i) list += PosterBytes("P" + std::to_string(i), 3);
+  for (int i = 0; i < 5000; ++i) list += PosterBytes(name(i), 3);
   const std::string behind = PosterBytes("STALE", 9) + "part";
   files.Create("TOLVANE.DAT", list + SentinelBytes() + behind);
   files.Create("SYSOP.DAT", SettingsBytes(4, 7));
   ResetTotals(platform, run_);
   std::string reset;
-  for (int i = 0; i < 5000; ++i) reset += PosterBytes("P" + std::to_string(i), 0);
+  for (int i = 0; i < 5000; ++i) reset += PosterBytes(name(i), 0);
   EXPECT_TRUE(*files.Read("TOLVANE.DAT") == reset + SentinelBytes() + behind);
   ASSERT_EQ(files.renamed.size(), 1u);  // TOLVANE.DAT; SYSOP.DAT changed in place
   EXPECT_EQ(files.renamed[0].second, "TOLVANE.DAT");

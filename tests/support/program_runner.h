@@ -19,8 +19,14 @@ struct ProgramResult {
 // The path of the program under test.
 std::string TolvaneBinary();
 
+// Where the program's stdout goes: a file that the result reads back, a
+// full device (/dev/full: every write fails with ENOSPC), or a pipe
+// whose reader has gone (every write fails with EPIPE, as when the
+// program is piped into head).
+enum class Stdout { kFile, kFullDevice, kClosedPipe };
+
 ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<std::string>& args,
-                         const std::string& input = "");
+                         const std::string& input = "", Stdout out = Stdout::kFile);
 
 class TempBoard {
  public:
@@ -37,8 +43,9 @@ class TempBoard {
   // Copies a file from examples/ into the board.
   void CopyExample(const std::string& name, const std::string& as = "") const;
   std::vector<std::string> List() const;
-  ProgramResult Run(const std::vector<std::string>& args, const std::string& input = "") const {
-    return RunTolvane(path_, args, input);
+  ProgramResult Run(const std::vector<std::string>& args, const std::string& input = "",
+                    Stdout out = Stdout::kFile) const {
+    return RunTolvane(path_, args, input, out);
   }
 
  private:
@@ -47,5 +54,12 @@ class TempBoard {
 
 // The directory examples/ of the source tree.
 std::filesystem::path ExamplesDirectory();
+
+// The bytes of a file; empty when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& path);
+// The bytes of a file of examples/.
+inline std::string ReadExample(const std::string& name) {
+  return ReadBytes(ExamplesDirectory() / name);
+}
 
 }  // namespace tolvane
