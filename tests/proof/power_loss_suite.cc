@@ -59,8 +59,8 @@ struct Case {
 
 struct Options {
   bool quick = false;
-  size_t states = 24;        // random states per cut point
-  size_t nested_states = 2;  // random states per cut point of a recovering run
+  size_t states = 128;       // random states per cut point
+  size_t nested_states = 4;  // random states per cut point of a recovering run
   size_t nested_every = 1;   // every K-th cut point of a recovering run
   uint64_t seed = 1997;
   std::vector<Case> cases;
@@ -347,9 +347,9 @@ int main(int argc, char** argv) {
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
     if (arg == "--quick") {
       options.quick = true;
-      options.states = 4;
+      options.states = 16;
       options.nested_states = 1;
-      options.nested_every = 4;
+      options.nested_every = 2;
     } else if (arg == "--states") {
       options.states = std::strtoul(value().c_str(), nullptr, 10);
     } else if (arg == "--nested-states") {
