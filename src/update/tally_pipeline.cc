@@ -38,9 +38,7 @@ bool TallyPipeline::Queue::Push(std::unique_ptr<Batch> batch, bool wait) {
   return true;
 }
 
-std::unique_ptr<TallyPipeline::Batch> TallyPipeline::Queue::Pop() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [&] { return closed_ || HasNext(); });
+std::unique_ptr<TallyPipeline::Batch> TallyPipeline::Queue::TakeNext() {
   if (!HasNext()) return nullptr;
   std::unique_ptr<Batch> batch = std::move(batches_.begin()->second);
   batches_.erase(batches_.begin());
@@ -49,14 +47,15 @@ std::unique_ptr<TallyPipeline::Batch> TallyPipeline::Queue::Pop() {
   return batch;
 }
 
+std::unique_ptr<TallyPipeline::Batch> TallyPipeline::Queue::Pop() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return closed_ || HasNext(); });
+  return TakeNext();
+}
+
 std::unique_ptr<TallyPipeline::Batch> TallyPipeline::Queue::TryPop() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (!HasNext()) return nullptr;
-  std::unique_ptr<Batch> batch = std::move(batches_.begin()->second);
-  batches_.erase(batches_.begin());
-  ++next_;
-  changed_.notify_all();
-  return batch;
+  return TakeNext();
 }
 
 void TallyPipeline::Queue::Close() {

@@ -87,6 +87,7 @@ class TallyPipeline {
    private:
     bool HasRoomFor(const Batch& batch) const;
     bool HasNext() const;
+    std::unique_ptr<Batch> TakeNext();  // with the lock held
 
     std::mutex mutex_;
     std::condition_variable changed_;

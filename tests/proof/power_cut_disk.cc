@@ -16,30 +16,6 @@ std::string Joined(const std::string& dir, const std::string& base) {
   return dir == "/" ? "/" + base : dir + "/" + base;
 }
 
-// A path as the fake file service takes it: "\" and "/" both separate,
-// a relative path starts in CURRENT, "." and ".." are resolved.
-std::string Absolute(const std::string& name, const std::string& current) {
-  std::string path = name;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.empty() || path[0] != '/') path = current + "/" + path;
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t slash = path.find('/', start);
-    if (slash == std::string::npos) slash = path.size();
-    std::string part = path.substr(start, slash - start);
-    if (part == "..") {
-      if (!parts.empty()) parts.pop_back();
-    } else if (!part.empty() && part != ".") {
-      parts.push_back(part);
-    }
-    start = slash + 1;
-  }
-  std::string result;
-  for (const std::string& part : parts) result += "/" + part;
-  return result.empty() ? "/" : result;
-}
-
 class RecordingFile : public File {
  public:
   RecordingFile(std::unique_ptr<File> inner, int inode, bool appends, RecordingFileSystem& disk)
@@ -243,7 +219,7 @@ RecordingFileSystem::RecordingFileSystem(FakeFileSystem& inner, const DiskImage&
 }
 
 std::string RecordingFileSystem::Spelled(const std::string& name) const {
-  const std::string absolute = Absolute(name, inner_.CurrentDirectory());
+  const std::string absolute = AbsolutePath(name, inner_.CurrentDirectory());
   std::string dir = ParentOf(absolute);
   for (const std::string& known : history_.before.directories) {
     if (FoldedPath(known) == FoldedPath(dir)) dir = known;
@@ -253,7 +229,7 @@ std::string RecordingFileSystem::Spelled(const std::string& name) const {
 
 std::unique_ptr<File> RecordingFileSystem::TryOpen(const std::string& name, OpenMode mode,
                                                    int* error) {
-  const std::string key = FoldedPath(Absolute(name, inner_.CurrentDirectory()));
+  const std::string key = FoldedPath(AbsolutePath(name, inner_.CurrentDirectory()));
   const bool existed = inodes_.count(key) > 0;
   std::unique_ptr<File> file = inner_.TryOpen(name, mode, error);
   if (!file) return nullptr;

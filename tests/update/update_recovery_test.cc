@@ -297,24 +297,26 @@ TEST(UpdateJournalTest, AJournalOfTheFirstFormatIsStillApplied) {
 
   std::string torn = log;
   torn.replace(5, 4, moved.substr(5, 4));
-  for (const std::string& before : {log, torn, moved}) {
-    UpdateBoard board;
-    board.disk.Create("MOTLEY.LOG", before);
-    board.disk.Create(kJournalName, journal);
-    RunState run;
-    RecoverUnfinishedUpdate(board.platform, run);
-    EXPECT_EQ(board.Read("MOTLEY.LOG"), moved);
-    EXPECT_EQ(board.Read("Tolvane.Dat"), dat);
-    EXPECT_FALSE(board.disk.Read(kJournalName));
-  }
   std::string damaged = journal;
   damaged[20] = 'x';
-  UpdateBoard board;
-  board.disk.Create("MOTLEY.LOG", log);
-  board.disk.Create(kJournalName, damaged);
-  RunState run;
-  RecoverUnfinishedUpdate(board.platform, run);
-  EXPECT_EQ(board.Read("MOTLEY.LOG"), log);
+  struct Case {
+    std::string log;
+    std::string journal;
+    std::string after;
+  };
+  for (const Case& c : {Case{log, journal, moved}, Case{torn, journal, moved},
+                        Case{moved, journal, moved}, Case{log, damaged, log}}) {
+    UpdateBoard board;
+    board.disk.Create("MOTLEY.LOG", c.log);
+    board.disk.Create(kJournalName, c.journal);
+    RunState run;
+    RecoverUnfinishedUpdate(board.platform, run);
+    EXPECT_EQ(board.Read("MOTLEY.LOG"), c.after);
+    EXPECT_FALSE(board.disk.Read(kJournalName));
+    if (c.journal == journal) {
+      EXPECT_EQ(board.Read("Tolvane.Dat"), dat);
+    }
+  }
 }
 
 TEST(UpdateJournalTest, ChecksumsAreTheStandardOnes) {
