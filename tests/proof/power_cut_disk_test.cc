@@ -94,7 +94,8 @@ TEST(PowerCutDiskTest, AFileCreatedAndNotFlushedMayBeEmptyOrMissing) {
   std::set<std::string> seen;
   for (uint64_t seed = 0; seed < 100; ++seed) {
     RandomChoices random(seed);
-    const std::string* bytes = CrashImage(disk.recording->history(), 2, random).Find("/b/NEW");
+    const DiskImage image = CrashImage(disk.recording->history(), 2, random);
+    const std::string* bytes = image.Find("/b/NEW");
     seen.insert(bytes ? "[" + *bytes + "]" : "missing");
   }
   EXPECT_EQ(seen,

@@ -343,8 +343,8 @@ TEST(UpdateJournalTest, ChecksumsAreTheStandardOnes) {
 // same byte for byte.
 TEST(UpdateJournalTest, ABigMoveGivesTheSameJournalOnSeveralThreads) {
   std::string lines;
-  for (int i = 0; lines.size() < (size_t{9} << 20); ++i) {
-    lines += "CALLER " + std::to_string(i * 7919 % 100003) + " 3/7/1997\r\n";
+  for (uint64_t i = 0; lines.size() < (size_t{9} << 20); ++i) {
+    lines.append("CALLER ").append(std::to_string(i * 7919 % 100003)).append(" 3/7/1997\r\n");
   }
   FakeFileSystem fs;
   fs.Create("MOTLEY.LOG", "OLD\r\n" + kMarker + lines);
