@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
 
   int exit_code = 0;
   std::string report;
+  std::vector<std::string> notices;
   {
     tolvane::PosixFileSystem files;
     tolvane::SystemClock clock;
@@ -54,7 +55,9 @@ int main(int argc, char** argv) {
       exit_code = tolvane::dos::kNotEnoughMemory;
       report = "Runtime error 8 at allocating memory (not enough memory).";
     }
+    notices = files.TakeNotices();
   }  // the console restores the terminal here, before the report is written
+  for (const std::string& notice : notices) std::cerr << tolvane::Cp437ToUtf8(notice) << "\n";
   if (!report.empty()) std::cerr << tolvane::Cp437ToUtf8(report) << std::endl;
   return exit_code;
 }

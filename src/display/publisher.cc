@@ -92,7 +92,7 @@ void FillTemplate(Platform& platform, RunState& run, std::string_view template_n
   LoadSettings(run);
   std::unique_ptr<File> ranking = files.Open(kRankingListName, OpenMode::kRead);
   std::unique_ptr<File> display_template = files.Open(std::string(template_name), OpenMode::kRead);
-  std::unique_ptr<File> filled = files.Open(filled_name, OpenMode::kCreate);
+  std::unique_ptr<File> filled = files.Open(filled_name, OpenMode::kCreateNew);
   std::vector<std::string> entries = ReadLines(*ranking, kFillLines);
   WriteLines(*filled, FillTemplateLines(ReadLines(*display_template), entries, first_column));
 }

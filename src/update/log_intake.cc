@@ -82,7 +82,7 @@ void LogIntake::EnsureEndMarker() {
 
 void LogIntake::MarkIfUnmarked() {
   if (!unmarked_) return;
-  std::unique_ptr<File> scratch = files_.Open(kLogScratchName, OpenMode::kCreate);
+  std::unique_ptr<File> scratch = files_.Open(kLogScratchName, OpenMode::kCreateNew);
   const auto [scratch_length, copied_to] = WriteLog(*log_, *scratch, true, std::nullopt, false);
   ReplaceLog(files_, *log_, *scratch, scratch_length, copied_to, kLogNameMarking);
   scratch.reset();
@@ -143,7 +143,7 @@ MarkerMove LogIntake::PrepareMarkerMove() {
     move.harvest_end = harvest_end_;
     return move;
   }
-  std::unique_ptr<File> scratch = files_.Open(kLogScratchName, OpenMode::kCreate);
+  std::unique_ptr<File> scratch = files_.Open(kLogScratchName, OpenMode::kCreateNew);
   const auto [scratch_length, copied_to] = WriteLog(*log_, *scratch, false, harvest_end_, true);
   // The journal will name MOTLEY.NEW: its entry must last as its bytes do.
   files_.SyncDirectory("");

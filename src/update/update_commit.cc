@@ -11,7 +11,7 @@ void CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log,
                   const MarkerMove& move) {
   const auto changes = posters.Changes();
   if (changes.empty() && move.kind == MarkerMove::Kind::kNone) return;
-  std::unique_ptr<File> journal = files.Open(kJournalName, OpenMode::kCreate);
+  std::unique_ptr<File> journal = files.Open(kJournalName, OpenMode::kCreateNew);
   JournalWriter writer(*journal);
   switch (move.kind) {
     case MarkerMove::Kind::kNone:

@@ -7,7 +7,12 @@ namespace tolvane {
 
 void RecoverUnfinishedUpdate(Platform& platform, RunState& /*run*/) {
   FileSystem& files = platform.files;
-  if (files.Exists(kJournalName)) {
+  const std::optional<FileFacts> found = files.Facts(kJournalName, false);
+  // A run writes its journal as a new file, never a link: a link under the
+  // name was planted, and is neither read nor followed.
+  if (found && found->is_link) {
+    files.Remove(kJournalName);
+  } else if (found) {
     {
       std::unique_ptr<File> journal = files.Open(kJournalName, OpenMode::kRead);
       if (auto entries = ReadJournal(*journal)) ApplyJournal(files, *journal, *entries);
