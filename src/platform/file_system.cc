@@ -17,13 +17,24 @@ bool MayFollowLink(uint32_t run_user, const FileFacts& link, const FileFacts& di
   return run_user != 0 || link.owner == 0 || link.owner == directory.owner;
 }
 
+std::string FileSystem::WhyRefused(const std::string& name) {
+  const std::optional<FileFacts> link = Facts(name, false);
+  if (!link || !link->is_link) return "";
+  const std::string holder = DirectoryPart(name);
+  const std::optional<FileFacts> directory = Facts(holder.empty() ? "." : holder, true);
+  if (!directory || MayFollowLink(RunUser(), *link, *directory)) return "";
+  return " (a link of user " + std::to_string(link->owner) +
+         "; a run as root follows only links of root or of the directory's owner)";
+}
+
 std::unique_ptr<File> FileSystem::Open(const std::string& name, OpenMode mode) {
   int error = 0;
   std::unique_ptr<File> file = TryOpen(name, mode, &error);
   if (!file) {
     const bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateNew;
     const char* verb = creates ? "creating " : "opening ";
-    throw ProgramStop::RuntimeError(error, verb + name);
+    const std::string why = error == dos::kAccessDenied && !creates ? WhyRefused(name) : "";
+    throw ProgramStop::RuntimeError(error, verb + name + why);
   }
   return file;
 }

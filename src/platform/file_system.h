@@ -133,6 +133,8 @@ class FileSystem {
   // link the run may not follow, 2 for one that leads nowhere.
   virtual int TryResolveLink(const std::string& name, std::string* path) = 0;
   virtual int TryMakeDirectory(const std::string& path) = 0;
+  // The user the run acts as (the effective user ID).
+  virtual uint32_t RunUser() = 0;
   virtual bool Exists(const std::string& name) = 0;
   virtual bool IsDirectory(const std::string& name) = 0;
   // The current directory as an absolute path.
@@ -169,6 +171,10 @@ class FileSystem {
   // The notices left so far, for stderr at the end of the run; taking
   // them clears them.
   std::vector<std::string> TakeNotices();
+
+  // Words for a report on NAME when it is a link the run may not follow
+  // (" (a link of user N; ...)"), else "".
+  std::string WhyRefused(const std::string& name);
 
  protected:
   void Notice(std::string line) { notices_.push_back(std::move(line)); }

@@ -391,6 +391,8 @@ void PosixFileSystem::SyncDirectory(const std::string& path) {
   }
 }
 
+uint32_t PosixFileSystem::RunUser() { return static_cast<uint32_t>(geteuid()); }
+
 std::unique_ptr<FileLock> PosixFileSystem::TryLock(const std::string& name) {
   ResolvedPath resolved = ResolveCaseInsensitive(name);
   if (resolved.error) throw ProgramStop::RuntimeError(resolved.error, "locking " + name);

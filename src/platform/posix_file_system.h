@@ -18,6 +18,7 @@ class PosixFileSystem : public FileSystem {
   std::optional<FileFacts> Facts(const std::string& name, bool follow_links) override;
   int TryResolveLink(const std::string& name, std::string* path) override;
   int TryMakeDirectory(const std::string& path) override;
+  uint32_t RunUser() override;
   bool Exists(const std::string& name) override;
   bool IsDirectory(const std::string& name) override;
   std::string CurrentDirectory() override;

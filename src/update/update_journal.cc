@@ -113,20 +113,20 @@ void MoveMarker(FileSystem& files, File& journal, const JournalEntry& move) {
 }
 
 void ReplaceWithScratch(FileSystem& files, const JournalEntry& replace) {
-  if (!files.Exists(kLogScratchName)) return;  // renamed already
-  std::unique_ptr<File> scratch = files.Open(kLogScratchName, OpenMode::kReadWrite);
+  const LogPlace place = LocateLog(files, kLogName);
+  if (!files.Exists(place.scratch)) return;  // renamed already
+  std::unique_ptr<File> scratch = files.Open(place.scratch, OpenMode::kReadWrite);
   if (scratch->Size() < replace.first) {
-    throw ProgramStop::RuntimeError(dos::kReadPastEnd, std::string("reading ") + kLogScratchName);
+    throw ProgramStop::RuntimeError(dos::kReadPastEnd, "reading " + place.scratch);
   }
   int error = 0;
-  std::unique_ptr<File> log = files.TryOpen(kLogName, OpenMode::kRead, &error);
+  std::unique_ptr<File> log = files.TryOpen(place.log, OpenMode::kRead, &error);
   if (!log) {
-    if (error != dos::kFileNotFound)
-      throw ProgramStop::RuntimeError(error, std::string("opening ") + kLogName);
+    if (error != dos::kFileNotFound) throw ProgramStop::RuntimeError(error, "opening " + place.log);
     scratch->Truncate(replace.first);
     scratch->Sync();
-    files.Rename(kLogScratchName, kLogName);
-    files.SyncDirectory("");
+    files.Rename(place.scratch, place.log);
+    files.SyncDirectory(DirectoryPart(place.log));
     return;
   }
   ReplaceLog(files, *log, *scratch, replace.first, replace.second, kLogName);

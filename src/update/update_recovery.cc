@@ -1,5 +1,6 @@
 #include "update/update_recovery.h"
 
+#include "update/log_intake.h"
 #include "update/log_replacement.h"
 #include "update/update_journal.h"
 
@@ -20,7 +21,8 @@ void RecoverUnfinishedUpdate(Platform& platform, RunState& /*run*/) {
     files.Remove(kJournalName);
     files.SyncDirectory("");
   }
-  if (files.Exists(kLogScratchName)) files.Remove(kLogScratchName);
+  const std::string scratch = LogScratchOf(files, kLogName);
+  if (files.Facts(scratch, false)) files.Remove(scratch);
 }
 
 }  // namespace tolvane

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,24 @@ class SafetyBoard : public TempBoard {
     EXPECT_EQ(lchown(link.c_str(), owner, owner), 0);
   }
 
+  // The board and everything in it become the user nobody's.
+  void HandToOtherUser() const {
+    for (const auto& entry : fs::recursive_directory_iterator(path())) {
+      EXPECT_EQ(lchown(entry.path().c_str(), kOtherUser, kOtherUser), 0);
+    }
+    EXPECT_EQ(chown(path().c_str(), kOtherUser, kOtherUser), 0);
+  }
+
+  ProgramResult RunAsOtherUser(const std::vector<std::string>& args) const {
+    return RunTolvane(path(), args, "",
+                      {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
+
+  void Give(const std::string& name, uid_t owner, gid_t group, mode_t mode) const {
+    EXPECT_EQ(chown((path() / name).c_str(), owner, group), 0) << name;
+    EXPECT_EQ(chmod((path() / name).c_str(), mode), 0) << name;
+  }
+
   // Every file outside still holds what it held.
   void ExpectTargetsUntouched() const {
     for (const auto& [target, bytes] : targets_) {
@@ -83,6 +102,22 @@ class SafetyBoard : public TempBoard {
   TempBoard outside_;
   std::map<fs::path, std::string> targets_;
 };
+
+struct Ownership {
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+  bool operator==(const Ownership&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Ownership& o) {
+  return out << o.owner << ":" << o.group << " " << std::oct << o.mode << std::dec;
+}
+
+Ownership OwnershipOf(const fs::path& path) {
+  const struct stat st = StatOf(path);
+  return {st.st_uid, st.st_gid, st.st_mode & 07777};
+}
 
 bool RunsAsRoot() { return geteuid() == 0; }
 
@@ -116,6 +151,101 @@ TEST(BoardSafetyProgramTest, ALinkedLockFileStopsTheRunWithNothingChanged) {
             "Runtime error 5 at locking TOLVANE.LCK (it is a link; only a file will do).\n");
   EXPECT_EQ(*board.Read("MOTLEY.LOG"), kLog);
   board.ExpectTargetsUntouched();
+}
+
+TEST(BoardSafetyProgramTest, ReplacedFilesKeepTheirOwnerGroupAndMode) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "giving files to another user needs root";
+  SafetyBoard board;
+  board.Write("disp/top10.ANS", "an older list\r\n");
+  // The door runs as another user and must go on appending to its log.
+  const Ownership door{kOtherUser, kOtherUser, 0600};
+  const Ownership bulletin{kOtherUser, 0, 0640};
+  board.Give("MOTLEY.LOG", door.owner, door.group, door.mode);
+  board.Give("disp/top10.ANS", bulletin.owner, bulletin.group, bulletin.mode);
+  const ProgramResult update = board.Run({"/U"});
+  ASSERT_EQ(update.exit_code, 0) << update.err;
+  EXPECT_EQ(update.err, "");
+  EXPECT_EQ(*board.Read("MOTLEY.LOG"), kLog + kMarker) << "the log was written anew";
+  EXPECT_EQ(OwnershipOf(board.path() / "MOTLEY.LOG"), door);
+  EXPECT_EQ(OwnershipOf(board.path() / "disp/top10.ANS"), bulletin);
+
+  const Ownership totals{kOtherUser, kOtherUser, 0640};
+  board.Give("TOLVANE.DAT", totals.owner, totals.group, totals.mode);
+  const ProgramResult setup = board.Run({"/S"});
+  ASSERT_EQ(setup.exit_code, 0) << setup.err;
+  EXPECT_EQ(*board.Read("TOLVANE.DAT"), kFreshPostCounts);
+  EXPECT_EQ(OwnershipOf(board.path() / "TOLVANE.DAT"), totals);
+}
+
+TEST(BoardSafetyProgramTest, ARunThatMayNotGiveAFileAwayKeepsGroupAndModeAndSaysSo) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "running as another user needs root";
+  SafetyBoard board;
+  board.Write("disp/top10.ANS", "an older list\r\n");
+  // nobody runs the board; the old bulletin is root's, in nobody's group.
+  board.HandToOtherUser();
+  board.Give("disp/top10.ANS", 0, kOtherUser, 0664);
+  const ProgramResult result = board.RunAsOtherUser({"/U"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "tolvane: top10.ANS was replaced; its owner changed from user 0 to user 65534 "
+            "(only root may give a file to another user); its mode is kept\n");
+  EXPECT_EQ(OwnershipOf(board.path() / "disp/top10.ANS"),
+            (Ownership{kOtherUser, kOtherUser, 0664}));
+}
+
+TEST(BoardSafetyProgramTest, AReadOnlyLogStopsBothWaysOfMovingTheMarkerWithNothingChanged) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "running as another user needs root";
+  // Marked with one new line: the marker moves in place. Unmarked: the log
+  // is written anew.
+  for (const std::string& log : {"OLD\r\n" + kMarker + "ANN\r\nposting\r\n", kLog}) {
+    SafetyBoard board;
+    board.Write("MOTLEY.LOG", log);
+    fs::permissions(board.path() / "MOTLEY.LOG",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    board.HandToOtherUser();
+    const ProgramResult result = board.RunAsOtherUser({"/U"});
+    EXPECT_EQ(result.exit_code, 5) << log;
+    EXPECT_EQ(result.err, "Runtime error 5 at opening MOTLEY.LOG.\n") << log;
+    EXPECT_EQ(*board.Read("MOTLEY.LOG"), log);
+    EXPECT_EQ(*board.Read("TOLVANE.DAT"), kFreshPostCounts);
+    EXPECT_FALSE(board.Exists("disp/top10.ANS"));
+    for (const std::string& name : board.List()) {
+      EXPECT_TRUE(name != "MOTLEY.NEW" && name != "TOLVANE.JNL") << name << " is left";
+    }
+  }
+}
+
+TEST(BoardSafetyProgramTest, ALinkedLogIsWrittenAnewWhereTheLinkLeads) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "the link's owners matter for runs as root";
+  SafetyBoard board;
+  TempBoard door;
+  door.Write("MOTLEY.LOG", kLog);
+  EXPECT_EQ(chown((door.path() / "MOTLEY.LOG").c_str(), kOtherUser, kOtherUser), 0);
+  EXPECT_EQ(chmod((door.path() / "MOTLEY.LOG").c_str(), 0600), 0);
+  fs::remove(board.path() / "MOTLEY.LOG");
+  fs::create_symlink(door.path() / "MOTLEY.LOG", board.path() / "MOTLEY.LOG");
+
+  const ProgramResult result = board.Run({"/U"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(fs::is_symlink(board.path() / "MOTLEY.LOG"));
+  EXPECT_EQ(*door.Read("MOTLEY.LOG"), kLog + kMarker);
+  EXPECT_EQ(OwnershipOf(door.path() / "MOTLEY.LOG"), (Ownership{kOtherUser, kOtherUser, 0600}));
+  EXPECT_EQ(door.List(), std::vector<std::string>{"MOTLEY.LOG"});
+  EXPECT_NE(board.Read("disp/top10.ANS")->find("BOB... 1"), std::string::npos);
+
+  // The same link planted by another user in root's board is not followed.
+  door.Write("MOTLEY.LOG", kLog);
+  const std::string settings = *board.Read("SYSOP.DAT");
+  const std::string totals = *board.Read("TOLVANE.DAT");
+  EXPECT_EQ(lchown((board.path() / "MOTLEY.LOG").c_str(), kOtherUser, kOtherUser), 0);
+  const ProgramResult refused = board.Run({"/U"});
+  EXPECT_EQ(refused.exit_code, 5);
+  EXPECT_EQ(refused.err,
+            "Runtime error 5 at opening Motley.Log (a link of user 65534; a run as root follows "
+            "only links of root or of the directory's owner).\n");
+  EXPECT_EQ(*door.Read("MOTLEY.LOG"), kLog);
+  EXPECT_EQ(*board.Read("SYSOP.DAT"), settings);
+  EXPECT_EQ(*board.Read("TOLVANE.DAT"), totals);
 }
 
 }  // namespace

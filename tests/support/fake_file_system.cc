@@ -160,7 +160,8 @@ std::shared_ptr<FakeFileSystem::Inode> FakeFileSystem::DirectoryOf(
 
 bool FakeFileSystem::MayWrite(const Inode& inode) const {
   if (run_user == 0) return true;
-  return (inode.mode & (inode.owner == run_user ? 0200u : 0002u)) != 0;
+  if (inode.owner == run_user) return (inode.mode & 0200u) != 0;
+  return (inode.mode & (inode.group == run_group ? 0020u : 0002u)) != 0;
 }
 
 int FakeFileSystem::TakeFault(Op op, const std::string& name) {

@@ -37,7 +37,7 @@ std::string TolvaneBinary() { return TOLVANE_BINARY; }
 std::filesystem::path ExamplesDirectory() { return TOLVANE_EXAMPLES; }
 
 ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<std::string>& args,
-                         const std::string& input) {
+                         const std::string& input, const std::vector<std::string>& wrapper) {
   std::filesystem::path io = MakeTempDirectory("tolvane-io-");
   { std::ofstream(io / "in", std::ios::binary) << input; }
   posix_spawn_file_actions_t actions;
@@ -49,16 +49,16 @@ ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<s
                                    0644);
   posix_spawn_file_actions_addchdir_np(&actions, board.c_str());
 
-  std::string binary = TolvaneBinary();
+  std::vector<std::string> copies = wrapper;
+  copies.push_back(TolvaneBinary());
+  copies.insert(copies.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  argv.push_back(binary.data());
-  std::vector<std::string> copies = args;
   for (std::string& arg : copies) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
   pid_t pid = 0;
   ProgramResult result;
-  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -19,8 +19,11 @@ struct ProgramResult {
 // The path of the program under test.
 std::string TolvaneBinary();
 
+// WRAPPER, when given, is a command that runs the program (such as
+// setpriv with another user); it is looked up in PATH.
 ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<std::string>& args,
-                         const std::string& input = "");
+                         const std::string& input = "",
+                         const std::vector<std::string>& wrapper = {});
 
 class TempBoard {
  public:

@@ -49,6 +49,7 @@ class HookedFileSystem : public FileSystem {
     return inner_.TryResolveLink(name, path);
   }
   int TryMakeDirectory(const std::string& path) override;
+  uint32_t RunUser() override { return inner_.RunUser(); }
   bool Exists(const std::string& name) override { return inner_.Exists(name); }
   bool IsDirectory(const std::string& name) override { return inner_.IsDirectory(name); }
   std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }

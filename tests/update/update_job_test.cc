@@ -224,3 +224,71 @@ TEST(UpdateJobTest, ScratchFilesOfOlderRunsAreGone) {
 
 }  // namespace
 }  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// The log as the door keeps it: another user's file, read-only, or a link
+// to a file elsewhere. Marked with new lines, the marker moves in place;
+// unmarked, the log is written anew.
+TEST(UpdateJobTest, TheLogKeepsItsOwnerAndModeAndALinkStays) {
+  const std::string marked = "OLD\r\n" + kMarker + "ANN\r\nposting\r\n";
+  const std::string unmarked = "ANN\r\nposting\r\n";
+  const std::string harvested = "OLD\r\nANN\r\nposting\r\n" + kMarker;
+  for (const std::string& log : {marked, unmarked}) {
+    UpdateBoard board;
+    board.disk.run_user = 0;
+    board.disk.Create("MOTLEY.LOG", log);
+    board.disk.SetOwner("MOTLEY.LOG", 2000, 2000);
+    board.disk.SetMode("MOTLEY.LOG", 0600);
+    ASSERT_TRUE(board.Run().returned);
+    EXPECT_EQ(board.Read("MOTLEY.LOG"), log == marked ? harvested : unmarked + kMarker);
+    const FileFacts facts = *board.disk.Facts("MOTLEY.LOG", false);
+    EXPECT_EQ(facts.owner, 2000u);
+    EXPECT_EQ(facts.group, 2000u);
+    EXPECT_EQ(facts.mode, 0600u);
+    EXPECT_TRUE(board.files.TakeNotices().empty());
+  }
+  for (const std::string& log : {marked, unmarked}) {
+    UpdateBoard board;
+    board.disk.Create("MOTLEY.LOG", log);
+    board.disk.SetMode("MOTLEY.LOG", 0444);
+    const std::string totals = board.Read("Tolvane.Dat");
+    const RunOutcome outcome = board.Run();
+    EXPECT_EQ(outcome.report, "Runtime error 5 at opening MOTLEY.LOG.") << log;
+    EXPECT_EQ(board.Read("MOTLEY.LOG"), log);
+    EXPECT_EQ(board.Read("Tolvane.Dat"), totals);
+    EXPECT_FALSE(board.disk.Exists("MOTLEY.NEW"));
+    EXPECT_FALSE(board.disk.Exists("TOLVANE.JNL"));
+  }
+  for (const std::string& log : {marked, unmarked}) {
+    UpdateBoard board;
+    board.disk.MakeDirectory("/door");
+    board.disk.Create("/door/motley.log", log);
+    board.disk.MakeLink("MOTLEY.LOG", "/door/motley.log");
+    ASSERT_TRUE(board.Run().returned);
+    EXPECT_EQ(board.Read("/door/motley.log"), log == marked ? harvested : unmarked + kMarker);
+    EXPECT_TRUE(board.disk.Facts("MOTLEY.LOG", false)->is_link);
+    EXPECT_EQ(board.disk.List("/door"), std::vector<std::string>{"motley.log"});
+    EXPECT_EQ(board.Read("Tolvane.Dat"), Record("ANN", 1) + Sentinel());
+  }
+}
+
+TEST(UpdateJobTest, ARootRunLeavesALogLinkOfAnotherUserAlone) {
+  UpdateBoard board;
+  board.disk.run_user = 0;
+  board.disk.MakeDirectory("/door");
+  board.disk.Create("/door/motley.log", "ANN\r\nposting\r\n");
+  board.disk.MakeLink("MOTLEY.LOG", "/door/motley.log", 2000);
+  const std::string settings = board.Read("SYSOP.DAT");
+  const RunOutcome outcome = board.Run();
+  EXPECT_EQ(outcome.exit_code, 5);
+  EXPECT_EQ(outcome.report,
+            "Runtime error 5 at opening Motley.Log (a link of user 2000; a run as root follows "
+            "only links of root or of the directory's owner).");
+  EXPECT_EQ(board.Read("/door/motley.log"), "ANN\r\nposting\r\n");
+  EXPECT_EQ(board.Read("SYSOP.DAT"), settings);
+}
+
+}  // namespace
+}  // namespace tolvane
