@@ -112,7 +112,9 @@ std::string DirectoryPart(std::string_view name) {
 }
 
 std::string JoinPath(std::string_view directory, std::string_view name) {
-  if (directory.empty()) return std::string(name);
+  const bool stands_alone = (!name.empty() && (name[0] == '/' || name[0] == '\\')) ||
+                            (name.size() >= 2 && name[1] == ':');
+  if (directory.empty() || stands_alone) return std::string(name);
   std::string path(directory);
   if (path.back() != '/' && path.back() != '\\') path += '/';
   return path.append(name);

@@ -33,6 +33,8 @@
 namespace tolvane {
 
 inline constexpr const char* kJournalName = "TOLVANE.JNL";
+// A journal that recovery would not apply, kept for the sysop to look at.
+inline constexpr const char* kBadJournalName = "TOLVANE.JNL.BAD";
 
 struct JournalEntry {
   char tag = 0;

@@ -187,7 +187,7 @@ TEST(BoardSafetyProgramTest, ARunThatMayNotGiveAFileAwayKeepsGroupAndModeAndSays
   const ProgramResult result = board.RunAsOtherUser({"/U"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_EQ(result.err,
-            "tolvane: top10.ANS was replaced; its owner changed from user 0 to user 65534 "
+            "tolvane: disp/top10.ANS was replaced; its owner changed from user 0 to user 65534 "
             "(only root may give a file to another user); its mode is kept\n");
   EXPECT_EQ(OwnershipOf(board.path() / "disp/top10.ANS"),
             (Ownership{kOtherUser, kOtherUser, 0664}));

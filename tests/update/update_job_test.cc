@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "store/settings_record.h"
 #include "support/program_runner.h"
 #include "update_board.h"
 
@@ -288,6 +289,65 @@ TEST(UpdateJobTest, ARootRunLeavesALogLinkOfAnotherUserAlone) {
             "only links of root or of the directory's owner).");
   EXPECT_EQ(board.Read("/door/motley.log"), "ANN\r\nposting\r\n");
   EXPECT_EQ(board.Read("SYSOP.DAT"), settings);
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+TEST(UpdateJobTest, ADisplayNameThatWouldReplaceABoardFileStopsBeforeAnyChange) {
+  struct Case {
+    const char* ext;
+    const char* file_name;
+    const char* display_dir;
+    const char* refused;  // the board file named in the report; "" when published
+  };
+  const Case cases[] = {
+      {".BBS", "top10.BBS", "", "top10.bbs"},
+      {".BBS", "TOP10.bbs", ".", "top10.bbs"},
+      {".ANS", "./top10.ans", "", "top10.ans"},
+      {".ANS", "../top10.ans", "disp", "top10.ans"},
+      {".ANS", "Tolvane.Dat", "", "TOLVANE.DAT"},  // a hand-edited SYSOP.DAT
+      {".ANS", "sysop.dat", "DISP\\..", "SYSOP.DAT"},
+      {".ANS", "tolvane.jnl", "", "TOLVANE.JNL"},  // not there yet: by its name
+      {".ANS", "History", "", "history"},
+      {".BBS", "motley.log", "/door", "MOTLEY.LOG"},  // where the log's link leads
+      {".ANS", "hello1.ans", "", ""},
+      {".ANS", "top10.ans", "disp", ""},
+      {".bbs", "top10.bbs", "", ""},  // no display type: nothing is published
+  };
+  for (const Case& c : cases) {
+    UpdateBoard board;
+    board.disk.MakeDirectory("disp");
+    board.disk.MakeDirectory("/door");
+    board.disk.Create("/door/MOTLEY.LOG", "ANN\r\nposting\r\n");
+    board.disk.MakeLink("MOTLEY.LOG", "/door/MOTLEY.LOG");
+    for (const char* name : {"top10.bbs", "top10.ans", "top10.asc"}) {
+      board.disk.Create(name, std::string(17, '\n'));
+    }
+    SettingsRecord settings;
+    settings.display_ext.set(c.ext);
+    settings.display_file_name.set(c.file_name);
+    settings.display_dir.set(c.display_dir);
+    board.disk.Create("SYSOP.DAT", settings.Encode());
+    const std::string totals = board.Read("Tolvane.Dat");
+    const RunOutcome outcome = board.Run();
+    if (!*c.refused) {
+      EXPECT_NE(outcome.exit_code, 5) << c.file_name << ": " << outcome.report;
+      continue;
+    }
+    EXPECT_EQ(outcome.exit_code, 5) << c.file_name;
+    EXPECT_NE(outcome.report.find(std::string("(it would replace ") + c.refused +
+                                  ", a file of the board;"),
+              std::string::npos)
+        << c.file_name << ": " << outcome.report;
+    EXPECT_TRUE(board.Read("SYSOP.DAT") == settings.Encode()) << c.file_name;
+    EXPECT_TRUE(board.Read("Tolvane.Dat") == totals) << c.file_name;
+    EXPECT_EQ(board.Read("MOTLEY.LOG"), "ANN\r\nposting\r\n") << "not even marked";
+    EXPECT_EQ(board.Read("top10.bbs"), std::string(17, '\n'));
+  }
 }
 
 }  // namespace
