@@ -10,14 +10,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/posix_file_system.h"
 #include "store/settings_record.h"
 #include "support/program_runner.h"
+#include "update/update_journal.h"
 
 namespace tolvane {
 namespace {
@@ -246,6 +249,92 @@ TEST(BoardSafetyProgramTest, ALinkedLogIsWrittenAnewWhereTheLinkLeads) {
   EXPECT_EQ(*door.Read("MOTLEY.LOG"), kLog);
   EXPECT_EQ(*board.Read("SYSOP.DAT"), settings);
   EXPECT_EQ(*board.Read("TOLVANE.DAT"), totals);
+}
+
+// A small tmpfs, mounted for the test and unmounted after it.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const char* size) {
+    const std::string command = "mount -t tmpfs -o size=" + std::string(size) + " tmpfs " +
+                                place_.path().string() + " 2>/dev/null";
+    mounted_ = RunsAsRoot() && std::system(command.c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) std::system(("umount " + place_.path().string()).c_str());
+  }
+  bool mounted() const { return mounted_; }
+  const fs::path& path() const { return place_.path(); }
+
+  // Takes all free space but FREE bytes.
+  void LeaveFree(uintmax_t free) const {
+    const uintmax_t available = fs::space(path()).available;
+    if (available <= free) return;
+    const std::string command =
+        "fallocate -l " + std::to_string(available - free) + " " + (path() / "filler").string();
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+
+ private:
+  TempBoard place_;
+  bool mounted_ = false;
+};
+
+std::map<std::string, std::string> Tree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(entry.path(), root).string();
+    if (entry.is_regular_file() && name != "TOLVANE.LCK")
+      files[name] = *TempBoard::ReadPath(entry.path());
+  }
+  return files;
+}
+
+TEST(BoardSafetyProgramTest, ARunThatFillsTheDiskLeavesNoScratchFileOfItsOwn) {
+  SmallDisk disk("1m");
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  // 300 new callers: the log is written anew, the journal holds 300 new
+  // records, and every step needs room of its own.
+  SafetyBoard original;
+  std::string log;
+  for (int i = 0; i < 300; ++i) {
+    log += "CALLER " + std::to_string(i) + " 1/5/1997 8:15pm\r\nposting a message\r\n";
+  }
+  original.Write("MOTLEY.LOG", log);
+  const fs::path board = disk.path() / "board";
+  const std::map<std::string, std::string> before = Tree(original.path());
+  int failures = 0;
+  for (uintmax_t free = 0; free <= 512 * 1024; free += 8192) {
+    fs::remove_all(board);
+    fs::remove(disk.path() / "filler");
+    fs::copy(original.path(), board, fs::copy_options::recursive);
+    disk.LeaveFree(free);
+    const ProgramResult result = RunTolvane(board, {"/U"});
+    fs::remove(disk.path() / "filler");
+    if (result.exit_code == 0) break;
+    ++failures;
+    EXPECT_EQ(result.exit_code, 101) << free << " bytes free: " << result.err;
+    const std::map<std::string, std::string> after = Tree(board);
+    if (after.count("TOLVANE.JNL")) {
+      // Only a complete journal may stay: the run committed, and the next
+      // run finishes it.
+      PosixFileSystem files;
+      EXPECT_TRUE(ReadJournal(*files.Open((board / "TOLVANE.JNL").string(), OpenMode::kRead)))
+          << free << " bytes free: an unfinished journal is left after " << result.err;
+      continue;
+    }
+    for (const auto& [name, bytes] : after) {
+      EXPECT_TRUE(name != "MOTLEY.NEW" && name.find(".$$$") == std::string::npos)
+          << free << " bytes free: " << name << " is left after " << result.err;
+    }
+    if (after.at("MOTLEY.LOG") == log) {
+      // Before the commit only the day counter's date is stored.
+      std::map<std::string, std::string> left = after;
+      left["SYSOP.DAT"] = before.at("SYSOP.DAT");
+      EXPECT_TRUE(left == before) << free << " bytes free: the run failed before its commit "
+                                  << "but left the board changed: " << result.err;
+    }
+  }
+  EXPECT_GT(failures, 0) << "the disk never ran full";
 }
 
 }  // namespace

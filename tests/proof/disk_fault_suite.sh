@@ -13,6 +13,8 @@
 # right number (101 for a failed write or flush), must not have renamed
 # anything into place after a failed fsync, and must leave every file
 # whole (the old or the new one); a short write must simply be finished.
+# A run that ran out of room leaves no scratch file of its own unless its
+# journal is left for the next run.
 # The next run after the fault clears must leave exactly what an
 # undisturbed run leaves.
 #
@@ -283,6 +285,13 @@ enospc() {
       faults=$((faults + 1))
       same_tree "$run" "$ref" || fail "$free bytes free: exit code 0 but the board is not the undisturbed one"
     else
+      # A run that fails for want of room deletes the scratch files it
+      # made, unless its journal is left for the next run to finish.
+      if ! has_journal "$run"; then
+        local left
+        left=$(find "$run" \( -iname 'MOTLEY.NEW' -o -name '*.$$$' \) -printf '%P ')
+        [ -z "$left" ] || fail "$free bytes free: the failed run left $left"
+      fi
       after_fault $rc "$free bytes free" 101
     fi
     free=$((free + step))

@@ -83,8 +83,12 @@ void TempBoard::Write(const std::string& name, const std::string& bytes) const {
 }
 
 std::optional<std::string> TempBoard::Read(const std::string& name) const {
-  if (!std::filesystem::exists(path_ / name)) return std::nullopt;
-  return Slurp(path_ / name);
+  return ReadPath(path_ / name);
+}
+
+std::optional<std::string> TempBoard::ReadPath(const std::filesystem::path& path) {
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  return Slurp(path);
 }
 
 bool TempBoard::Exists(const std::string& name) const {

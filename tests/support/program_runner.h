@@ -36,6 +36,7 @@ class TempBoard {
   void Write(const std::string& name, const std::string& bytes) const;
   // The bytes of a file; nullopt when it does not exist.
   std::optional<std::string> Read(const std::string& name) const;
+  static std::optional<std::string> ReadPath(const std::filesystem::path& path);
   bool Exists(const std::string& name) const;
   // Copies a file from examples/ into the board.
   void CopyExample(const std::string& name, const std::string& as = "") const;

@@ -352,3 +352,37 @@ TEST(UpdateJobTest, ADisplayNameThatWouldReplaceABoardFileStopsBeforeAnyChange) 
 
 }  // namespace
 }  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+TEST(UpdateJobTest, ARunThatFailsLeavesNoScratchFileOfItsOwn) {
+  struct Case {
+    FakeFileSystem::Op op;
+    const char* name;
+    int error;
+    bool committed;  // the failure comes after the commit point
+  };
+  const std::string log = "ANN\r\nposting\r\n";  // unmarked: written anew
+  for (const Case& c : {Case{FakeFileSystem::Op::kWrite, "MOTLEY.NEW", 101, false},
+                        Case{FakeFileSystem::Op::kSync, "MOTLEY.NEW", 101, false},
+                        Case{FakeFileSystem::Op::kWrite, "TOLVANE.JNL", 101, false},
+                        Case{FakeFileSystem::Op::kSync, "TOLVANE.JNL", 101, false},
+                        Case{FakeFileSystem::Op::kWrite, "trans.fer.$$$", 101, true},
+                        Case{FakeFileSystem::Op::kRename, "trans.fer.$$$", 5, true}}) {
+    UpdateBoard board;
+    board.disk.Create("MOTLEY.LOG", log);
+    const std::string totals = board.Read("Tolvane.Dat");
+    board.disk.FailNext(c.op, c.name, c.error);
+    const RunOutcome outcome = board.Run();
+    EXPECT_EQ(outcome.exit_code, c.error) << c.name;
+    EXPECT_EQ(Sorted(board.disk.List()),
+              Sorted({"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG"}))
+        << c.name << ": " << outcome.report;
+    EXPECT_EQ(board.Read("MOTLEY.LOG"), c.committed ? log + kMarker : log) << c.name;
+    EXPECT_EQ(board.Read("Tolvane.Dat") == totals, !c.committed) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tolvane
