@@ -94,6 +94,7 @@ struct FileFacts {
   uint32_t owner = 0;
   uint32_t group = 0;
   uint32_t mode = 0;  // permission bits
+  uint64_t size = 0;
 
   bool SameFile(const FileFacts& other) const {
     return device == other.device && inode == other.inode;

@@ -251,6 +251,31 @@ TEST(BoardSafetyProgramTest, ALinkedLogIsWrittenAnewWhereTheLinkLeads) {
   EXPECT_EQ(*board.Read("TOLVANE.DAT"), totals);
 }
 
+TEST(BoardSafetyProgramTest, AJournalOutsideTheFilesIsSetAsideAndNothingChanges) {
+  SafetyBoard board;
+  {
+    // Its checksum holds: only where it writes gives it away.
+    PosixFileSystem files;
+    auto journal = files.Open((board.path() / "TOLVANE.JNL").string(), OpenMode::kCreateNew);
+    JournalWriter writer(*journal);
+    writer.AddPostCountBytes(1000000000000, std::string(259, 'x'));
+    writer.Finish();
+  }
+  board.Write("TOLVANE.JNL.BAD", "an older journal");
+  const std::string journal = *board.Read("TOLVANE.JNL");
+  const ProgramResult result = board.Run({"/U"});
+  EXPECT_EQ(result.exit_code, 13);
+  EXPECT_EQ(result.err,
+            "tolvane: TOLVANE.JNL does not fit the board's files (a change at byte 1000000000000 "
+            "of TOLVANE.DAT would leave a gap behind its 259 bytes); it was not applied and is "
+            "kept as TOLVANE.JNL.BAD, and nothing else was changed\n");
+  EXPECT_EQ(*board.Read("TOLVANE.JNL.BAD"), journal);
+  EXPECT_FALSE(board.Exists("TOLVANE.JNL"));
+  EXPECT_EQ(*board.Read("TOLVANE.DAT"), kFreshPostCounts);
+  EXPECT_EQ(*board.Read("MOTLEY.LOG"), kLog);
+  EXPECT_EQ(result.out, "") << "the run stops before its job";
+}
+
 // A small tmpfs, mounted for the test and unmounted after it.
 class SmallDisk {
  public:

@@ -31,6 +31,7 @@ FileFacts FactsOf(const FakeFileSystem::Inode& inode) {
   facts.owner = inode.owner;
   facts.group = inode.group;
   facts.mode = inode.mode;
+  facts.size = inode.link ? inode.link->size() : inode.bytes.size();
   return facts;
 }
 
