@@ -18,7 +18,9 @@
 #include <vector>
 
 #include "platform/posix_file_system.h"
+#include "platform/system_clock.h"
 #include "store/settings_record.h"
+#include "store/totals_history.h"
 #include "support/program_runner.h"
 #include "update/update_journal.h"
 
@@ -274,6 +276,29 @@ TEST(BoardSafetyProgramTest, AJournalOutsideTheFilesIsSetAsideAndNothingChanges)
   EXPECT_EQ(*board.Read("TOLVANE.DAT"), kFreshPostCounts);
   EXPECT_EQ(*board.Read("MOTLEY.LOG"), kLog);
   EXPECT_EQ(result.out, "") << "the run stops before its job";
+}
+
+TEST(BoardSafetyProgramTest, SetupAndResetKeepTheTotalsTheyClear) {
+  SafetyBoard board;
+  const std::string totals = *board.Read("TOLVANE.DAT");
+  ASSERT_EQ(board.Run({"/U"}).exit_code, 0);
+  const std::string counted = *board.Read("TOLVANE.DAT");
+  ASSERT_NE(counted, totals);
+  SystemClock clock;
+  const Date before = clock.Today();
+  const ProgramResult setup = board.Run({"/S"});
+  const ProgramResult reset = board.Run({"/R"});
+  const Date after = clock.Today();
+  EXPECT_EQ(setup.out, "Creating Tolvane.Dat\nSetup complete. Run Tolvane /C for configuration\n");
+  EXPECT_EQ(reset.out, "Reseting User Stats\n\u2593\nDone...\n");
+  if (before.day != after.day) GTEST_SKIP() << "the date changed during the test";
+  const std::string first = HistoryCopyName(before, 1);
+  const std::string second = HistoryCopyName(before, 2);
+  EXPECT_EQ(board.Read(first), counted) << "/S kept the counted totals";
+  EXPECT_EQ(board.Read(second), kFreshPostCounts) << "/R kept the empty list it reset";
+  EXPECT_EQ(board.List(), (std::vector<std::string>{"DOOR.CTL", "MOTLEY.LOG", "SYSOP.DAT",
+                                                    "TOLVANE.DAT", "TOLVANE.LCK", "disp", "history",
+                                                    "top10.ans", "top10.asc", "top10.bbs"}));
 }
 
 // A small tmpfs, mounted for the test and unmounted after it.

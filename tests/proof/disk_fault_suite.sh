@@ -83,7 +83,7 @@ fail() {
 # The board in $1 differs from $2 only by files $2 does not have.
 only_extra_files() {
   local differences
-  differences=$(diff -rq --exclude=TOLVANE.LCK "$1" "$2") && return 0
+  differences=$(diff -rq --exclude=TOLVANE.LCK --exclude=history "$1" "$2") && return 0
   ! grep -v "^Only in $1" <<<"$differences" | grep -q .
 }
 
@@ -142,7 +142,7 @@ after_fault() {
     return
   fi
   same_tree "$run" "$ref" ||
-    fail "$what: the next run left another board than an undisturbed run: $(diff -rq --exclude=TOLVANE.LCK "$run" "$ref" | head -n 3 | tr '\n' ' ')"
+    fail "$what: the next run left another board than an undisturbed run: $(tree_differences "$run" "$ref")"
   problems=$("$PROOF_BOARD" clean "$run") || fail "$what: after the next run: $problems"
 }
 
@@ -203,9 +203,9 @@ injected() {
         # is a failure reported as success.
         if only_extra_files "$run" "$ref"; then
           notes=$((notes + 1))
-          log "note [$label] $what: exit code 0, left $(diff -rq --exclude=TOLVANE.LCK "$run" "$ref" | sed 's/^Only in //' | tr '\n' ' ')"
+          log "note [$label] $what: exit code 0, left $(diff -rq --exclude=TOLVANE.LCK --exclude=history "$run" "$ref" | sed 's/^Only in //' | tr '\n' ' ')"
         else
-          fail "$what: exit code 0 but the board is not the undisturbed one: $(diff -rq --exclude=TOLVANE.LCK "$run" "$ref" | head -n 3 | tr '\n' ' ')"
+          fail "$what: exit code 0 but the board is not the undisturbed one: $(tree_differences "$run" "$ref")"
         fi
       fi
       after_fault $rc "$what" "$(expected_code "$name")"

@@ -205,6 +205,9 @@ TEST(UpdateJobTest, ADueResetEmptiesTheTotalsBeforeThisRunCounts) {
   board.disk.Create("MOTLEY.LOG", kMarker + "BOB\r\nposting\r\n");
   ASSERT_TRUE(board.Run().returned);
   EXPECT_EQ(board.Read("Tolvane.Dat"), Record("ANN", 0) + Record("BOB", 1) + Sentinel());
+  EXPECT_EQ(board.Read("history/TOLVANE-1997-03-07.DAT"),
+            Record("ANN", 9) + Record("BOB", 4) + Sentinel())
+      << "the period's totals are kept";
   EXPECT_EQ(board.console.transcript(), kSignOn + "Reseting User Stats\n\xB2\xB2\xB2\nDone...\n");
   SettingsFields settings = ReadSettings(board.Read("SYSOP.DAT"));
   EXPECT_EQ(settings.day_counter, 1);
