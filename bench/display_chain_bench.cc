@@ -108,7 +108,7 @@ int Main(int posters) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("display chain, %d posters: %.1f ms, exit code %d, peak memory %.1f MB\n", posters,
-              elapsed.count(), exit_code, usage.ru_maxrss / 1024.0);
+              elapsed.count(), exit_code, static_cast<double>(usage.ru_maxrss) / 1024.0);
   fs::remove_all(board);
   return exit_code;
 }

@@ -1,10 +1,38 @@
 #!/usr/bin/env bash
-# Installs what building and testing Tolvane needs on a Debian machine,
-# skipping packages that are already there. Run as root (or with sudo).
+# Installs what Tolvane needs on a Debian machine, skipping packages that
+# are already there. Run as root or with sudo.
+#
+#   scripts/install-deps.sh             building the program (cmake, g++, make,
+#                                       libpng, the console font of console-data)
+#   scripts/install-deps.sh --tests     also the tests and benchmarks
+#   scripts/install-deps.sh --fuzz      also the fuzz targets (clang, libFuzzer)
+#   scripts/install-deps.sh --package   also building the Debian package
+#   scripts/install-deps.sh --package-check
+#                                       also checking it (lintian, man, systemd)
+#
+# TOLVANE_FUZZ=1 and TOLVANE_BENCH=1 in the environment work as before
+# (the fuzz tools; hyperfine). apt's output goes to a log, which is shown
+# only when the installation fails.
 set -euo pipefail
 
-packages=(cmake g++ make libgtest-dev libgmock-dev tmux strace util-linux time gawk)
-if [ "${TOLVANE_FUZZ:-0}" = 1 ]; then packages+=(clang libclang-rt-14-dev); fi
+build=(cmake g++ make libpng-dev console-data)
+tests=(libgtest-dev libgmock-dev tmux strace util-linux time gawk chromium)
+fuzz=(clang libclang-rt-14-dev)
+package=(dpkg-dev file)
+package_check=(lintian man-db groff-base systemd)
+
+packages=("${build[@]}")
+for option in "$@"; do
+  case "$option" in
+    --tests) packages+=("${tests[@]}") ;;
+    --fuzz) packages+=("${fuzz[@]}") ;;
+    --package) packages+=("${package[@]}") ;;
+    --package-check) packages+=("${package[@]}" "${package_check[@]}") ;;
+    -h | --help) sed -n '2,15s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    *) echo "install-deps.sh: unknown option $option (try --help)" >&2; exit 64 ;;
+  esac
+done
+if [ "${TOLVANE_FUZZ:-0}" = 1 ]; then packages+=("${fuzz[@]}"); fi
 if [ "${TOLVANE_BENCH:-0}" = 1 ]; then packages+=(hyperfine); fi
 
 missing=()
@@ -14,7 +42,15 @@ done
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
 fi
-sudo=""
-if [ "$(id -u)" != 0 ]; then sudo="sudo"; fi
-$sudo apt-get update -q
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+sudo=()
+if [ "$(id -u)" != 0 ]; then sudo=(sudo); fi
+log=$(mktemp "${TMPDIR:-/tmp}/tolvane-install-deps-XXXXXX.log")
+echo "Installing ${missing[*]} (apt's output: $log)"
+if ! { "${sudo[@]}" apt-get update -q &&
+       "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive \
+         apt-get install -y -q --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "install-deps.sh: installing ${missing[*]} failed; apt's output is above and in $log" >&2
+  exit 1
+fi
+rm -f "$log"

@@ -51,6 +51,15 @@ std::string UpperCased(std::string text) {
   return text;
 }
 
+bool ShowsAlternativeUsage(char letter) { return letter == 'A' || letter == 'T' || letter == 'Z'; }
+
+// The switch letter of a parameter: its second character, upper-cased,
+// when it begins with "/" and has one; 0 for any other parameter.
+char SwitchLetter(const std::string& given) {
+  const std::string parameter = UpperCased(given.substr(0, 255));
+  return parameter.size() >= 2 && parameter[0] == '/' ? parameter[1] : '\0';
+}
+
 void WriteUsage(Console& console, bool alternative) {
   for (const std::string& line : UsageLines(alternative)) console.WriteLine(line);
 }
@@ -67,6 +76,17 @@ std::vector<std::string> UsageLines(bool alternative) {
   };
 }
 
+bool SelectsSomething(const std::vector<std::string>& parameters) {
+  for (const std::string& parameter : parameters) {
+    const char letter = SwitchLetter(parameter);
+    if (ShowsAlternativeUsage(letter)) return true;
+    for (const Job& job : kJobs) {
+      if (job.letter == letter) return true;
+    }
+  }
+  return false;
+}
+
 void RunFrontEnd(Platform& platform, RunState& run, const std::vector<std::string>& parameters) {
   Console& console = platform.console;
   if (parameters.empty()) {
@@ -75,13 +95,11 @@ void RunFrontEnd(Platform& platform, RunState& run, const std::vector<std::strin
     return;
   }
   for (const std::string& given : parameters) {
-    const std::string parameter = UpperCased(given.substr(0, 255));
     console.Clear();
     console.SetColour(colour::kWhite);
     console.SetBackground(colour::kBlack);
-    if (parameter.size() < 2 || parameter[0] != '/') continue;
-    const char letter = parameter[1];
-    if (letter == 'A' || letter == 'T' || letter == 'Z') {
+    const char letter = SwitchLetter(given);
+    if (ShowsAlternativeUsage(letter)) {
       console.Clear();
       WriteUsage(console, true);
       throw ProgramStop::End(0);

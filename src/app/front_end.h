@@ -14,6 +14,12 @@ namespace tolvane {
 // after the last parameter; every other end is a ProgramStop.
 void RunFrontEnd(Platform& platform, RunState& run, const std::vector<std::string>& parameters);
 
+// Whether any of PARAMETERS selects a job or a usage screen. A command
+// line whose parameters all do nothing (/X, U, -U) is refused before any
+// of them runs, so that a mistyped switch in a nightly event cannot pass
+// for a run.
+bool SelectsSomething(const std::vector<std::string>& parameters);
+
 // The usage lines, for --help as well.
 std::vector<std::string> UsageLines(bool alternative);
 

@@ -4,14 +4,21 @@
 // code is returned.
 #include <iostream>
 #include <memory>
-#include <new>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/export_command.h"
 #include "app/front_end.h"
+#include "app/help_text.h"
+#include "app/preview_command.h"
+#include "app/program_end.h"
+#include "app/version.h"
 #include "platform/console_factory.h"
 #include "platform/console_speaker.h"
 #include "platform/cp437.h"
+#include "platform/data_output.h"
 #include "platform/posix_file_system.h"
 #include "platform/program_stop.h"
 #include "platform/system_clock.h"
@@ -19,45 +26,81 @@
 
 namespace {
 
-constexpr const char* kVersion = "tolvane 1.0.0";
+constexpr const char* kVersion = "tolvane " TOLVANE_VERSION;
+constexpr const char* kNothingToDo = "nothing to do: no parameter selects a job (/U /S /C /E /R)";
+
+int WriteLines(std::ostream& out, const std::vector<std::string>& lines, int exit_code) {
+  for (const std::string& line : lines) out << line << "\n";
+  out.flush();
+  return exit_code;
+}
+
+// A command line with parameters or a board, but nothing that acts on
+// them: in a nightly event a mistyped switch would pass for a run. A bare
+// "tolvane" is the usage screen.
+bool DoesNothing(const tolvane::CommandLine& command_line) {
+  const bool option_acts = command_line.help || command_line.version || command_line.preview ||
+                           command_line.export_format;
+  return !option_acts && !tolvane::SelectsSomething(command_line.parameters) &&
+         (command_line.board || !command_line.parameters.empty());
+}
+
+// --board=DIR: the run works in DIR as if it had been started there.
+void ChangeToBoard(tolvane::FileSystem& files, const std::string& board) {
+  if (int error = files.TryChangeDirectory(board)) {
+    throw tolvane::ProgramStop::RuntimeError(
+        error, "changing to the board directory " + tolvane::Utf8ToCp437(board));
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> parameters;
-  for (int i = 1; i < argc; ++i) parameters.push_back(tolvane::Utf8ToCp437(argv[i]));
-  if (!parameters.empty() && (parameters[0] == "--help" || parameters[0] == "--version")) {
-    if (parameters[0] == "--version") {
-      std::cout << kVersion << "\n";
-    } else {
-      for (const std::string& line : tolvane::UsageLines(false)) std::cout << line << "\n";
-    }
+  auto parsed = tolvane::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (const auto* error = std::get_if<tolvane::UsageError>(&parsed)) {
+    return WriteLines(std::cerr, tolvane::UsageErrorLines(error->fault), tolvane::kUsageExitCode);
+  }
+  tolvane::CommandLine& command_line = std::get<tolvane::CommandLine>(parsed);
+  if (DoesNothing(command_line)) {
+    return WriteLines(std::cerr, tolvane::UsageErrorLines(kNothingToDo), tolvane::kUsageExitCode);
+  }
+  if (command_line.help) return WriteLines(std::cout, tolvane::HelpLines(), 0);
+  if (command_line.version) {
+    std::cout << kVersion << "\n";
     return 0;
   }
+  std::vector<std::string> parameters;
+  for (const std::string& parameter : command_line.parameters) {
+    parameters.push_back(tolvane::Utf8ToCp437(parameter));
+  }
 
-  int exit_code = 0;
-  std::string report;
+  tolvane::ProgramEnd end;
   std::vector<std::string> notices;
   {
     tolvane::PosixFileSystem files;
     tolvane::SystemClock clock;
-    std::unique_ptr<tolvane::Console> console = tolvane::MakeConsole(clock);
+    // The export's data and the preview's files leave the terminal alone.
+    const bool screen_wanted =
+        !command_line.export_format && !command_line.png && !command_line.html;
+    std::unique_ptr<tolvane::Console> console = tolvane::MakeConsole(clock, screen_wanted);
     tolvane::ConsoleSpeaker speaker(*console);
     tolvane::SystemRandom random;
     tolvane::Platform platform{files, *console, clock, speaker, random};
+    tolvane::StreamOutput data(std::cout);
     auto run = std::make_unique<tolvane::RunState>();
-    try {
-      tolvane::RunFrontEnd(platform, *run, parameters);
-    } catch (const tolvane::ProgramStop& stop) {
-      exit_code = stop.exit_code();
-      report = stop.report();
-    } catch (const std::bad_alloc&) {
-      exit_code = tolvane::dos::kNotEnoughMemory;
-      report = "Runtime error 8 at allocating memory (not enough memory).";
-    }
+    end = tolvane::RunJobs([&] {
+      if (command_line.board) ChangeToBoard(files, *command_line.board);
+      if (command_line.preview) {
+        tolvane::RunPreview(platform, command_line);
+      } else if (command_line.export_format) {
+        tolvane::RunExport(platform, *run, data, command_line);
+      } else {
+        tolvane::RunFrontEnd(platform, *run, parameters);
+      }
+    });
     notices = files.TakeNotices();
   }  // the console restores the terminal here, before the report is written
   for (const std::string& notice : notices) std::cerr << tolvane::Cp437ToUtf8(notice) << "\n";
-  if (!report.empty()) std::cerr << tolvane::Cp437ToUtf8(report) << std::endl;
-  return exit_code;
+  if (!end.report.empty()) std::cerr << tolvane::Cp437ToUtf8(end.report) << std::endl;
+  return end.exit_code;
 }

@@ -21,30 +21,46 @@ int16_t PosterRanking::ParseCount(std::string_view count_line) {
   return value > INT16_MAX ? 0 : static_cast<int16_t>(value);
 }
 
-bool PosterRanking::IsExcluded(std::string_view name_line) const {
+bool PosterRanking::Excludes(std::string_view name_line) const {
   return std::any_of(excluded_names_.begin(), excluded_names_.end(), [&](const std::string& name) {
     return !name.empty() && name_line.starts_with(name);
   });
 }
 
 void PosterRanking::Add(std::string_view name_line, std::string_view count_line) {
+  const uint32_t added = added_++;
   int16_t count = ParseCount(count_line);
-  if (count == 0 || IsExcluded(name_line)) return;
+  if (count == 0 || Excludes(name_line)) return;
   const size_t offset = text_.size();
   text_.append(name_line).append("... ").append(count_line);
   if (text_.size() - offset > kMaxLineLength) text_.resize(offset + kMaxLineLength);
-  ranked_.push_back({offset, static_cast<uint16_t>(text_.size() - offset), count});
+  ranked_.push_back({offset, static_cast<uint16_t>(text_.size() - offset), count, added});
+  sorted_ = false;
+}
+
+void PosterRanking::Sort() {
+  if (sorted_) return;
+  std::stable_sort(ranked_.begin(), ranked_.end(),
+                   [](const Ranked& a, const Ranked& b) { return a.count > b.count; });
+  sorted_ = true;
 }
 
 std::vector<std::string_view> PosterRanking::Lines() {
-  std::stable_sort(ranked_.begin(), ranked_.end(),
-                   [](const Ranked& a, const Ranked& b) { return a.count > b.count; });
+  Sort();
   std::vector<std::string_view> lines;
   lines.reserve(ranked_.size());
   for (const Ranked& ranked : ranked_) {
     lines.emplace_back(text_.data() + ranked.offset, ranked.length);
   }
   return lines;
+}
+
+std::vector<size_t> PosterRanking::Order() {
+  Sort();
+  std::vector<size_t> order;
+  order.reserve(ranked_.size());
+  for (const Ranked& ranked : ranked_) order.push_back(ranked.added);
+  return order;
 }
 
 }  // namespace tolvane

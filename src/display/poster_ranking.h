@@ -28,13 +28,19 @@ class PosterRanking {
   // views point into the ranking and stay valid while it lives and
   // nothing is added.
   std::vector<std::string_view> Lines();
+  // The posters of the ranking list in its order, each given as its place
+  // in the order of adding, counting every pair added (0 for the first).
+  std::vector<size_t> Order();
+
+  // True when an excluded name begins NAME_LINE.
+  bool Excludes(std::string_view name_line) const;
 
   // The count a count line stands for, or 0 when it is not a count from
   // 1 to 32767 in plain decimal.
   static int16_t ParseCount(std::string_view count_line);
 
  private:
-  bool IsExcluded(std::string_view name_line) const;
+  void Sort();
 
   // The lines lie back to back in one buffer, so a poster costs its
   // line's characters and 16 bytes.
@@ -42,10 +48,13 @@ class PosterRanking {
     size_t offset;
     uint16_t length;
     int16_t count;
+    uint32_t added;  // the place among the pairs added
   };
   std::array<std::string, 5> excluded_names_;
   std::string text_;
   std::vector<Ranked> ranked_;
+  uint32_t added_ = 0;
+  bool sorted_ = true;
 };
 
 }  // namespace tolvane

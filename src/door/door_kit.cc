@@ -39,23 +39,30 @@ void DoorKit::ReadControlFile(std::string_view control_file_name) {
   int error = 0;
   std::unique_ptr<File> file = files_.TryOpen(name, OpenMode::kRead, &error);
   if (!file) file = files_.TryOpen(std::string(kFallbackControlFile), OpenMode::kRead, &error);
-  if (!file) Stop("Configuration file, " + name + ", is missing!");
+  if (!file) {
+    Stop("Configuration file, " + name + ", is missing!", dos::kFileNotFound,
+         "the door control file " + name + " is missing (and so is " +
+             std::string(kFallbackControlFile) + ")");
+  }
 
   TextReader reader(*file);
-  while (!reader.AtEnd()) {
-    if (ApplyControlLine(reader.ReadLine(), settings_) == ControlLineResult::kInvalidParameter) {
-      Stop("Invalid parameter");
+  for (int line_number = 1; !reader.AtEnd(); ++line_number) {
+    const std::string line = reader.ReadLine();
+    if (ApplyControlLine(line, settings_) == ControlLineResult::kInvalidParameter) {
+      Stop("Invalid parameter", dos::kInvalidData,
+           "invalid parameter in " + file->name() + ", line " + std::to_string(line_number) + ": " +
+               line);
     }
   }
   FinishControlFile(settings_);
 }
 
-void DoorKit::Stop(const std::string& reason) {
+void DoorKit::Stop(const std::string& reason, int exit_code, const std::string& report) {
   console_.Write("\a\a");
   console_.WriteLine("ERROR: " + reason);
   console_.Write("\a\a");
   console_.Pause(kStopPauseMilliseconds);
-  throw ProgramStop::End(0);
+  throw ProgramStop::WithMessage(exit_code, "tolvane: " + report);
 }
 
 void DoorKit::SignOn() {

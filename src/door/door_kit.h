@@ -23,8 +23,10 @@
 // Stops: a missing control file (under both names) and an invalid BBSTYPE
 // or STATUS value end the run inside Start: two BEL characters, the
 // "ERROR: " line and two BEL characters again go straight to the console
-// (so /V does not hide them), then a 2-second pause and
-// ProgramStop::End(0).
+// (so /V does not hide them), then a 2-second pause and a ProgramStop
+// with one line for stderr that a nightly run's log shows: exit code 2
+// for the missing file, 13 (invalid data) for the invalid value, naming
+// the file and the line.
 //
 // The kit's end-of-program step (video mode back, cursor on) is the
 // console's own restoration, which the top level makes at every end; the
@@ -59,7 +61,7 @@ class DoorKit {
 
   // KitStart: defaults, the kit's switches, the control file CONTROL_FILE
   // (with the /M suffix; "ddplus.ctl" when it cannot be opened), then the
-  // local sign-on. Throws ProgramStop::End(0) after the stop messages; a
+  // local sign-on. Throws the ProgramStop of the stops above; a
   // failed read of the file throws the run-time error report.
   void Start(std::string_view control_file_name);
 
@@ -84,7 +86,8 @@ class DoorKit {
 
  private:
   void ReadControlFile(std::string_view control_file_name);
-  [[noreturn]] void Stop(const std::string& reason);
+  // The "ERROR: REASON" stop on the screen; REPORT goes to stderr.
+  [[noreturn]] void Stop(const std::string& reason, int exit_code, const std::string& report);
   void SignOn();
   void ShowLocalOffScreen();
   // Moves the cursor as writing TEXT would, writing nothing (/V).

@@ -9,8 +9,8 @@
 
 namespace tolvane {
 
-std::unique_ptr<Console> MakeConsole(Clock& clock) {
-  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+std::unique_ptr<Console> MakeConsole(Clock& clock, bool screen_wanted) {
+  if (screen_wanted && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
     if (auto terminal = TerminalConsole::Open(STDIN_FILENO, STDOUT_FILENO, clock)) {
       return terminal;
     }

@@ -6,6 +6,10 @@
 // is then a script of lines, which plain mode's line rules read, and
 // raw-mode keys could not come from a pipe anyway; and piped output with
 // typing on the terminal, where the terminal's own line editing serves.
+//
+// A run that shows no screen (one that writes data to standard output or
+// only files) asks for plain mode whatever the streams are: the terminal
+// is then neither cleared nor drawn over, and its data stays on it.
 #pragma once
 
 #include <memory>
@@ -17,6 +21,6 @@ namespace tolvane {
 
 // CLOCK must outlive the console. The console gives the terminal back
 // when it is destroyed (or on Finish()).
-std::unique_ptr<Console> MakeConsole(Clock& clock);
+std::unique_ptr<Console> MakeConsole(Clock& clock, bool screen_wanted = true);
 
 }  // namespace tolvane

@@ -79,8 +79,8 @@ const std::array<std::pair<char32_t, unsigned char>, 160>& ReverseTable() {
   static const auto table = [] {
     std::array<std::pair<char32_t, unsigned char>, 160> t{};
     size_t n = 0;
-    for (int b = 0x01; b <= 0x1F; ++b) t[n++] = {kGlyphs[b], static_cast<unsigned char>(b)};
-    for (int b = 0x7F; b <= 0xFF; ++b) t[n++] = {kGlyphs[b], static_cast<unsigned char>(b)};
+    for (size_t b = 0x01; b <= 0x1F; ++b) t[n++] = {kGlyphs[b], static_cast<unsigned char>(b)};
+    for (size_t b = 0x7F; b <= 0xFF; ++b) t[n++] = {kGlyphs[b], static_cast<unsigned char>(b)};
     std::sort(t.begin(), t.begin() + n);
     return t;
   }();
@@ -90,6 +90,8 @@ const std::array<std::pair<char32_t, unsigned char>, 160>& ReverseTable() {
 }  // namespace
 
 std::string_view Cp437CellToUtf8(unsigned char byte) { return EncodedGlyphs()[byte]; }
+
+char32_t Cp437CellCodePoint(unsigned char byte) { return kGlyphs[byte]; }
 
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
@@ -125,7 +127,7 @@ std::string Utf8ToCp437(std::string_view text) {
       ++i;
       continue;
     }
-    int length = 0;
+    size_t length = 0;
     char32_t c = 0;
     char32_t minimum = 0;
     if (lead >= 0xC2 && lead <= 0xDF) {
@@ -137,7 +139,7 @@ std::string Utf8ToCp437(std::string_view text) {
     }
     // Take continuation bytes while they come; a sequence cut short
     // becomes one '?' and the byte that broke it is looked at afresh.
-    int taken = 1;
+    size_t taken = 1;
     while (length > 0 && taken < length && i + taken < text.size() &&
            (static_cast<unsigned char>(text[i + taken]) & 0xC0) == 0x80) {
       c = (c << 6) | (static_cast<unsigned char>(text[i + taken]) & 0x3F);

@@ -16,6 +16,9 @@ namespace tolvane {
 // The UTF-8 glyph a screen cell holding BYTE shows.
 std::string_view Cp437CellToUtf8(unsigned char byte);
 
+// The Unicode code point of the glyph a screen cell holding BYTE shows.
+char32_t Cp437CellCodePoint(unsigned char byte);
+
 // CP437 text as UTF-8 text; TAB, LF and CR pass through unchanged.
 std::string Cp437ToUtf8(std::string_view text);
 

@@ -46,7 +46,7 @@ void ArmSignals(int in_fd, int out_fd, const termios& saved) {
   g_restore.armed = 1;
   struct sigaction action {};
   action.sa_handler = OnEndingSignal;
-  action.sa_flags = SA_RESETHAND;
+  action.sa_flags = static_cast<int>(SA_RESETHAND);
   sigemptyset(&action.sa_mask);
   for (size_t i = 0; i < kEndingSignals.size(); ++i) {
     sigaction(kEndingSignals[i], nullptr, &g_restore.previous[i]);

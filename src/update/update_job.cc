@@ -104,11 +104,14 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
     if (!post_counts) {
       platform.speaker.Tone(kMissingToneHertz, kMissingToneMilliseconds);
       console.WriteLine(kPostCountsMissing);
-      throw ProgramStop::End(0);
+      throw ProgramStop::WithMessage(
+          dos::kFileNotFound,
+          "tolvane: TOLVANE.DAT is missing: nothing was counted (tolvane /S sets it up)");
     }
     if (!intake.OpenForHarvest()) {
       console.WriteLine(kLogMissing);
-      throw ProgramStop::End(0);
+      throw ProgramStop::WithMessage(dos::kFileNotFound,
+                                     "tolvane: MOTLEY.LOG is missing: nothing was counted");
     }
     posters.emplace(*post_counts, run.sentinel, kPostCountName);
     Tally tally(*posters);

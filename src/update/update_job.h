@@ -12,9 +12,10 @@
 //
 // Ends: a stop of the door kit; SYSOP.DAT missing or short (run-time
 // error); TOLVANE.DAT missing (a beep, "» TOLVANE.DAT missing, run Tolvane
-// /S for setup", exit code 0); MOTLEY.LOG missing ("error finding
-// MOTLEY.LOG", exit code 0); the display chain, which ends the program
-// itself. With no display type configured (DisplayExt neither ".BBS" nor
+// /S for setup"); MOTLEY.LOG missing ("error finding MOTLEY.LOG"); the
+// display chain, which ends the program itself. A run that finds a file
+// missing has counted nothing, so it ends with exit code 2 and a line
+// for stderr that a nightly run's log shows. With no display type configured (DisplayExt neither ".BBS" nor
 // ".ANS", case included) the job returns.
 #pragma once
 

@@ -21,7 +21,12 @@ TEST(ProgramTest, UsageScreensHelpAndVersion) {
   EXPECT_EQ(alternative.exit_code, 0);
   EXPECT_EQ(alternative.out, std::string(kUsage) + "Tolvane /S - Tolvane SetUp\n");
   EXPECT_FALSE(board.Exists("Tolvane.Dat"));
-  EXPECT_EQ(board.Run({"--help"}).out, std::string(kUsage) + "Tolvane /S - Setup\n");
+  ProgramResult help = board.Run({"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.out.rfind(std::string(kUsage) + "Tolvane /S - Setup\n\nOptions:\n", 0), 0u);
+  EXPECT_NE(help.out.find("  --board=DIR "), std::string::npos);
+  EXPECT_NE(help.out.find("\nExit codes:\n  0       the jobs ran\n"), std::string::npos);
+  EXPECT_NE(help.out.find("  130     Ctrl-C\n"), std::string::npos);
   ProgramResult version = board.Run({"--version"});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out.rfind("tolvane ", 0), 0u);
@@ -51,6 +56,47 @@ TEST(ProgramTest, RunTimeErrorsGoToStderrWithTheirNumber) {
   ProgramResult no_settings = board.Run({"/R"});
   EXPECT_EQ(no_settings.exit_code, 2);
   EXPECT_EQ(no_settings.err, "Runtime error 2 at opening sysop.dat.\n");
+}
+
+TEST(ProgramTest, TheBoardOptionRunsTheJobsInThatDirectory) {
+  TempBoard elsewhere;
+  TempBoard board;
+  board.Write("Sysop.Dat", std::string(1133, '\0') + "\x01");
+  ProgramResult result = elsewhere.Run({"/S", "--board=" + board.path().string(), "/R"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(*board.Read("Tolvane.Dat"), std::string(258, '\0') + "\x01");
+  EXPECT_EQ(board.Read("Sysop.Dat")->substr(258, 2), std::string("\x01\x00", 2)) << "/R ran";
+  EXPECT_TRUE(elsewhere.List().empty());
+}
+
+TEST(ProgramTest, ABoardThatCannotBeReachedStopsBeforeAnyJob) {
+  TempBoard board;
+  const std::string missing = (board.path() / "nowhere").string();
+  ProgramResult result = board.Run({"--board=" + missing, "/S"});
+  EXPECT_EQ(result.exit_code, 3);
+  EXPECT_EQ(result.err, "Runtime error 3 at changing to the board directory " + missing + ".\n");
+  EXPECT_TRUE(board.List().empty());
+}
+
+TEST(ProgramTest, ACommandLineThatCannotBeRunOrDoesNothingIsAUsageError) {
+  TempBoard board;
+  const std::string usage = std::string(kUsage) + "Tolvane /S - Setup\n";
+  const std::string here = "--board=" + board.path().string();
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--board", board.path().string(), "/S"},
+                                             {"--board=", "/S"},
+                                             {"/S", "--frob"},
+                                             {"-U"},
+                                             {"U", "/X", "/?", "/"},
+                                             {here},
+                                             {here, "-S"}}) {
+    ProgramResult result = board.Run(args);
+    EXPECT_EQ(result.exit_code, 64) << args[0];
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("tolvane: ", 0), 0u) << result.err;
+    EXPECT_EQ(result.err.substr(result.err.find('\n') + 1), usage) << "one line, then the usage";
+    EXPECT_TRUE(board.List().empty()) << "no job ran";
+  }
 }
 
 }  // namespace

@@ -2,119 +2,16 @@
 // 80 by 25 tmux pane, driven by typed keys and read back from the pane.
 // Needs tmux (scripts/install-deps.sh installs it).
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <sstream>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "store/settings_record.h"
 #include "support/program_runner.h"
+#include "support/tmux_pane.h"
 
 namespace tolvane {
 namespace {
-
-std::string Quoted(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-std::string Shell(const std::string& command) {
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  return out;
-}
-
-// One program in its own tmux pane, ended when the object goes.
-class TmuxPane {
- public:
-  TmuxPane(const std::filesystem::path& directory, const std::vector<std::string>& args)
-      : name_("config" + std::to_string(getpid())) {
-    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on
-    // " " + std::string chains here.
-    std::string command = Helper("start");
-    for (const std::string& word : {directory.string(), TolvaneBinary()}) {
-      command += ' ';
-      command += Quoted(word);
-    }
-    for (const std::string& arg : args) {
-      command += ' ';
-      command += Quoted(arg);
-    }
-    Shell(command);
-  }
-  ~TmuxPane() {
-    Shell(Helper("stop"));
-    // The stopped server's socket file would stay behind.
-    const char* dir = std::getenv("TMUX_TMPDIR");
-    std::error_code ignored;
-    std::filesystem::remove(std::filesystem::path(dir ? dir : "/tmp") /
-                                ("tmux-" + std::to_string(getuid())) / ("tolvane-" + name_),
-                            ignored);
-  }
-
-  void Type(const std::string& text) { Shell(Helper("keys") + " " + Quoted(text)); }
-  void Enter() { Shell(Helper("enter")); }
-  // Named keys as tmux calls them: BSpace, C-h, Left, F5, C-c.
-  void Press(const std::string& key) {
-    Shell("tmux -L tolvane-" + name_ + " -f /dev/null send-keys -t " + name_ + " " + key);
-  }
-  std::string Capture(bool colours = false) {
-    return Shell(Helper("capture") + (colours ? " -e" : ""));
-  }
-  std::string Status() {
-    std::string status = Shell(Helper("status"));
-    while (!status.empty() && status.back() == '\n') status.pop_back();
-    return status;
-  }
-
-  // The pane's rows from 1, once TEXT shows anywhere on it; throws when
-  // it has not shown within 10 seconds.
-  std::vector<std::string> WaitFor(const std::string& text) {
-    std::string screen;
-    for (int tries = 0; tries < 200; ++tries) {
-      screen = Capture();
-      if (screen.find(text) != std::string::npos) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    // Ends the test at once: every later step would only wait in vain.
-    if (screen.find(text) == std::string::npos) {
-      throw std::runtime_error("waited in vain for: " + text + "\n" + screen);
-    }
-    std::vector<std::string> rows{""};
-    std::istringstream lines(screen);
-    for (std::string line; std::getline(lines, line);) {
-      line.erase(line.find_last_not_of(' ') + 1);
-      rows.push_back(line);
-    }
-    rows.resize(26);
-    return rows;
-  }
-
-  std::string WaitForExit() {
-    for (int tries = 0; tries < 200 && Status() == "running"; ++tries) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return Status();
-  }
-
- private:
-  std::string Helper(const std::string& command) const {
-    return std::string("sh ") + TOLVANE_TMUX_SCREEN + " " + command + " " + name_;
-  }
-  std::string name_;
-};
 
 std::string Repeat(const std::string& glyph, int times) {
   std::string out;
@@ -128,14 +25,13 @@ const std::string kBar = "\xE2\x94\x80";
 class TerminalConfigurationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(std::system("tmux -V >/dev/null 2>&1"), 0)
-        << "tmux is needed for this test (scripts/install-deps.sh installs it)";
+    ASSERT_TRUE(HaveTmux()) << "tmux is needed for this test (scripts/install-deps.sh installs it)";
   }
   TempBoard board;
 };
 
 TEST_F(TerminalConfigurationTest, MenuDialogueAndEditScreen) {
-  TmuxPane pane(board.path(), {"/C"});
+  TmuxPane pane("config", board.path(), {"/C"});
 
   std::vector<std::string> rows = pane.WaitFor("Command :");
   EXPECT_EQ(rows[1], Repeat(kDoubleBar, 79));
@@ -240,7 +136,7 @@ TEST_F(TerminalConfigurationTest, MenuDialogueAndEditScreen) {
 }
 
 TEST_F(TerminalConfigurationTest, CtrlCInTheDialogueStoresNothing) {
-  TmuxPane pane(board.path(), {"/C"});
+  TmuxPane pane("config", board.path(), {"/C"});
   pane.WaitFor("Command :");
   pane.Type("C");
   pane.Enter();

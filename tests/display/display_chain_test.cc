@@ -88,6 +88,8 @@ struct TypeCase {
   const char* closing;
 };
 
+void PrintTo(const TypeCase& c, std::ostream* out) { *out << c.ext + 1; }
+
 class DisplayChainTypeTest : public testing::TestWithParam<TypeCase> {};
 
 TEST_P(DisplayChainTypeTest, PublishesBothFilesCleansUpAndEnds) {
@@ -112,7 +114,10 @@ INSTANTIATE_TEST_SUITE_P(BothTypes, DisplayChainTypeTest,
                          testing::Values(TypeCase{DisplayType::kWildcat, ".BBS", "hello1.bbs",
                                                   "hello1.asc", 17, 50, "@PAUSE@"},
                                          TypeCase{DisplayType::kRenegade, ".ANS", "HELLO1.ANS",
-                                                  "HELLO1.asc", 24, 57, "%PA"}));
+                                                  "HELLO1.asc", 24, 57, "%PA"}),
+                         [](const testing::TestParamInfo<TypeCase>& param_info) {
+                           return std::string(param_info.param.ext + 1);
+                         });
 
 TEST(DisplayChainTest, DoneStandsWhereTheIndicatorStoodInItsColour) {
   ChainBoard board;

@@ -220,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
         PublishCase{"DisplayDirIsTheBoard", ".BBS", "hello1.bbs", "hello1.asc",
                     Where::kBoardDirectory},
         PublishCase{"EmptyDisplayDir", ".ANS", "news.ans", "news.asc", Where::kEmptyDisplayDir}),
-    [](const testing::TestParamInfo<PublishCase>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<PublishCase>& param_info) { return param_info.param.label; });
 
 TEST(DisplayProgramTest, RefusesToPublishOverTheBoardsFiles) {
   // "top10" typed at /C becomes top10.BBS, which in the board directory
@@ -401,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "drive letters are not supported",
                                 false,
                                 {"sort.txt", "hello1.ans.fil"}}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.label; });
+    [](const testing::TestParamInfo<FailureCase>& param_info) { return param_info.param.label; });
 
 }  // namespace
 }  // namespace tolvane

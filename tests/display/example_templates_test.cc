@@ -36,6 +36,8 @@ struct ExampleCase {
   size_t second_width;
 };
 
+void PrintTo(const ExampleCase& c, std::ostream* out) { *out << c.ext + 1; }
+
 class ExampleTemplatesTest : public testing::TestWithParam<ExampleCase> {};
 
 TEST_P(ExampleTemplatesTest, EntriesFitTheirRuns) {
@@ -48,8 +50,9 @@ TEST_P(ExampleTemplatesTest, EntriesFitTheirRuns) {
   // "AAAA...A... 32000" to "JJJJ...J... 10001".
   std::vector<std::pair<std::string, std::string>> posters;
   for (int i = 0; i < 10; ++i) {
-    posters.emplace_back(std::string((i < 5 ? c.first_width : c.second_width) - 9, 'A' + i),
-                         std::to_string(i < 5 ? 32000 - i : 10010 - i));
+    posters.emplace_back(
+        std::string((i < 5 ? c.first_width : c.second_width) - 9, static_cast<char>('A' + i)),
+        std::to_string(i < 5 ? 32000 - i : 10010 - i));
   }
   board.files.Create("trans.fer", TransferList(posters));
   ASSERT_EQ(board.Run(c.type).exit_code(), 0);
@@ -67,11 +70,13 @@ TEST_P(ExampleTemplatesTest, EntriesFitTheirRuns) {
     const std::string shown = Visible(line);
     EXPECT_EQ(shown.substr(c.first_visible - 4, 3), std::to_string(i + 1) + ". ") << shown;
     EXPECT_EQ(shown.substr(c.first_visible - 1, c.first_width),
-              std::string(c.first_width - 9, 'A' + i) + "... " + std::to_string(32000 - i));
+              std::string(c.first_width - 9, static_cast<char>('A' + i)) + "... " +
+                  std::to_string(32000 - i));
     EXPECT_EQ(shown.substr(c.second_visible - 5, 4),
               std::string(i == 4 ? "" : " ").append(std::to_string(i + 6)) + ". ");
     EXPECT_EQ(shown.substr(c.second_visible - 1),
-              std::string(c.second_width - 9, 'A' + 5 + i) + "... " + std::to_string(10005 - i));
+              std::string(c.second_width - 9, static_cast<char>('A' + 5 + i)) + "... " +
+                  std::to_string(10005 - i));
   }
   // The ASCII copy: the same for its own runs.
   const std::vector<std::string> duplicate = SplitCrLf(*board.files.Read("/board/disp/hello1.asc"));
@@ -87,7 +92,10 @@ TEST_P(ExampleTemplatesTest, EntriesFitTheirRuns) {
 INSTANTIATE_TEST_SUITE_P(
     StarterTemplates, ExampleTemplatesTest,
     testing::Values(ExampleCase{DisplayType::kWildcat, ".BBS", "hello1.bbs", 13, 46, 29, 34},
-                    ExampleCase{DisplayType::kRenegade, ".ANS", "hello1.ans", 13, 46, 29, 34}));
+                    ExampleCase{DisplayType::kRenegade, ".ANS", "hello1.ans", 13, 46, 29, 34}),
+    [](const testing::TestParamInfo<ExampleCase>& param_info) {
+      return std::string(param_info.param.ext + 1);
+    });
 
 }  // namespace
 }  // namespace tolvane

@@ -71,7 +71,7 @@ TEST(DoorKitTest, FindsTheControlFile) {
     std::vector<std::string> parameters;
     std::vector<std::string> files;  // each file's COMPORT line is its index + 1
     int com_port;                    // 0: the run stops
-    std::string message;
+    std::string missing;             // the name the stop gives
   };
   const std::vector<Case> cases = {
       {{"/U"}, {"door.ctl"}, 1, ""},
@@ -79,8 +79,8 @@ TEST(DoorKitTest, FindsTheControlFile) {
       {{"/m123"}, {"DOOR.CTL", "DOOR12.CTL"}, 2, ""},
       {{"/M12"}, {"DOOR.CTL", "DDPLUS.CTL"}, 2, ""},
       {{}, {"ddplus.ctl"}, 1, ""},
-      {{"/M12"}, {"DOOR.CTL"}, 0, "ERROR: Configuration file, DOOR12.CTL, is missing!\n"},
-      {{"/U"}, {"DOOR2.CTL"}, 0, "ERROR: Configuration file, DOOR.CTL, is missing!\n"},
+      {{"/M12"}, {"DOOR.CTL"}, 0, "DOOR12.CTL"},
+      {{"/U"}, {"DOOR2.CTL"}, 0, "DOOR.CTL"},
   };
   for (const Case& c : cases) {
     FakeFileSystem files;
@@ -93,9 +93,12 @@ TEST(DoorKitTest, FindsTheControlFile) {
     std::string label = c.files.back() + " " + std::to_string(c.parameters.size());
     if (c.com_port == 0) {
       ASSERT_TRUE(stop) << label;
-      EXPECT_EQ(stop->exit_code(), 0) << label;
-      EXPECT_EQ(stop->report(), "") << label;
-      EXPECT_EQ(console.transcript(), c.message) << label;
+      EXPECT_EQ(stop->exit_code(), 2) << label;
+      EXPECT_EQ(stop->report(), "tolvane: the door control file " + c.missing +
+                                    " is missing (and so is ddplus.ctl)")
+          << label;
+      EXPECT_EQ(console.transcript(), "ERROR: Configuration file, " + c.missing + ", is missing!\n")
+          << label;
       EXPECT_EQ(console.beeps(), 4) << label;
       EXPECT_EQ(console.pauses(), std::vector<int>{2000}) << label;
     } else {
@@ -110,7 +113,8 @@ TEST(DoorKitTest, InvalidParameterStopsBeforeTheLinesAfterIt) {
   Fixture f({}, "COMPORT 3\r\nSTATUS YES\r\nCOMPORT 4\r\n");
   std::optional<ProgramStop> stop = StartKit(f.kit);
   ASSERT_TRUE(stop);
-  EXPECT_EQ(stop->exit_code(), 0);
+  EXPECT_EQ(stop->exit_code(), 13);
+  EXPECT_EQ(stop->report(), "tolvane: invalid parameter in DOOR.CTL, line 2: STATUS YES");
   EXPECT_EQ(f.console.transcript(), "ERROR: Invalid parameter\n");
   EXPECT_EQ(f.console.RowText(1), "ERROR: Invalid parameter");
   EXPECT_EQ(f.console.beeps(), 4);

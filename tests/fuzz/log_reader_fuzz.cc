@@ -41,10 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (first_not_plain == UINT64_MAX) first_not_plain = reader.complete_end();
   tolvane::PlainLinePass pass;
   pass.chunk = 512 + data[0] % 64;
-  for (auto bytes : {tolvane::PlainLinePass::Bytes::kFastest, tolvane::PlainLinePass::Bytes::kSse2,
-                     tolvane::PlainLinePass::Bytes::kByteByByte}) {
-    if (!tolvane::PlainLinePassRuns(bytes)) continue;
-    pass.bytes = bytes;
+  for (auto byte_test :
+       {tolvane::PlainLinePass::Bytes::kFastest, tolvane::PlainLinePass::Bytes::kSse2,
+        tolvane::PlainLinePass::Bytes::kByteByByte}) {
+    if (!tolvane::PlainLinePassRuns(byte_test)) continue;
+    pass.bytes = byte_test;
     if (tolvane::SkipPlainLines(file, 0, pass) != first_not_plain) std::abort();
   }
   return 0;

@@ -36,6 +36,8 @@ std::string TolvaneBinary() { return TOLVANE_BINARY; }
 
 std::filesystem::path ExamplesDirectory() { return TOLVANE_EXAMPLES; }
 
+std::string ReadBytes(const std::filesystem::path& path) { return Slurp(path); }
+
 ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<std::string>& args,
                          const std::string& input, const std::vector<std::string>& wrapper) {
   std::filesystem::path io = MakeTempDirectory("tolvane-io-");

@@ -52,4 +52,11 @@ class TempBoard {
 // The directory examples/ of the source tree.
 std::filesystem::path ExamplesDirectory();
 
+// The bytes of a file; empty when it cannot be read.
+std::string ReadBytes(const std::filesystem::path& path);
+// The bytes of a file of examples/.
+inline std::string ReadExample(const std::string& name) {
+  return ReadBytes(ExamplesDirectory() / name);
+}
+
 }  // namespace tolvane

@@ -66,7 +66,7 @@ TEST(LogLineReaderTest, LinesEndsAndTheIncompleteLastLine) {
       {"a\r\n\xAFx\x1Ay", {"a", "\xAFx"}, 5, 5},
   };
   for (const Case& c : cases) {
-    for (size_t chunk : {1, 2, 3, 1 << 20}) {
+    for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{1} << 20}) {
       Scan scan = ScanAll(c.bytes, chunk);
       EXPECT_EQ(scan.lines, c.lines) << c.bytes << " chunk " << chunk;
       EXPECT_EQ(scan.complete_end, c.complete_end) << c.bytes << " chunk " << chunk;

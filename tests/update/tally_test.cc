@@ -117,7 +117,7 @@ void ExpectSameResult(const std::string& dat, const std::vector<std::string>& li
 }
 
 int16_t CountOf(const std::string& bytes, int64_t record) {
-  return DecodeInt16(bytes.data() + record * PosterRecord::kSize + 256);
+  return DecodeInt16(bytes.data() + static_cast<size_t>(record) * PosterRecord::kSize + 256);
 }
 
 TEST(TallyTest, CountsPostingActionsUnderTheLatestName) {
@@ -199,8 +199,8 @@ TEST(TallyTest, MatchesTheRecordOperationsOnRandomFiles) {
   for (int round = 0; round < 400; ++round) {
     std::string dat;
     const int records = static_cast<int>(random() % 8);
-    const int sentinel_at =
-        static_cast<int>(random() % (records + 2)) - 1;  // -1 or past the end: none
+    const int sentinel_at = static_cast<int>(random() % static_cast<unsigned>(records + 2)) -
+                            1;  // -1 or past the end: none
     for (int n = 0; n < records; ++n) {
       const bool is_sentinel = n == sentinel_at;
       std::string tail(random() % 12, static_cast<char>('a' + random() % 26));

@@ -111,7 +111,7 @@ TEST(UpdateJobTest, MissingFilesEndTheRunWhereTheyAreNeeded) {
     ASSERT_EQ(board.disk.TryRemove("DOOR.CTL"), 0);
     board.disk.Create("MOTLEY.LOG", "ANN\r\n");
     RunOutcome outcome = board.Run();
-    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(outcome.exit_code, 2);
     EXPECT_EQ(board.Read("MOTLEY.LOG"), "ANN\r\n") << "the kit stops before the log is marked";
   }
   {
@@ -136,8 +136,9 @@ TEST(UpdateJobTest, MissingFilesEndTheRunWhereTheyAreNeeded) {
     board.disk.Create("MOTLEY.LOG", "ANN\r\n");
     RunOutcome outcome = board.Run();
     EXPECT_FALSE(outcome.returned);
-    EXPECT_EQ(outcome.exit_code, 0);
-    EXPECT_EQ(outcome.report, "");
+    EXPECT_EQ(outcome.exit_code, 2);
+    EXPECT_EQ(outcome.report,
+              "tolvane: TOLVANE.DAT is missing: nothing was counted (tolvane /S sets it up)");
     EXPECT_EQ(board.speaker.tones, (std::vector<std::pair<int, int>>{{220, 200}}));
     EXPECT_EQ(board.console.transcript(),
               kSignOn + "\xAF TOLVANE.DAT missing, run Tolvane /S for setup\n");
@@ -163,7 +164,8 @@ TEST(UpdateJobTest, MissingFilesEndTheRunWhereTheyAreNeeded) {
     UpdateBoard board;
     RunOutcome outcome = board.Run();
     EXPECT_FALSE(outcome.returned);
-    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(outcome.exit_code, 2);
+    EXPECT_EQ(outcome.report, "tolvane: MOTLEY.LOG is missing: nothing was counted");
     EXPECT_EQ(board.console.transcript(), kSignOn + "error finding MOTLEY.LOG\n");
     EXPECT_EQ(ReadSettings(board.Read("SYSOP.DAT")).last_run_date, "3/7/1997");
     EXPECT_FALSE(board.disk.Read("trans.fer"));

@@ -59,15 +59,27 @@ TEST(UpdateProgramTest, MissingFilesGiveTheirMessages) {
   SetUpBoard(board, "ANN\r\n");
   std::filesystem::remove(board.path() / "Tolvane.Dat");
   ProgramResult missing_counts = board.Run({"/U"});
-  EXPECT_EQ(missing_counts.exit_code, 0);
+  EXPECT_EQ(missing_counts.exit_code, 2);
   EXPECT_EQ(missing_counts.out, kSignOn + "\u00bb TOLVANE.DAT missing, run Tolvane /S for setup\n");
+  EXPECT_EQ(missing_counts.err,
+            "tolvane: TOLVANE.DAT is missing: nothing was counted (tolvane /S sets it up)\n");
   EXPECT_EQ(*board.Read("MOTLEY.LOG"), kMarker + "ANN\r\n") << "the log is marked all the same";
 
   board.Write("Tolvane.Dat", Sentinel());
   std::filesystem::remove(board.path() / "MOTLEY.LOG");
   ProgramResult missing_log = board.Run({"/U"});
-  EXPECT_EQ(missing_log.exit_code, 0);
+  EXPECT_EQ(missing_log.exit_code, 2);
   EXPECT_EQ(missing_log.out, kSignOn + "error finding MOTLEY.LOG\n");
+  EXPECT_EQ(missing_log.err, "tolvane: MOTLEY.LOG is missing: nothing was counted\n");
+
+  // (The missing control file takes the same way out: door_kit_test.)
+  board.Write("DOOR.CTL", "BBSTYPE PCBOARD\r\n");
+  ProgramResult invalid_control = board.Run({"/U"});
+  EXPECT_EQ(invalid_control.exit_code, 13);
+  EXPECT_EQ(invalid_control.out, "ERROR: Invalid parameter\n");
+  EXPECT_EQ(invalid_control.err,
+            "tolvane: invalid parameter in DOOR.CTL, line 1: BBSTYPE PCBOARD\n");
+  board.Write("DOOR.CTL", "");
 
   board.Write("MOTLEY.LOG", kMarker + "BOB\r\n");
   board.Write("Tolvane.Dat", Record("ANN", 3));  // no sentinel

@@ -1,0 +1,40 @@
+#include "app/help_text.h"
+
+#include "app/command_line.h"
+#include "app/front_end.h"
+
+namespace tolvane {
+
+namespace {
+
+constexpr const char* kExitCodeLines[] = {
+    "  0       the jobs ran",
+    "  1       input ended while a question waited",
+    "  2       a file the run needs is missing (TOLVANE.DAT, MOTLEY.LOG, the door",
+    "          control file), or run-time error 2",
+    "  3, 5, 8, 15, 100, 101",
+    "          the run-time error of that number; 101 also when the program's own",
+    "          output cannot be written",
+    "  13      invalid data: a door control file with an invalid parameter, a",
+    "          journal out of bounds",
+    "  33      another run held the board for 60 seconds",
+    "  64      a command line that does nothing, an unknown option, or an option",
+    "          without its value",
+    "  70      an internal error, reported on stderr",
+    "  130     Ctrl-C",
+};
+
+}  // namespace
+
+std::vector<std::string> HelpLines() {
+  std::vector<std::string> lines = UsageLines(false);
+  lines.push_back("");
+  lines.push_back("Options:");
+  for (std::string& line : OptionHelpLines()) lines.push_back(std::move(line));
+  lines.push_back("");
+  lines.push_back("Exit codes:");
+  for (const char* line : kExitCodeLines) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace tolvane

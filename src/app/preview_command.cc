@@ -1,0 +1,30 @@
+#include "app/preview_command.h"
+
+#include "platform/bbs_terminal.h"
+#include "platform/canvas_console.h"
+#include "platform/canvas_html.h"
+#include "platform/canvas_png.h"
+
+namespace tolvane {
+namespace {
+
+void Replace(FileSystem& files, const std::string& name, const std::string& bytes) {
+  files.ReplaceFile(name, [&](File& file) { file.WriteAt(0, bytes); });
+}
+
+}  // namespace
+
+void RunPreview(Platform& platform, const CommandLine& command_line) {
+  const std::string& name = *command_line.preview;
+  const std::optional<DisplayKind> named =
+      command_line.preview_type ? DisplayKindNamed(*command_line.preview_type) : std::nullopt;
+  const Canvas canvas = DrawDisplayFile(*platform.files.Open(name, OpenMode::kRead),
+                                        named.value_or(DisplayKindForName(name)));
+  if (command_line.png) Replace(platform.files, *command_line.png, CanvasPng(canvas));
+  if (command_line.html) {
+    Replace(platform.files, *command_line.html, CanvasHtml(canvas, BaseName(name)));
+  }
+  if (!command_line.png && !command_line.html) ShowCanvas(platform.console, canvas);
+}
+
+}  // namespace tolvane

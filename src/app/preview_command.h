@@ -1,0 +1,21 @@
+// --preview FILE [--type ans|bbs|asc] [--png OUT.png] [--html OUT.html]:
+// a display file drawn as a caller's terminal draws it (platform/
+// bbs_terminal.h); its kind comes from --type, or else from its name.
+// Without --png and --html it is shown on the console: in colour on a
+// terminal, as text lines in plain mode. With either, the picture or the
+// page is written instead, each replacing its file in one step, and the
+// console shows nothing.
+//
+// Failures: a FILE that cannot be opened or read, and an output that
+// cannot be written, stop with the run-time error report.
+#pragma once
+
+#include "app/command_line.h"
+#include "platform/platform.h"
+
+namespace tolvane {
+
+// COMMAND_LINE has its preview set.
+void RunPreview(Platform& platform, const CommandLine& command_line);
+
+}  // namespace tolvane

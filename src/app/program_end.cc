@@ -1,0 +1,25 @@
+#include "app/program_end.h"
+
+#include <exception>
+#include <new>
+
+#include "platform/program_stop.h"
+
+namespace tolvane {
+
+ProgramEnd RunJobs(const std::function<void()>& jobs) {
+  try {
+    jobs();
+    return {};
+  } catch (const ProgramStop& stop) {
+    return {stop.exit_code(), stop.report()};
+  } catch (const std::bad_alloc&) {
+    return {dos::kNotEnoughMemory, "Runtime error 8 at allocating memory (not enough memory)."};
+  } catch (const std::exception& error) {
+    return {kInternalErrorExitCode, std::string("tolvane: internal error: ") + error.what()};
+  } catch (...) {
+    return {kInternalErrorExitCode, "tolvane: internal error"};
+  }
+}
+
+}  // namespace tolvane

@@ -1,0 +1,24 @@
+// How one run ends, as main reports it: every way the jobs can end (an
+// ordinary return, a ProgramStop, an exception nobody expected) becomes an
+// exit code and at most one report for stderr, which main writes after
+// the console has given the terminal back.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace tolvane {
+
+// An exception that no stop of the program covers: a fault of the
+// program itself.
+inline constexpr int kInternalErrorExitCode = 70;
+
+struct ProgramEnd {
+  int exit_code = 0;
+  std::string report;  // CP437; empty when there is nothing to report
+};
+
+// Runs JOBS and catches whatever ends them.
+ProgramEnd RunJobs(const std::function<void()>& jobs);
+
+}  // namespace tolvane

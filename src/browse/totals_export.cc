@@ -1,0 +1,74 @@
+#include "browse/totals_export.h"
+
+#include <memory>
+
+#include "browse/export_formats.h"
+#include "display/poster_ranking.h"
+#include "platform/program_stop.h"
+#include "platform/record_file.h"
+#include "store/poster_record.h"
+#include "store/settings_file.h"
+#include "store/settings_record.h"
+
+namespace tolvane {
+std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
+  if (name == "csv") return ExportFormat::kCsv;
+  if (name == "json") return ExportFormat::kJson;
+  return std::nullopt;
+}
+
+std::vector<ExportRow> ExportRows(const std::vector<ListedPoster>& list,
+                                  const std::array<std::string, 5>& excluded_names) {
+  // The ranking takes the pairs the transfer list holds, so it judges
+  // these counts exactly as it judges the Top-10's.
+  PosterRanking ranking(excluded_names);
+  for (const ListedPoster& poster : list) ranking.Add(poster.name, std::to_string(poster.count));
+
+  std::vector<ExportRow> rows;
+  rows.reserve(list.size());
+  std::vector<bool> ranked(list.size(), false);
+  const auto row_of = [&](size_t i, int rank) {
+    return ExportRow{rank, list[i].name, list[i].count, ranking.Excludes(list[i].name)};
+  };
+  for (size_t i : ranking.Order()) {
+    ranked[i] = true;
+    rows.push_back(row_of(i, static_cast<int>(rows.size()) + 1));
+  }
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!ranked[i]) rows.push_back(row_of(i, 0));
+  }
+  return rows;
+}
+
+std::vector<ListedPoster> ReadPosterList(FileSystem& files, const std::string& list_name) {
+  RecordFile file(files.Open(list_name, OpenMode::kRead), PosterRecord::kSize);
+  std::vector<ListedPoster> list;
+  for (;;) {
+    const PosterRecord record = PosterRecord::Decode(file.Read());
+    if (record.IsSentinel()) return list;
+    list.push_back({record.name.value(), record.post_count});
+  }
+}
+
+std::array<std::string, 5> ReadExcludedNames(FileSystem& files) {
+  std::array<std::string, 5> names;
+  int error = 0;
+  std::unique_ptr<File> file = files.TryOpen(kSettingsNameJobs, OpenMode::kRead, &error);
+  if (!file) {
+    if (error == dos::kFileNotFound) return names;
+    throw ProgramStop::RuntimeError(error, std::string("opening ") + kSettingsNameJobs);
+  }
+  RecordFile settings(std::move(file), SettingsRecord::kSize);
+  const SettingsRecord record = SettingsRecord::Decode(settings.Read());
+  for (size_t i = 0; i < names.size(); ++i) names[i] = record.excluded_names[i].value();
+  return names;
+}
+
+void ExportTotals(FileSystem& files, DataOutput& out, ExportFormat format,
+                  const std::string& list_name) {
+  const std::vector<ExportRow> rows =
+      ExportRows(ReadPosterList(files, list_name), ReadExcludedNames(files));
+  out.Write(format == ExportFormat::kCsv ? CsvOf(rows) : JsonOf(rows));
+}
+
+}  // namespace tolvane

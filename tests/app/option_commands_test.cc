@@ -1,0 +1,84 @@
+// The commands of --preview and --export on the in-memory platform.
+#include <gtest/gtest.h>
+
+#include "app/board_lock.h"
+#include "app/export_command.h"
+#include "app/preview_command.h"
+#include "support/fake_platform.h"
+#include "support/png_image.h"
+#include "support/record_bytes.h"
+#include "update/update_journal.h"
+
+namespace tolvane {
+namespace {
+
+class StringOutput : public DataOutput {
+ public:
+  void Write(std::string_view data) override { bytes += data; }
+  std::string bytes;
+};
+
+class OptionCommandsTest : public ::testing::Test, public FakePlatform {
+ protected:
+  RunState run_;
+  StringOutput out_;
+};
+
+TEST_F(OptionCommandsTest, TheExportFinishesAStoppedUpdateFirstAndKeepsNoLock) {
+  files.Create("TOLVANE.DAT", PosterBytes("ANN", 1) + SentinelBytes());
+  {
+    // A committed journal that raised ANN's count to 5.
+    auto journal = files.Open(kJournalName, OpenMode::kCreate);
+    JournalWriter writer(*journal);
+    writer.AddPostCountBytes(PosterRecord::kSize - 3, std::string("\x05\x00", 2));
+    writer.Finish();
+  }
+  CommandLine command_line;
+  command_line.export_format = "csv";
+  RunExport(platform, run_, out_, command_line);
+  EXPECT_EQ(out_.bytes, "rank,name,count,excluded\r\n1,ANN,5,false\r\n");
+  EXPECT_FALSE(files.Exists(kJournalName));
+  EXPECT_EQ(run_.board_lock, nullptr);
+}
+
+TEST_F(OptionCommandsTest, AKeptCopyIsReadAsItIs) {
+  files.Create("TOLVANE.DAT", SentinelBytes());
+  files.Create("TOLVANE.JNL", "TOLVJNL1 torn");
+  files.MakeDirectory("history");
+  files.Create("history/TOLVANE-1997-03-07.DAT", PosterBytes("BOB", 4) + SentinelBytes());
+  CommandLine command_line;
+  command_line.export_format = "json";
+  command_line.export_from = "history/TOLVANE-1997-03-07.DAT";
+  files.lock_held_elsewhere = true;  // an update runs meanwhile: no waiting for it
+  RunExport(platform, run_, out_, command_line);
+  EXPECT_EQ(out_.bytes, "[\n{\"rank\":1,\"name\":\"BOB\",\"count\":4,\"excluded\":false}\n]\n");
+  EXPECT_TRUE(files.Exists("TOLVANE.JNL"));
+  EXPECT_EQ(clock.now, 0);
+}
+
+TEST_F(OptionCommandsTest, ThePreviewGoesToTheConsoleOrIntoItsFiles) {
+  files.Create("hello.txt", "@0E@yellow?");
+  CommandLine command_line;
+  command_line.preview = "hello.txt";
+  RunPreview(platform, command_line);
+  EXPECT_EQ(console.RowText(1), "@0E@yellow?") << "any other name is ANSI";
+
+  command_line.preview_type = "bbs";
+  RunPreview(platform, command_line);
+  EXPECT_EQ(console.RowText(1), "yellow?");
+  EXPECT_EQ(console.ColourAt(1, 1), colour::kYellow);
+
+  console.Clear();
+  command_line.png = "out/hello.png";
+  command_line.html = "hello.html";
+  files.MakeDirectory("out");
+  RunPreview(platform, command_line);
+  EXPECT_EQ(console.RowText(1), "") << "with files the console shows nothing";
+  const PngImage image = DecodePng(*files.Read("out/hello.png"));
+  EXPECT_EQ(image.width, 640);
+  EXPECT_EQ(image.height, 16);
+  EXPECT_NE(files.Read("hello.html")->find("<title>hello.txt</title>"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tolvane

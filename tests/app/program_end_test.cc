@@ -1,0 +1,37 @@
+#include "app/program_end.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+
+#include "platform/program_stop.h"
+
+namespace tolvane {
+namespace {
+
+TEST(ProgramEndTest, EveryWayTheJobsEndBecomesAnExitCodeAndOneReport) {
+  const struct {
+    std::function<void()> jobs;
+    int exit_code;
+    std::string report;
+  } kCases[] = {
+      {[] {}, 0, ""},
+      {[] { throw ProgramStop::End(0); }, 0, ""},
+      {[] { throw ProgramStop::RuntimeError(5, "opening X"); }, 5, "Runtime error 5 at opening X."},
+      {[] { throw ProgramStop::WithMessage(130, ""); }, 130, ""},
+      {[] { throw std::bad_alloc(); }, 8,
+       "Runtime error 8 at allocating memory (not enough memory)."},
+      {[] { throw std::logic_error("index out of range"); }, kInternalErrorExitCode,
+       "tolvane: internal error: index out of range"},
+      {[] { throw 42; }, kInternalErrorExitCode, "tolvane: internal error"},
+  };
+  for (const auto& c : kCases) {
+    ProgramEnd end = RunJobs(c.jobs);
+    EXPECT_EQ(end.exit_code, c.exit_code) << c.report;
+    EXPECT_EQ(end.report, c.report);
+  }
+}
+
+}  // namespace
+}  // namespace tolvane

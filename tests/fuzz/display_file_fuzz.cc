@@ -1,0 +1,45 @@
+// The display-file interpreter on arbitrary bytes: it never crashes or
+// hangs, a file cut into two pieces anywhere draws what it draws whole,
+// the canvas grows at most one row a byte beyond the first screen, and the
+// page made of it escapes every character (its only markup is the spans).
+#include <cstdint>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <string_view>
+
+#include "platform/bbs_terminal.h"
+#include "platform/canvas_html.h"
+#include "platform/canvas_png.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  // Byte 0: the kind; byte 1: where the file is cut; the rest: the file.
+  const auto kind = static_cast<tolvane::DisplayKind>(data[0] % 3);
+  const std::string_view file(reinterpret_cast<const char*>(data + 2), size - 2);
+  const size_t cut = std::min<size_t>(data[1], file.size());
+
+  tolvane::BbsTerminal whole(kind);
+  whole.Feed(file);
+  const tolvane::Canvas canvas = whole.Finish();
+  tolvane::BbsTerminal pieces(kind);
+  pieces.Feed(file.substr(0, cut));
+  pieces.Feed(file.substr(cut));
+  if (!(pieces.Finish() == canvas)) std::abort();
+  if (static_cast<size_t>(canvas.Rows()) > file.size() + 25) std::abort();
+
+  const std::string page = tolvane::CanvasHtml(canvas, file.substr(0, 16));
+  const size_t pre = page.find("<pre>");
+  const size_t end = page.rfind("</pre>");
+  if (pre == std::string::npos || end == std::string::npos || end < pre) std::abort();
+  static const std::regex kSpans("<span class=\"f[0-9]+ b[0-7]\">|</span>");
+  const std::string text = std::regex_replace(page.substr(pre + 5, end - pre - 5), kSpans, "");
+  if (text.find_first_of("<>") != std::string::npos) std::abort();
+  const size_t title = page.find("<title>");
+  const size_t title_end = page.find("</title>");
+  if (page.substr(title + 7, title_end - title - 7).find_first_of("<>") != std::string::npos) {
+    std::abort();
+  }
+  if (canvas.Rows() <= 64 && tolvane::CanvasPng(canvas).empty()) std::abort();
+  return 0;
+}
