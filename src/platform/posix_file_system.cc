@@ -280,22 +280,30 @@ int PosixFileSystem::TryRemove(const std::string& name) {
   return 0;
 }
 
+namespace {
+
+// The paths of a rename's two names; 0 or the DOS error.
+int ResolveRename(const std::string& from, const std::string& to, ResolvedPath* source,
+                  ResolvedPath* target) {
+  *source = ResolveCaseInsensitive(from);
+  if (source->error) return source->error;
+  if (!source->present) return dos::kFileNotFound;
+  *target = ResolveCaseInsensitive(to);
+  return target->error;
+}
+
+}  // namespace
+
 int PosixFileSystem::TryRename(const std::string& from, const std::string& to) {
-  ResolvedPath source = ResolveCaseInsensitive(from);
-  if (source.error) return source.error;
-  if (!source.present) return dos::kFileNotFound;
-  ResolvedPath target = ResolveCaseInsensitive(to);
-  if (target.error) return target.error;
+  ResolvedPath source, target;
+  if (int error = ResolveRename(from, to, &source, &target)) return error;
   if (rename(source.path.c_str(), target.path.c_str()) != 0) return Error(FileOperation::kOther);
   return 0;
 }
 
 int PosixFileSystem::TryRenameNew(const std::string& from, const std::string& to) {
-  ResolvedPath source = ResolveCaseInsensitive(from);
-  if (source.error) return source.error;
-  if (!source.present) return dos::kFileNotFound;
-  ResolvedPath target = ResolveCaseInsensitive(to);
-  if (target.error) return target.error;
+  ResolvedPath source, target;
+  if (int error = ResolveRename(from, to, &source, &target)) return error;
   if (target.present) return dos::kFileExists;
   if (renameat2(AT_FDCWD, source.path.c_str(), AT_FDCWD, target.path.c_str(), RENAME_NOREPLACE) ==
       0) {
