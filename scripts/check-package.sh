@@ -64,6 +64,12 @@ mkdir "$board/disp"
 grep -q 'NIGHT OWL... 7' "$board/disp/top10.asc" || fail "the published Top-10 lacks NIGHT OWL... 7"
 [ -s "$board/disp/top10.ANS" ] || fail "no ANSI display file was published"
 
+step "--preview --png with the console font of the recommended console-data"
+[ "$(dpkg-deb -f "$deb" Recommends)" = console-data ] || fail "the package does not recommend console-data"
+(cd "$board" && tolvane --preview disp/top10.ANS --png top10.png) || fail "tolvane --preview --png"
+[ "$(head -c 8 "$board/top10.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
+  fail "--png wrote no PNG"
+
 step "the nightly run as the crontab line has it, on a good and on a broken board"
 (cd / && tolvane --board="$board" /U >/dev/null) || fail "tolvane --board=$board /U"
 broken="$scratch/broken"

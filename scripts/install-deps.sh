@@ -3,23 +3,25 @@
 # are already there. Run as root or with sudo.
 #
 #   scripts/install-deps.sh             building the program (cmake, g++, make,
-#                                       libpng, the console font of console-data)
-#   scripts/install-deps.sh --tests     also the tests and benchmarks
+#                                       libpng, zlib)
+#   scripts/install-deps.sh --tests     also the tests and benchmarks (with the
+#                                       console font of console-data for --png)
 #   scripts/install-deps.sh --fuzz      also the fuzz targets (clang, libFuzzer)
 #   scripts/install-deps.sh --package   also building the Debian package
 #   scripts/install-deps.sh --package-check
-#                                       also checking it (lintian, man, systemd)
+#                                       also checking it (lintian, man, systemd,
+#                                       the console font)
 #
 # TOLVANE_FUZZ=1 and TOLVANE_BENCH=1 in the environment work as before
 # (the fuzz tools; hyperfine). apt's output goes to a log, which is shown
 # only when the installation fails.
 set -euo pipefail
 
-build=(cmake g++ make libpng-dev console-data)
-tests=(libgtest-dev libgmock-dev tmux strace util-linux time gawk chromium)
+build=(cmake g++ make libpng-dev zlib1g-dev)
+tests=(libgtest-dev libgmock-dev tmux strace util-linux time gawk chromium console-data clang-format)
 fuzz=(clang libclang-rt-14-dev)
 package=(dpkg-dev file)
-package_check=(lintian man-db groff-base systemd)
+package_check=(lintian man-db groff-base systemd console-data)
 
 packages=("${build[@]}")
 for option in "$@"; do
@@ -28,7 +30,7 @@ for option in "$@"; do
     --fuzz) packages+=("${fuzz[@]}") ;;
     --package) packages+=("${package[@]}") ;;
     --package-check) packages+=("${package[@]}" "${package_check[@]}") ;;
-    -h | --help) sed -n '2,15s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,17s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) echo "install-deps.sh: unknown option $option (try --help)" >&2; exit 64 ;;
   esac
 done

@@ -13,6 +13,8 @@ if [ "${1:-}" = "--sanitize" ]; then
   build=build-asan
   flags=(-DCMAKE_BUILD_TYPE=Debug -DTOLVANE_SANITIZE=ON -DTOLVANE_TESTS=ON)
 fi
+# CI sets TOLVANE_WERROR=ON: a warning then fails the build.
+flags+=(-DTOLVANE_WERROR="${TOLVANE_WERROR:-OFF}")
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S . -B "$build" "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$jobs"

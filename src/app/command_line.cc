@@ -31,11 +31,22 @@ struct Option {
   std::span<const std::string_view> choices = {};
   // Another option without which this one means nothing.
   std::string_view needs = {};
+  // A short form that takes its value as the next token ("-C DIR"), for
+  // scripts that give the directory as make and git take it. The token
+  // is taken off before anything reads a switch, so "/srv" stays a path.
+  std::string_view short_form = {};
 };
 
 constexpr Option kOptions[] = {
-    {"board", ValueForm::kEqualsOnly, "DIR", "work in the board directory DIR (one token)", nullptr,
-     &CommandLine::board},
+    {"board",
+     ValueForm::kEqualsOnly,
+     "DIR",
+     "work in the board directory DIR",
+     nullptr,
+     &CommandLine::board,
+     {},
+     {},
+     "-C"},
     {"preview", ValueForm::kNextOrEquals, "FILE", "show a display file as callers see it", nullptr,
      &CommandLine::preview},
     {"type", ValueForm::kNextOrEquals, "ans|bbs|asc", "the previewed file's type", nullptr,
@@ -79,6 +90,13 @@ const Option* FindOption(std::string_view name) {
   return nullptr;
 }
 
+const Option* FindShortForm(std::string_view token) {
+  for (const Option& option : kOptions) {
+    if (!option.short_form.empty() && option.short_form == token) return &option;
+  }
+  return nullptr;
+}
+
 bool IsGiven(const CommandLine& command_line, const Option& option) {
   return option.flag ? command_line.*option.flag : (command_line.*option.value).has_value();
 }
@@ -102,6 +120,15 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
   CommandLine command_line;
   for (size_t i = 0; i < tokens.size(); ++i) {
     const std::string& token = tokens[i];
+    if (const Option* option = FindShortForm(token)) {
+      if (IsGiven(command_line, *option)) return UsageError{Spelled(*option) + " is given twice"};
+      if (i + 1 == tokens.size() || tokens[i + 1].empty()) {
+        return UsageError{token + " needs its value: " + token + " " +
+                          std::string(option->value_name)};
+      }
+      command_line.*option->value = tokens[++i];
+      continue;
+    }
     if (!token.starts_with(kOptionPrefix)) {
       command_line.parameters.push_back(token);
       continue;
@@ -171,6 +198,9 @@ std::vector<std::string> OptionHelpLines() {
     if (option.form == ValueForm::kEqualsOnly) line += "=";
     if (option.form == ValueForm::kNextOrEquals) line += " ";
     line += option.value_name;
+    if (!option.short_form.empty()) {
+      line += ", " + std::string(option.short_form) + " " + std::string(option.value_name);
+    }
     line.resize(std::max(kHelpColumn, line.size() + 1), ' ');
     lines.push_back(line + std::string(option.help));
   }

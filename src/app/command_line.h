@@ -6,7 +6,8 @@
 // option may stand anywhere, and only once. A value option takes the next
 // token ("--preview FILE") or the text behind "=" ("--preview=FILE");
 // --board takes only the second form, since a separate "/srv/bbs" would
-// read as the switch /S to the front end. Anything else that begins with
+// read as the switch /S to the front end; its short form "-C DIR" takes
+// the next token, whatever it looks like. Anything else that begins with
 // "--" is an unknown option.
 // --preview and --export each run alone: without switches beside them and
 // not together.
@@ -28,7 +29,7 @@ inline constexpr int kUsageExitCode = 64;
 
 struct CommandLine {
   std::vector<std::string> parameters;       // what the front end and the door kit see, in order
-  std::optional<std::string> board;          // --board=DIR (one token only)
+  std::optional<std::string> board;          // --board=DIR or -C DIR
   bool help = false;                         // --help
   bool version = false;                      // --version
   std::optional<std::string> preview;        // --preview FILE

@@ -2,6 +2,7 @@
 // end, and owns the one place where every stop of the program ends: the
 // console is restored first, then the report goes to stderr and the exit
 // code is returned.
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -29,10 +30,19 @@ namespace {
 constexpr const char* kVersion = "tolvane " TOLVANE_VERSION;
 constexpr const char* kNothingToDo = "nothing to do: no parameter selects a job (/U /S /C /E /R)";
 
+// Flushes OUT. Text for standard output that could not be written ends
+// the run with 101, as a job's output would.
+int EndWritten(std::ostream& out, int exit_code) {
+  out.flush();
+  if (out || &out != &std::cout) return exit_code;
+  const tolvane::ProgramEnd lost = tolvane::CountLostOutput({exit_code, ""}, true);
+  std::cerr << lost.report << "\n";
+  return lost.exit_code;
+}
+
 int WriteLines(std::ostream& out, const std::vector<std::string>& lines, int exit_code) {
   for (const std::string& line : lines) out << line << "\n";
-  out.flush();
-  return exit_code;
+  return EndWritten(out, exit_code);
 }
 
 // A command line with parameters or a board, but nothing that acts on
@@ -56,6 +66,10 @@ void ChangeToBoard(tolvane::FileSystem& files, const std::string& board) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed pipe (tolvane /U | head -1) must not kill the run half-way
+  // through a commit: a write to it fails with EPIPE instead, which the
+  // console remembers.
+  std::signal(SIGPIPE, SIG_IGN);
   auto parsed = tolvane::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (const auto* error = std::get_if<tolvane::UsageError>(&parsed)) {
     return WriteLines(std::cerr, tolvane::UsageErrorLines(error->fault), tolvane::kUsageExitCode);
@@ -67,7 +81,7 @@ int main(int argc, char** argv) {
   if (command_line.help) return WriteLines(std::cout, tolvane::HelpLines(), 0);
   if (command_line.version) {
     std::cout << kVersion << "\n";
-    return 0;
+    return EndWritten(std::cout, 0);
   }
   std::vector<std::string> parameters;
   for (const std::string& parameter : command_line.parameters) {
@@ -98,8 +112,10 @@ int main(int argc, char** argv) {
         tolvane::RunFrontEnd(platform, *run, parameters);
       }
     });
+    console->Finish();  // the last output is written (and the terminal given back) first
+    end = tolvane::CountLostOutput(std::move(end), console->OutputLost());
     notices = files.TakeNotices();
-  }  // the console restores the terminal here, before the report is written
+  }
   for (const std::string& notice : notices) std::cerr << tolvane::Cp437ToUtf8(notice) << "\n";
   if (!end.report.empty()) std::cerr << tolvane::Cp437ToUtf8(end.report) << std::endl;
   return end.exit_code;

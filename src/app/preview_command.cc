@@ -4,6 +4,7 @@
 #include "platform/canvas_console.h"
 #include "platform/canvas_html.h"
 #include "platform/canvas_png.h"
+#include "platform/console_font.h"
 
 namespace tolvane {
 namespace {
@@ -20,7 +21,10 @@ void RunPreview(Platform& platform, const CommandLine& command_line) {
       command_line.preview_type ? DisplayKindNamed(*command_line.preview_type) : std::nullopt;
   const Canvas canvas = DrawDisplayFile(*platform.files.Open(name, OpenMode::kRead),
                                         named.value_or(DisplayKindForName(name)));
-  if (command_line.png) Replace(platform.files, *command_line.png, CanvasPng(canvas));
+  if (command_line.png) {
+    const Cp437Font font = ReadConsoleFont(platform.files);
+    Replace(platform.files, *command_line.png, CanvasPng(canvas, font));
+  }
   if (command_line.html) {
     Replace(platform.files, *command_line.html, CanvasHtml(canvas, BaseName(name)));
   }

@@ -6,8 +6,12 @@
 // page is written instead, each replacing its file in one step, and the
 // console shows nothing.
 //
-// Failures: a FILE that cannot be opened or read, and an output that
-// cannot be written, stop with the run-time error report.
+// Only the picture needs the console font (platform/console_font.h),
+// read from its fixed place before either file is written.
+//
+// Failures: a FILE or a font that cannot be opened or read, a font that
+// is not a full 8 by 16 CP437 font (13), and an output that cannot be
+// written, stop with the run-time error report.
 #pragma once
 
 #include "app/command_line.h"

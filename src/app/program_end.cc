@@ -22,4 +22,11 @@ ProgramEnd RunJobs(const std::function<void()>& jobs) {
   }
 }
 
+ProgramEnd CountLostOutput(ProgramEnd end, bool output_lost) {
+  if (!output_lost || end.exit_code != 0) return end;
+  return {dos::kDiskWrite,
+          "tolvane: the program's messages could not all be written to standard output; "
+          "the jobs ran to their end"};
+}
+
 }  // namespace tolvane

@@ -21,4 +21,10 @@ struct ProgramEnd {
 // Runs JOBS and catches whatever ends them.
 ProgramEnd RunJobs(const std::function<void()>& jobs);
 
+// The program's own text that could not be written (a closed pipe, a
+// full disk) does not stop the jobs; once they have ended, with the
+// board's files consistent, it turns an ordinary end into exit code 101
+// with one line for stderr. Any other end keeps its own code and report.
+ProgramEnd CountLostOutput(ProgramEnd end, bool output_lost);
+
 }  // namespace tolvane

@@ -126,7 +126,7 @@ void AskResetDays(Console& console, RunState& run) {
                 "Tolvane will automatically reset after X amount of days.  You specify");
     WriteLineAt(console, kInside, 3, "the amount of days X should be.");
     Prompt(console, "Autoreset Tolvane after how many days (0 = no autoreset) : ", false);
-    days = ReadNumber(console);
+    days = ReadDayCount(console);
     if (days) break;
     ClearRows(console, kMessageRow, kMessageRow);
     WriteLineAt(console, kInside, kMessageRow, "Not a Valid number... please choose another");

@@ -129,7 +129,7 @@ void EditResetDays(Console& console, RunState& run) {
   std::optional<int16_t> days;
   for (;;) {
     console.Write("Reset Tolvane after how many days (0 = no autoreset) : ");
-    days = ReadNumber(console);
+    days = ReadDayCount(console);
     if (days) break;
     console.WriteLine("Not a Valid number... please choose another");
   }

@@ -23,7 +23,19 @@ bool IsBlankLine(std::string_view line) {
   return true;
 }
 
-std::optional<int16_t> ParseNumber(std::string_view line) {
+namespace {
+
+// The number form waits past empty and blank lines.
+std::string ReadAnsweredLine(Console& console) {
+  for (;;) {
+    std::string line = console.ReadLine();
+    if (!IsBlankLine(line)) return line;
+  }
+}
+
+}  // namespace
+
+std::optional<int32_t> ParseWholeNumber(std::string_view line) {
   size_t start = 0;
   while (start < line.size() && IsBlank(line[start])) ++start;
   size_t end = start;
@@ -48,14 +60,27 @@ std::optional<int16_t> ParseNumber(std::string_view line) {
   }
   const int64_t value = negative ? -magnitude : magnitude;
   if (value > std::numeric_limits<int32_t>::max()) return std::nullopt;
-  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(value) & 0xFFFF));
+  return static_cast<int32_t>(value);
+}
+
+std::optional<int16_t> ParseNumber(std::string_view line) {
+  const std::optional<int32_t> value = ParseWholeNumber(line);
+  if (!value) return std::nullopt;
+  return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(*value) & 0xFFFF));
+}
+
+std::optional<int16_t> ParseDayCount(std::string_view line) {
+  const std::optional<int32_t> value = ParseWholeNumber(line);
+  if (!value || *value < 0 || *value > std::numeric_limits<int16_t>::max()) return std::nullopt;
+  return static_cast<int16_t>(*value);
 }
 
 std::optional<int16_t> ReadNumber(Console& console) {
-  for (;;) {
-    const std::string line = console.ReadLine();
-    if (!IsBlankLine(line)) return ParseNumber(line);
-  }
+  return ParseNumber(ReadAnsweredLine(console));
+}
+
+std::optional<int16_t> ReadDayCount(Console& console) {
+  return ParseDayCount(ReadAnsweredLine(console));
 }
 
 std::string ReadText(Console& console, size_t capacity) {

@@ -32,7 +32,14 @@ void PosterRanking::Add(std::string_view name_line, std::string_view count_line)
   int16_t count = ParseCount(count_line);
   if (count == 0 || Excludes(name_line)) return;
   const size_t offset = text_.size();
-  text_.append(name_line).append("... ").append(count_line);
+  text_.append(name_line);
+  // The name goes into a file that every caller's terminal shows: a
+  // control byte in it (ESC above all, which starts an ANSI sequence)
+  // could redraw the caller's screen, so it is written as a blank.
+  std::replace_if(
+      text_.begin() + static_cast<std::ptrdiff_t>(offset), text_.end(),
+      [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }, ' ');
+  text_.append("... ").append(count_line);
   if (text_.size() - offset > kMaxLineLength) text_.resize(offset + kMaxLineLength);
   ranked_.push_back({offset, static_cast<uint16_t>(text_.size() - offset), count, added});
   sorted_ = false;

@@ -21,6 +21,8 @@ class PosterRanking {
   // count line is a count from 1 to 32767 in plain decimal ("7", not
   // "07", " 7" or "+7") and no excluded name begins the name line (letter
   // case counts; SYSOP keeps off SYSOP and SYSOPS, not sysop or SYS).
+  // In the ranking list, and so in every display file, each byte of the
+  // name below 32 or 127 is a blank.
   void Add(std::string_view name_line, std::string_view count_line);
 
   // The ranking list: one line per ranked poster, "NAME... COUNT", cut at

@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/cp437_font.h"
 #include "platform/pc_palette.h"
 
 namespace tolvane {
@@ -39,10 +38,11 @@ void Flush(png_structp) {}
 
 // One row of pixels of canvas row ROW at glyph line LINE, two pixels a
 // byte, the left one in the high half.
-void PixelRow(const Canvas& canvas, int row, int line, std::vector<png_byte>& pixels) {
+void PixelRow(const Canvas& canvas, const Cp437Font& font, int row, int line,
+              std::vector<png_byte>& pixels) {
   for (int column = 1; column <= Canvas::kColumns; ++column) {
     const ScreenCell cell = canvas.Cell(column, row);
-    const std::uint8_t bits = kCp437Font[cell.byte][static_cast<size_t>(line)];
+    const std::uint8_t bits = font[cell.byte][static_cast<size_t>(line)];
     const int foreground = cell.foreground & 0x0F;
     const int background = cell.background & 0x07;
     for (int x = 0; x < kGlyphWidth; x += 2) {
@@ -56,8 +56,8 @@ void PixelRow(const Canvas& canvas, int row, int line, std::vector<png_byte>& pi
 
 // Everything between libpng's setjmp and its end, with no object that a
 // longjmp out of libpng would have to destroy. False when libpng failed.
-bool WriteImage(png_structp png, png_infop info, const Canvas& canvas, int rows,
-                std::vector<png_byte>& pixels) {
+bool WriteImage(png_structp png, png_infop info, const Canvas& canvas, const Cp437Font& font,
+                int rows, std::vector<png_byte>& pixels) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, kWidth, static_cast<png_uint_32>(rows * kGlyphHeight), kBitsPerPixel,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -70,7 +70,7 @@ bool WriteImage(png_structp png, png_infop info, const Canvas& canvas, int rows,
   png_write_info(png, info);
   for (int row = 1; row <= rows; ++row) {
     for (int line = 0; line < kGlyphHeight; ++line) {
-      PixelRow(canvas, row, line, pixels);
+      PixelRow(canvas, font, row, line, pixels);
       png_write_row(png, pixels.data());
     }
   }
@@ -80,7 +80,7 @@ bool WriteImage(png_structp png, png_infop info, const Canvas& canvas, int rows,
 
 }  // namespace
 
-std::string CanvasPng(const Canvas& canvas) {
+std::string CanvasPng(const Canvas& canvas, const Cp437Font& font) {
   // A PNG has at least one row of pixels.
   const int rows = std::max(canvas.Rows(), 1);
   if (rows > static_cast<int>(PNG_UINT_31_MAX / kGlyphHeight)) throw std::bad_alloc();
@@ -96,7 +96,7 @@ std::string CanvasPng(const Canvas& canvas) {
   // libpng refuses pictures more than a million pixels tall unless told.
   png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
   png_set_write_fn(png, &output, AppendBytes, Flush);
-  const bool written = WriteImage(png, info, canvas, rows, pixels);
+  const bool written = WriteImage(png, info, canvas, font, rows, pixels);
   png_destroy_write_struct(&png, &info);
   if (output.out_of_memory) throw std::bad_alloc();
   if (!written) throw std::runtime_error("libpng could not encode the picture");

@@ -1,5 +1,5 @@
-// The canvas as a PNG picture: 8 pixels per column and 16 per row in the
-// PC's CP437 font (cp437_font.h), each cell in its text and background
+// The canvas as a PNG picture: 8 pixels per column and 16 per row in a
+// CP437 font (console_font.h), each cell in its text and background
 // colour from the VGA palette. Blinking text is drawn steady. A canvas
 // with nothing drawn gives one blank row.
 #pragma once
@@ -7,11 +7,12 @@
 #include <string>
 
 #include "platform/canvas.h"
+#include "platform/console_font.h"
 
 namespace tolvane {
 
 // The bytes of the PNG file: a 16-colour palette image, 640 pixels wide.
 // Throws std::bad_alloc when memory runs out.
-std::string CanvasPng(const Canvas& canvas);
+std::string CanvasPng(const Canvas& canvas, const Cp437Font& font);
 
 }  // namespace tolvane

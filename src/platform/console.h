@@ -72,6 +72,13 @@ class Console {
   // goes to stderr. Never throws. Output after it is not shown.
   virtual void Finish() {}
 
+  // True once some of the program's own text could not be written (a
+  // closed pipe, a full disk, a terminal gone). A failed write never
+  // stops the program: a run must not stop half-way through a commit or
+  // a publish for its messages. Output is dropped from then on, and the
+  // top level ends an otherwise good run with exit code 101.
+  virtual bool OutputLost() const { return false; }
+
   // False in plain mode, which writes only text: drawings that live by
   // cursor moves and colours (the ranking indicator) are left out there.
   virtual bool ShowsScreen() const { return true; }

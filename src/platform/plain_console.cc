@@ -57,13 +57,14 @@ void PlainConsole::Write(std::string_view text) {
     }
   }
   out_ << out;
+  if (!out_) lost_ = true;
 }
 
 void PlainConsole::NewLine() { Write("\n"); }
 
 void PlainConsole::Flush() {
   out_.flush();
-  if (!out_) throw ProgramStop::RuntimeError(dos::kDiskWrite, "writing to standard output");
+  if (!out_) lost_ = true;
 }
 
 std::string PlainConsole::NextLineOrStop() {
@@ -97,9 +98,6 @@ void PlainConsole::Pause(int milliseconds) {
   clock_.Sleep(milliseconds);
 }
 
-void PlainConsole::Finish() {
-  // Never throws: a write failing this late is left in the stream state.
-  out_.flush();
-}
+void PlainConsole::Finish() { Flush(); }
 
 }  // namespace tolvane

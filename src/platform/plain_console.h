@@ -17,7 +17,7 @@
 // ProgramStop::WithMessage(1, kInputEndedMessage).
 //
 // Output is flushed before every read and pause and by Finish(); a
-// failed write throws ProgramStop::RuntimeError(101).
+// failed write is remembered (OutputLost) and the run goes on.
 #pragma once
 
 #include <istream>
@@ -54,6 +54,7 @@ class PlainConsole : public Console {
   void Pause(int milliseconds) override;
   void Beep() override {}
   void Finish() override;
+  bool OutputLost() const override { return lost_; }
 
  private:
   std::string NextLineOrStop();
@@ -69,6 +70,7 @@ class PlainConsole : public Console {
   int row_ = 1;
   int window_top_ = 1;
   int window_bottom_ = kScreenRows;
+  bool lost_ = false;
 };
 
 }  // namespace tolvane

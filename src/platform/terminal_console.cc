@@ -8,8 +8,6 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/program_stop.h"
-
 namespace tolvane {
 namespace {
 
@@ -138,7 +136,7 @@ void TerminalConsole::Send(const std::string& bytes) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       broken_ = true;
-      throw ProgramStop::RuntimeError(dos::kDiskWrite, "writing to the terminal");
+      return;
     }
     sent += static_cast<size_t>(n);
   }

@@ -8,7 +8,8 @@
 // reader turns it into a ProgramStop with exit code 130), and SIGTERM,
 // SIGHUP, SIGINT or SIGQUIT, whose handler puts the saved terminal
 // settings back and then lets the signal end the program as usual. A
-// failed write to the terminal throws ProgramStop::RuntimeError(101).
+// failed write to the terminal is remembered (OutputLost) and nothing
+// more is drawn; the run goes on.
 #pragma once
 
 #include <termios.h>
@@ -40,6 +41,7 @@ class TerminalConsole : private TerminalConsoleInput, public ModelConsole {
   TerminalConsole& operator=(const TerminalConsole&) = delete;
 
   void Finish() override;
+  bool OutputLost() const override { return broken_; }
 
  private:
   TerminalConsole(int in_fd, int out_fd, Clock& clock, const termios& saved);

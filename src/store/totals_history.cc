@@ -44,11 +44,14 @@ void CopyInto(File& from, File& to) {
 }  // namespace
 
 std::string HistoryCopyName(const Date& date, int n) {
-  char name[48];
-  std::snprintf(name, sizeof name, "TOLVANE-%04d-%02d-%02d", date.year, date.month, date.day);
-  std::string copy = name;
-  if (n > 1) copy += "-" + std::to_string(n);
-  return InHistory(copy + ".DAT");
+  char name[64];
+  if (n > 1) {
+    std::snprintf(name, sizeof name, "TOLVANE-%04d-%02d-%02d-%d.DAT", date.year, date.month,
+                  date.day, n);
+  } else {
+    std::snprintf(name, sizeof name, "TOLVANE-%04d-%02d-%02d.DAT", date.year, date.month, date.day);
+  }
+  return InHistory(name);
 }
 
 void KeepTotalsCopy(FileSystem& files, Clock& clock, File& totals) {

@@ -21,7 +21,10 @@ void AdvanceDayCounter(Platform& platform, RunState& run) {
       // The stored field is 16 bits; it wraps as it always has.
       settings.day_counter = static_cast<int16_t>(static_cast<uint16_t>(settings.day_counter) + 1);
     }
-    if (settings.reset_days != 0 && settings.day_counter > settings.reset_days) {
+    // A negative ResetDays (a hand-edited file, or one stored before /C
+    // kept to 0..32767) means no automatic reset, as 0 does: read as it
+    // stands it would empty the totals on every new day.
+    if (settings.reset_days > 0 && settings.day_counter > settings.reset_days) {
       CloseSettings(run);
       ResetTotals(platform, run, &today);
     }

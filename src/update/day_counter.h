@@ -16,9 +16,9 @@ namespace tolvane {
 std::string DateText(const Date& date);
 
 // With SYSOP.DAT open: loads the settings; on a new date advances
-// DayCounter when ResetDays is positive and, when ResetDays is not 0 and
-// DayCounter exceeds it (both signed 16-bit), runs the reset job, which
-// sets DayCounter to 1; then stores today's date. SYSOP.DAT stays open
+// DayCounter when ResetDays is positive and, when DayCounter then exceeds
+// it (both signed 16-bit), runs the reset job, which sets DayCounter to
+// 1; then stores today's date. ResetDays 0 or below never resets. SYSOP.DAT stays open
 // and the in-memory record equals what was stored.
 void AdvanceDayCounter(Platform& platform, RunState& run);
 

@@ -24,7 +24,7 @@ std::pair<uint64_t, uint64_t> WriteLog(File& log, File& scratch, bool marker_fir
   uint64_t copy_from = 0;
   bool more = true;
   while ((more = reader.Next(&line)) && (!end || line.start < *end)) {
-    if (!(drop_marker_lines && line.BeginsWithMarker())) writer.WriteLine(line.text);
+    if (!(drop_marker_lines && line.IsMarker())) writer.WriteLine(line.text);
     copy_from = line.end;
   }
   if (!more) copy_from = reader.complete_end();
@@ -41,7 +41,6 @@ void LogIntake::StartSurvey() {
   reader_ = std::make_unique<LogLineReader>(*log_);
   all_written_as_read_ = true;
   marker_lines_ = 0;
-  first_marker_.reset();
   start_.reset();
   start_is_end_marker_ = false;
   unmarked_ = false;
@@ -49,15 +48,14 @@ void LogIntake::StartSurvey() {
 
 void LogIntake::Survey(const LogLine& line) {
   if (!line.WrittenAsRead()) all_written_as_read_ = false;
-  if (line.BeginsWithMarker()) {
-    ++marker_lines_;
-    if (!first_marker_) first_marker_ = Span{line.start, line.end};
-  }
+  const bool marker = line.IsMarker();
+  if (marker) ++marker_lines_;
   if (start_) {
-    (*take_)(line.text);
-  } else if (line.IsEndMarker()) {
+    // An extra marker is no line of the door's: nobody's name or action.
+    if (!marker) (*take_)(line.text);
+  } else if (marker) {
     start_ = Span{line.start, line.end};
-    start_is_end_marker_ = true;
+    start_is_end_marker_ = line.IsEndMarker();
     if (take_) StartHarvest();
   }
 }
@@ -72,7 +70,7 @@ void LogIntake::EnsureEndMarker() {
   LogLine line;
   while (reader_->Next(&line)) {
     Survey(line);
-    if (line.BeginsWithMarker()) return;  // marked; the harvest reads on from here
+    if (line.IsMarker()) return;  // marked; the harvest reads on from here
   }
   // No marker: the whole log is new.
   StartSurvey();
@@ -122,17 +120,6 @@ void LogIntake::Harvest(const std::function<void(std::string_view)>& take,
   while (reader_->Next(&line)) Survey(line);
   harvest_end_ = reader_->complete_end();
   text_end_ = reader_->text_end();
-  if (start_ || !first_marker_) {
-    take_ = nullptr;
-    preceding_ = nullptr;
-    return;
-  }
-  // No line is exactly the EndMarker: harvest behind the first line that
-  // begins with the marker character, up to where the pass ended.
-  start_ = first_marker_;
-  StartHarvest();
-  LogLineReader again(*log_, start_->end);
-  while (again.Next(&line) && line.start < harvest_end_) take(line.text);
   take_ = nullptr;
   preceding_ = nullptr;
 }

@@ -7,10 +7,14 @@
 // byte of it: an incomplete last line, and everything from a 0x1A byte
 // on, stay behind the marker for a later run.
 //
-// Where the harvest starts: behind the first line that is exactly the
-// EndMarker; when no line is, but a line begins with the marker
-// character, behind the first such line; in an unmarked log, at its
-// first line. The lines in front of the start are handed over too, last
+// Marker lines: the marker character alone, or followed by blanks only
+// (IsMarkerLine). Every other line is the door's, whatever its first
+// character, and is kept and counted like any other: a caller's handle
+// may begin with "»".
+//
+// Where the harvest starts: behind the first marker line; in an unmarked
+// log, at its first line. Further marker lines in the harvest are handed
+// to nobody. The lines in front of the start are handed over too, last
 // first, so the tally can go on with the caller named last.
 //
 // How the marker moves (the commit carries it out, update_commit.h): when
@@ -20,9 +24,8 @@
 // ("»" CR LF and the lines become the lines and "»" CR LF), so the log
 // keeps its file and its length and a door holding it open loses
 // nothing. Any other log is written anew through MOTLEY.NEW: every line
-// that does not begin with the marker character, cut to 255 characters
-// and CR LF-ended, then the EndMarker, then the bytes behind the harvest
-// as they are.
+// that is not a marker line, cut to 255 characters and CR LF-ended, then
+// the EndMarker, then the bytes behind the harvest as they are.
 #pragma once
 
 #include <cstdint>
@@ -64,8 +67,8 @@ class LogIntake {
 
   explicit LogIntake(FileSystem& files) : files_(files) {}
 
-  // Does nothing when the log does not exist. Reads until a line begins
-  // with the marker character. When none does, the whole log is new: its
+  // Does nothing when the log does not exist. Reads until a marker line.
+  // When there is none, the whole log is new: its
   // lines are harvested from the first on, and the marker goes behind
   // them in the one rewrite the commit makes. A run that stops before it
   // harvests calls MarkIfUnmarked, which gives the log its marker in
@@ -106,8 +109,7 @@ class LogIntake {
   // What the pass has seen so far.
   bool all_written_as_read_ = true;
   uint64_t marker_lines_ = 0;
-  std::optional<Span> first_marker_;  // the first line beginning with the marker character
-  std::optional<Span> start_;         // the line the harvest starts behind
+  std::optional<Span> start_;  // the marker line the harvest starts behind
   bool start_is_end_marker_ = false;
   bool unmarked_ = false;  // the harvest starts in front of the first line
   uint64_t harvest_end_ = 0;

@@ -79,7 +79,7 @@ bool LogLineReader::EndOfText(LogLine* line, bool pending_cr) {
   KeepSegment(position_);
   complete_end_ = line_start_;
   const bool has_tail = pending_cr || line_length_ > 0;
-  if (has_tail && !kept_.empty() && kept_[0] == kMarkerCharacter) {
+  if (has_tail && IsMarkerLine(kept_)) {
     // A marker without its line end is a line all the same.
     line->start = line_start_;
     line->end = text_end_;

@@ -10,8 +10,8 @@
 // end follows it, or only a CR at the file's physical end (its LF may be
 // on the way): the title door may be half-way through writing it. Such a
 // line is left to the next run; the one exception is a last line that
-// begins with the marker character, which the door never writes: it is
-// a marker that lost its line end, and is handed out with kNone.
+// is a marker line (below): it is a marker that lost its line end, and is
+// handed out with kNone.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,14 @@ namespace tolvane {
 
 inline constexpr char kMarkerCharacter = static_cast<char>(0xAF);
 
+// A marker line is the marker character alone, or followed by nothing but
+// blanks. Any other line is the door's, whatever its first character: a
+// caller's handle may begin with the marker character ("»SHADOW«").
+inline bool IsMarkerLine(std::string_view text) {
+  return !text.empty() && text[0] == kMarkerCharacter &&
+         text.find_first_not_of(' ', 1) == std::string_view::npos;
+}
+
 enum class LineEnd { kCrLf, kCr, kLf, kNone };
 
 struct LogLine {
@@ -33,7 +41,8 @@ struct LogLine {
   uint64_t length = 0;    // characters in front of the line end, uncut
   LineEnd ending = LineEnd::kCrLf;
 
-  bool BeginsWithMarker() const { return !text.empty() && text[0] == kMarkerCharacter; }
+  bool IsMarker() const { return IsMarkerLine(text); }
+  // Exactly the EndMarker, as the program writes it.
   bool IsEndMarker() const { return text.size() == 1 && text[0] == kMarkerCharacter; }
   // True when a rewrite of the log gives the line back byte for byte.
   bool WrittenAsRead() const { return ending == LineEnd::kCrLf && length <= 255; }

@@ -163,25 +163,23 @@ BlockPass BlockPassFor(PlainLinePass::Bytes bytes) {
   return SkipPlainBlocks<ByteByByte>;
 }
 
-// Line by line from P, a line's start: the start of the first line that is
-// not plain (with *FOUND set), or of the first line without its LF in
-// front of END.
-const char* SkipPlainLinesInTurn(const char* p, const char* end, bool* found) {
-  *found = false;
-  for (;;) {
-    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    if (!lf) return p;
-    const size_t length = static_cast<size_t>(lf - p);  // the CR included
-    const bool plain = length >= 1 && lf[-1] == '\r' && length - 1 <= kMaxLineLength &&
-                       (length == 1 || p[0] != kMarkerCharacter) &&
-                       !std::memchr(p, '\r', length - 1) &&
-                       !std::memchr(p, kEndOfFileByte, length - 1);
-    if (!plain) {
-      *found = true;
-      return p;
-    }
-    p = lf + 1;
+// Behind the line at P when it is plain and ends in front of END. P when
+// it is not plain (with *NOT_PLAIN set) or has no LF in front of END. The
+// block pass stops at every line that begins with the marker character;
+// here it is told whether the line is a marker or a caller's "»SHADOW«".
+const char* StepOverPlainLine(const char* p, const char* end, bool* not_plain) {
+  const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+  if (!lf) return p;
+  const size_t length = static_cast<size_t>(lf - p);  // the CR included
+  const bool plain = length >= 1 && lf[-1] == '\r' && length - 1 <= kMaxLineLength &&
+                     !IsMarkerLine(std::string_view(p, length - 1)) &&
+                     !std::memchr(p, '\r', length - 1) &&
+                     !std::memchr(p, kEndOfFileByte, length - 1);
+  if (!plain) {
+    *not_plain = true;
+    return p;
   }
+  return lf + 1;
 }
 
 }  // namespace
@@ -205,7 +203,14 @@ uint64_t SkipPlainLines(File& file, uint64_t start, const PlainLinePass& pass) {
     const char* const base = buffer.data();
     const char* const end = base + got;
     bool found = false;
-    const char* p = SkipPlainLinesInTurn(blocks(base, end), end, &found);
+    const char* p = base;
+    // In blocks while they pass, over a line on its own where one fails.
+    for (;;) {
+      p = blocks(p, end);
+      const char* next = StepOverPlainLine(p, end, &found);
+      if (next == p) break;
+      p = next;
+    }
     line_start += static_cast<uint64_t>(p - base);
     // A read that was not full ends the file.
     if (found || got < chunk || p == base) return line_start;

@@ -23,8 +23,8 @@ struct PlainLinePass {
 
 // The offset of the first line from START on that is not plain, or of the
 // bytes behind the last complete line. A plain line is CR LF-ended, at most
-// 255 characters, does not begin with the marker character and holds no
-// CR, LF or 0x1A. START must be where a line begins.
+// 255 characters, is no marker line (log_line_reader.h) and holds no CR,
+// LF or 0x1A. START must be where a line begins.
 uint64_t SkipPlainLines(File& file, uint64_t start, const PlainLinePass& pass = {});
 
 // True when the processor can run BYTES.

@@ -15,7 +15,8 @@
 // /S for setup"); MOTLEY.LOG missing ("error finding MOTLEY.LOG"); the
 // display chain, which ends the program itself. A run that finds a file
 // missing has counted nothing, so it ends with exit code 2 and a line
-// for stderr that a nightly run's log shows. With no display type configured (DisplayExt neither ".BBS" nor
+// for stderr that a nightly run's log shows. With no display type configured (DisplayExt neither
+// ".BBS" nor
 // ".ANS", case included) the job returns.
 #pragma once
 

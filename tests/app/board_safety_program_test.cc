@@ -87,7 +87,7 @@ class SafetyBoard : public TempBoard {
   }
 
   ProgramResult RunAsOtherUser(const std::vector<std::string>& args) const {
-    return RunTolvane(path(), args, "",
+    return RunTolvane(path(), args, "", Stdout::kFile,
                       {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
   }
 

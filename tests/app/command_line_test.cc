@@ -20,6 +20,10 @@ TEST(CommandLineTest, OptionsComeOffAndTheParametersStayInOrder) {
   EXPECT_EQ(line.board, "/srv/bbs");
   EXPECT_FALSE(line.help);
 
+  CommandLine short_form = Parsed({"-C", "/srv/bbs", "/U"});
+  EXPECT_EQ(short_form.board, "/srv/bbs") << "the directory is a value, never the switch /S";
+  EXPECT_EQ(short_form.parameters, (std::vector<std::string>{"/U"}));
+
   CommandLine preview =
       Parsed({"--preview", "hello1.ans", "--type=asc", "--png", "a.png", "--html=b=c.html"});
   EXPECT_TRUE(preview.parameters.empty());
@@ -47,6 +51,8 @@ TEST(CommandLineTest, FaultsAreUsageErrorsThatNameThem) {
       {{"--board="}, "--board needs its value in the same token: --board=DIR"},
       {{"--board", "/srv/bbs", "/U"}, "--board needs its value in the same token: --board=DIR"},
       {{"--board=a", "/U", "--board=b"}, "--board is given twice"},
+      {{"-C", "a", "--board=b"}, "--board is given twice"},
+      {{"/U", "-C"}, "-C needs its value: -C DIR"},
       {{"--help", "--help"}, "--help is given twice"},
       {{"--frob", "/U"}, "unknown option --frob"},
       {{"--frob=1"}, "unknown option --frob"},
@@ -82,7 +88,7 @@ TEST(CommandLineTest, UsageErrorAndHelpLines) {
   EXPECT_EQ(lines[5], "Tolvane /S - Setup");
 
   std::vector<std::string> help = OptionHelpLines();
-  EXPECT_EQ(help.front(), "  --board=DIR             work in the board directory DIR (one token)");
+  EXPECT_EQ(help.front(), "  --board=DIR, -C DIR     work in the board directory DIR");
   EXPECT_EQ(help.back(), "  --version               show the version");
 }
 

@@ -4,8 +4,11 @@
 #include "app/board_lock.h"
 #include "app/export_command.h"
 #include "app/preview_command.h"
+#include "app/program_end.h"
+#include "platform/console_font.h"
 #include "support/fake_platform.h"
 #include "support/png_image.h"
+#include "support/program_runner.h"
 #include "support/record_bytes.h"
 #include "update/update_journal.h"
 
@@ -69,6 +72,8 @@ TEST_F(OptionCommandsTest, ThePreviewGoesToTheConsoleOrIntoItsFiles) {
   EXPECT_EQ(console.ColourAt(1, 1), colour::kYellow);
 
   console.Clear();
+  files.MakeDirectory(DirectoryPart(kConsoleFontPath));
+  files.Create(kConsoleFontPath, ReadBytes(kConsoleFontPath));
   command_line.png = "out/hello.png";
   command_line.html = "hello.html";
   files.MakeDirectory("out");
@@ -78,6 +83,27 @@ TEST_F(OptionCommandsTest, ThePreviewGoesToTheConsoleOrIntoItsFiles) {
   EXPECT_EQ(image.width, 640);
   EXPECT_EQ(image.height, 16);
   EXPECT_NE(files.Read("hello.html")->find("<title>hello.txt</title>"), std::string::npos);
+}
+
+TEST_F(OptionCommandsTest, OnlyThePictureNeedsTheFont) {
+  files.Create("hello.ans", "hello");
+  files.MakeDirectory(DirectoryPart(kConsoleFontPath));  // the font's package is not installed
+  CommandLine command_line;
+  command_line.preview = "hello.ans";
+  command_line.html = "hello.html";
+  EXPECT_EQ(RunJobs([&] { RunPreview(platform, command_line); }).exit_code, 0);
+  EXPECT_EQ(console.RowText(1), "");
+  command_line.html.reset();
+  EXPECT_EQ(RunJobs([&] { RunPreview(platform, command_line); }).exit_code, 0);
+  EXPECT_EQ(console.RowText(1), "hello");
+
+  command_line.png = "hello.png";
+  command_line.html = "page.html";
+  const ProgramEnd end = RunJobs([&] { RunPreview(platform, command_line); });
+  EXPECT_EQ(end.exit_code, 2);
+  EXPECT_EQ(end.report, "Runtime error 2 at opening /usr/share/consolefonts/default8x16.psf.gz.");
+  EXPECT_FALSE(files.Exists("hello.png"));
+  EXPECT_FALSE(files.Exists("page.html"));
 }
 
 }  // namespace

@@ -33,5 +33,15 @@ TEST(ProgramEndTest, EveryWayTheJobsEndBecomesAnExitCodeAndOneReport) {
   }
 }
 
+TEST(ProgramEndTest, LostOutputTurnsOnlyAnOrdinaryEndInto101) {
+  EXPECT_EQ(CountLostOutput({0, ""}, false).exit_code, 0);
+  const ProgramEnd lost = CountLostOutput({0, ""}, true);
+  EXPECT_EQ(lost.exit_code, 101);
+  EXPECT_EQ(lost.report.rfind("tolvane: ", 0), 0u);
+  const ProgramEnd stopped = CountLostOutput({2, "Runtime error 2 at opening X."}, true);
+  EXPECT_EQ(stopped.exit_code, 2);
+  EXPECT_EQ(stopped.report, "Runtime error 2 at opening X.");
+}
+
 }  // namespace
 }  // namespace tolvane

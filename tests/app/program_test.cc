@@ -24,7 +24,7 @@ TEST(ProgramTest, UsageScreensHelpAndVersion) {
   ProgramResult help = board.Run({"--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.out.rfind(std::string(kUsage) + "Tolvane /S - Setup\n\nOptions:\n", 0), 0u);
-  EXPECT_NE(help.out.find("  --board=DIR "), std::string::npos);
+  EXPECT_NE(help.out.find("  --board=DIR, -C DIR "), std::string::npos);
   EXPECT_NE(help.out.find("\nExit codes:\n  0       the jobs ran\n"), std::string::npos);
   EXPECT_NE(help.out.find("  130     Ctrl-C\n"), std::string::npos);
   ProgramResult version = board.Run({"--version"});

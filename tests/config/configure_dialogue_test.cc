@@ -146,12 +146,13 @@ TEST_F(ConfigureDialogueTest, FileNameAndDirectoryQuestions) {
   EXPECT_EQ(console.RowText(18), "");
 }
 
-TEST_F(ConfigureDialogueTest, ResetDaysTakeAnyNumberAndRefuseWords) {
+TEST_F(ConfigureDialogueTest, ResetDaysTakeZeroTo32767AndRefuseTheRest) {
   RecordFrames();
   const std::string up_to_days = "2\rhello1\r/srv/bbs/disp\\\r";
   const std::string word = "lots\r";
-  // A word is refused; an empty line does not answer; -5 is taken.
-  EXPECT_EQ(RunDialogue(up_to_days + word + "\r-5\rx\rn\r"), kReturned);
+  // A word is refused; an empty line does not answer; -5 and 99999 (which
+  // would wrap to -31073 in the field) are refused like words.
+  EXPECT_EQ(RunDialogue(up_to_days + word + "\r-5\r99999\r32767\rx\rn\r"), kReturned);
 
   const ScreenModel& asked_again = FrameBeforeKey(up_to_days.size() + word.size());
   auto inside = [&](int row) {
@@ -163,11 +164,12 @@ TEST_F(ConfigureDialogueTest, ResetDaysTakeAnyNumberAndRefuseWords) {
   EXPECT_EQ(inside(12), "Not a Valid number... please choose another");
   EXPECT_EQ(asked_again.TrimmedText(17),
             "Autoreset Tolvane after how many days (0 = no autoreset) : lots");
-  EXPECT_NE(console.transcript().find("Tolvane will autoreset after -5 days.\n"),
+  EXPECT_NE(console.transcript().find("Tolvane will autoreset after 32767 days.\n"),
             std::string::npos);
+  EXPECT_EQ(console.transcript().find("autoreset after -"), std::string::npos);
 
   const SettingsRecord stored = Stored();
-  EXPECT_EQ(stored.reset_days, -5);
+  EXPECT_EQ(stored.reset_days, 32767);
   EXPECT_EQ(stored.display_dir.value(), "/srv/bbs/disp\\");  // stored as typed
 }
 

@@ -211,19 +211,20 @@ TEST_F(EditScreenTest, DirectoryEntryWaitsForEnterAfterAnEmptyAnswer) {
   EXPECT_EQ(Stored().display_dir.value(), "D:\\NEW\\");
 }
 
-TEST_F(EditScreenTest, ResetDaysEntryTakesAnyNumber) {
+TEST_F(EditScreenTest, ResetDaysEntryTakesZeroTo32767) {
   Open(Configured());
-  EXPECT_EQ(RunEdit("4soon\r\r-5\r"), kInputEnded);
-  EXPECT_EQ(Stored().reset_days, -5);
-  EXPECT_NE(console.transcript().find(
-                "Command :  \n\nReset Tolvane after how many days (0 = no autoreset) : soon\n"
-                "Not a Valid number... please choose another\n"
-                "Reset Tolvane after how many days (0 = no autoreset) : \n-5\n"),
-            std::string::npos);
+  EXPECT_EQ(RunEdit("4soon\r\r-5\r32768\r0\r"), kInputEnded);
+  EXPECT_EQ(Stored().reset_days, 0);
+  const std::string asked = "Reset Tolvane after how many days (0 = no autoreset) : ";
+  const std::string refused = "Not a Valid number... please choose another\n";
+  EXPECT_NE(
+      console.transcript().find("Command :  \n\n" + asked + "soon\n" + refused + asked + "\n-5\n" +
+                                refused + asked + "32768\n" + refused + asked + "0\n"),
+      std::string::npos);
 
-  EXPECT_EQ(RunEdit("4 1000\r"), kInputEnded);
-  EXPECT_EQ(Stored().reset_days, 1000);
-  EXPECT_EQ(console.RowText(6), "4. Tolvane will autoreset after 1000 days");
+  EXPECT_EQ(RunEdit("4 32767\r"), kInputEnded);
+  EXPECT_EQ(Stored().reset_days, 32767);
+  EXPECT_EQ(console.RowText(6), "4. Tolvane will autoreset after 32767 days");
 }
 
 TEST_F(EditScreenTest, NameEntriesStoreTheirOwnFieldUpperCased) {

@@ -49,6 +49,22 @@ TEST(NumberFormTest, ParsesTheFirstWordAsAWholeNumber) {
   }
 }
 
+TEST(NumberFormTest, DayCountsAreZeroTo32767AsTyped) {
+  const std::pair<const char*, std::optional<int16_t>> cases[] = {
+      {"0", 0},
+      {"7 days", 7},
+      {"32767", 32767},
+      {"-0", 0},
+      {"-1", std::nullopt},
+      {"32768", std::nullopt},
+      {"65537", std::nullopt},
+      {"99999", std::nullopt},
+      {"-65535", std::nullopt},
+      {"x", std::nullopt},
+  };
+  for (const auto& [line, days] : cases) EXPECT_EQ(ParseDayCount(line), days) << line;
+}
+
 TEST(NumberFormTest, WaitsPastEmptyAndBlankLines) {
   TestConsole console;
   console.Type("\r   \r\r 12 days\r");

@@ -80,11 +80,12 @@ TEST(ScriptedConfigurationTest, EditScreenByLines) {
   board.Write("SYSOP.DAT", Configured().Encode());
   // Plain mode takes a key as the first character of a line; an empty
   // line is Enter. \xC3\xA9 is e acute in UTF-8.
-  ProgramResult result = board.Run({"/C"}, "E\n4\n-5\n6\nren\xC3\xA9 p\n7\n\n2\nwelcome\n\nq\n");
+  ProgramResult result =
+      board.Run({"/C"}, "E\n4\n-5\n45\n6\nren\xC3\xA9 p\n7\n\n2\nwelcome\n\nq\n");
   EXPECT_EQ(result.exit_code, 0) << result.err;
 
   SettingsRecord expected = Configured();
-  expected.reset_days = -5;
+  expected.reset_days = 45;                     // -5 was refused and asked again
   expected.excluded_names[1].set("REN\x82 P");  // stored as its CP437 byte
   expected.display_file_name.set("welcome.ANS");
   const std::string stored = board.Read("SYSOP.DAT").value_or("");

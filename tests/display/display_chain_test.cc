@@ -134,6 +134,17 @@ TEST(DisplayChainTest, DoneStandsWhereTheIndicatorStoodInItsColour) {
   EXPECT_EQ(board.console.Row(), 3);
 }
 
+TEST(DisplayChainTest, ANameCannotSendControlsToTheCallers) {
+  ChainBoard board(".ANS", "hello1.ans");
+  board.files.Create("trans.fer", TransferList({{"\x1B[2J\x1B[31mEVIL", "3"}}));
+  EXPECT_EQ(board.Run(DisplayType::kRenegade).exit_code(), 0);
+  for (const char* published : {"/board/disp/hello1.ans", "/board/disp/hello1.asc"}) {
+    const std::string bytes = *board.files.Read(published);
+    EXPECT_NE(bytes.find(" [2J [31mEVIL... 3"), std::string::npos) << published;
+    EXPECT_EQ(bytes.find('\x1B'), std::string::npos) << published;
+  }
+}
+
 TEST(DisplayChainTest, ReplacesTheDisplayFilesInOneRenameEach) {
   ChainBoard board;
   board.files.Create("/board/disp/HELLO1.BBS", "old bulletin");

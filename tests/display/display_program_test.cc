@@ -295,6 +295,27 @@ TEST(DisplayProgramTest, ReplacesTheDisplayFilesOfEarlierRuns) {
   EXPECT_EQ(ReadFile(board.display() / "hello1.asc"), Expected(kAscii, ranking));
 }
 
+// A run whose own messages cannot be written (stdout on a full device,
+// or piped into a reader that has gone, as "tolvane /U | head -1" leaves
+// it) still counts, commits and publishes, then ends with 101.
+TEST(DisplayProgramTest, OutputThatCannotBeWrittenEndsWith101AfterThePublish) {
+  for (Stdout out : {Stdout::kFullDevice, Stdout::kClosedPipe}) {
+    UpdateBoard board;
+    board.Configure(".ANS", "hello1.ans", board.display().string());
+    const ProgramResult result = board.Run({"/U"}, "", out);
+    EXPECT_EQ(result.exit_code, 101);
+    EXPECT_EQ(result.err,
+              "tolvane: the program's messages could not all be written to standard output; "
+              "the jobs ran to their end\n");
+    EXPECT_EQ(ReadFile(board.display() / "hello1.ans"), Expected(kRenegade, kSmallRanking));
+    EXPECT_EQ(ReadFile(board.display() / "hello1.asc"), Expected(kAscii, kSmallRanking));
+    EXPECT_EQ(Names(board.path()), (std::set<std::string>{"DOOR.CTL", "MOTLEY.LOG", "SYSOP.DAT",
+                                                          "TOLVANE.DAT", "TOLVANE.LCK", "display",
+                                                          "top10.ans", "top10.asc", "top10.bbs"}));
+    EXPECT_EQ(board.Read("MOTLEY.LOG")->substr(board.Read("MOTLEY.LOG")->size() - 3), "\xAF\r\n");
+  }
+}
+
 enum class DisplayDir { kOwn, kMissing, kDriveLetter };
 
 struct FailureCase {

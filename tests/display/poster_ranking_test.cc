@@ -29,6 +29,11 @@ TEST(PosterRankingTest, HighestFirstAndTiesInListOrder) {
       (Lines{"NIGHT OWL... 42", "ANN LEE... 12", "CY DEE... 12", "BOB RAY... 3", "DOT EVE... 3"}));
 }
 
+TEST(PosterRankingTest, ControlBytesOfANameAreWrittenAsBlanks) {
+  const std::string name("\x1B[2JEVIL\x07\x7F\x00\x1F\x80\xAF\xFF~", 16);
+  EXPECT_EQ(Rank({{name, "3"}}), (Lines{" [2JEVIL    \x80\xAF\xFF~... 3"}));
+}
+
 TEST(PosterRankingTest, EveryCountFromOneUpIsRanked) {
   // 500 and more rank like any other count; 0 and below never.
   EXPECT_EQ(Rank({{"A", "499"},

@@ -12,6 +12,22 @@
 #include "platform/canvas_html.h"
 #include "platform/canvas_png.h"
 
+namespace {
+
+// Any glyphs do for the encoder: these light different pixels in every
+// row of every glyph, and need no font file.
+const tolvane::Cp437Font kPatternFont = [] {
+  tolvane::Cp437Font font{};
+  for (size_t byte = 0; byte < font.size(); ++byte) {
+    for (size_t line = 0; line < font[byte].size(); ++line) {
+      font[byte][line] = static_cast<uint8_t>(byte ^ (line * 37));
+    }
+  }
+  return font;
+}();
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   // Byte 0: the kind; byte 1: where the file is cut; the rest: the file.
@@ -40,6 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (page.substr(title + 7, title_end - title - 7).find_first_of("<>") != std::string::npos) {
     std::abort();
   }
-  if (canvas.Rows() <= 64 && tolvane::CanvasPng(canvas).empty()) std::abort();
+  if (canvas.Rows() <= 64 && tolvane::CanvasPng(canvas, kPatternFont).empty()) std::abort();
   return 0;
 }

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint64_t expected_start = 0;
   uint64_t first_not_plain = UINT64_MAX;
   while (reader.Next(&line)) {
-    if (first_not_plain == UINT64_MAX && (!line.WrittenAsRead() || line.BeginsWithMarker())) {
+    if (first_not_plain == UINT64_MAX && (!line.WrittenAsRead() || line.IsMarker())) {
       first_not_plain = line.start;
     }
     if (index >= want.lines.size()) std::abort();

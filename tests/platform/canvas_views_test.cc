@@ -10,9 +10,10 @@
 #include "platform/canvas_console.h"
 #include "platform/canvas_html.h"
 #include "platform/canvas_png.h"
-#include "platform/cp437_font.h"
+#include "platform/console_font.h"
 #include "platform/pc_palette.h"
 #include "platform/plain_console.h"
+#include "platform/posix_file_system.h"
 #include "support/fakes.h"
 #include "support/png_image.h"
 #include "support/program_runner.h"
@@ -29,6 +30,15 @@ Canvas Draw(DisplayKind kind, const std::string& bytes) {
 
 Canvas Example(const std::string& name) {
   return Draw(DisplayKindForName(name), ReadExample(name));
+}
+
+// The VGA font of console-data, read as --png reads it.
+const Cp437Font& VgaFont() {
+  static const Cp437Font font = [] {
+    PosixFileSystem files;
+    return ReadConsoleFont(files);
+  }();
+  return font;
 }
 
 struct KnownCell {
@@ -128,7 +138,7 @@ void ExpectCellPixels(const PngImage& image, int column, int row, int foreground
 }
 
 TEST(CanvasViewsTest, ThePictureDrawsEveryCellInTheVgaFont) {
-  const PngImage image = DecodePng(CanvasPng(Example("top10.ans")));
+  const PngImage image = DecodePng(CanvasPng(Example("top10.ans"), VgaFont()));
   ASSERT_EQ(image.width, 80 * 8);
   ASSERT_EQ(image.height, 17 * 16);
   for (const KnownCell& known : kColouredTemplate) {
@@ -136,7 +146,7 @@ TEST(CanvasViewsTest, ThePictureDrawsEveryCellInTheVgaFont) {
   }
   // A full block, a blank on blue, a lower half block in blinking white on red.
   const PngImage blocks =
-      DecodePng(CanvasPng(Draw(DisplayKind::kAtCodes, "@0E@\xDB@1F@ @CF@\xDC")));
+      DecodePng(CanvasPng(Draw(DisplayKind::kAtCodes, "@0E@\xDB@1F@ @CF@\xDC"), VgaFont()));
   ASSERT_EQ(blocks.height, 16);
   for (int x = 0; x < 8; ++x) {
     for (int y = 0; y < 16; ++y) {
@@ -147,25 +157,26 @@ TEST(CanvasViewsTest, ThePictureDrawsEveryCellInTheVgaFont) {
     EXPECT_TRUE(Is(blocks.At(16 + x, 15), colour::kWhite));
   }
   // Nothing drawn still makes a picture: one blank row.
-  const PngImage empty = DecodePng(CanvasPng(Canvas{}));
+  const PngImage empty = DecodePng(CanvasPng(Canvas{}, VgaFont()));
   EXPECT_EQ(empty.width, 640);
   EXPECT_EQ(empty.height, 16);
 }
 
-TEST(CanvasViewsTest, TheEmbeddedFontIsInCodePage437Order) {
+TEST(CanvasViewsTest, TheVgaFontIsReadInCodePage437Order) {
+  const Cp437Font& font = VgaFont();
   const FontGlyph blank{};
   FontGlyph full;
   full.fill(0xFF);
-  EXPECT_EQ(kCp437Font[' '], blank);
-  EXPECT_EQ(kCp437Font[0x00], blank);
-  EXPECT_EQ(kCp437Font[0xDB], full);                                 // █
-  for (std::uint8_t line : kCp437Font[0xDD]) EXPECT_EQ(line, 0xF0);  // ▌
-  EXPECT_EQ(kCp437Font[0xDF].front(), 0xFF);                         // ▀
-  EXPECT_EQ(kCp437Font[0xDF].back(), 0x00);
-  EXPECT_EQ(kCp437Font[0xDC].front(), 0x00);  // ▄
-  EXPECT_EQ(kCp437Font[0xDC].back(), 0xFF);
-  EXPECT_NE(kCp437Font['A'], kCp437Font['B']);
-  EXPECT_NE(kCp437Font[0x01], blank);  // ☺
+  EXPECT_EQ(font[' '], blank);
+  EXPECT_EQ(font[0x00], blank);
+  EXPECT_EQ(font[0xDB], full);                                 // █
+  for (std::uint8_t line : font[0xDD]) EXPECT_EQ(line, 0xF0);  // ▌
+  EXPECT_EQ(font[0xDF].front(), 0xFF);                         // ▀
+  EXPECT_EQ(font[0xDF].back(), 0x00);
+  EXPECT_EQ(font[0xDC].front(), 0x00);  // ▄
+  EXPECT_EQ(font[0xDC].back(), 0xFF);
+  EXPECT_NE(font['A'], font['B']);
+  EXPECT_NE(font[0x01], blank);  // ☺
 }
 
 TEST(CanvasViewsTest, ThePageEscapesEveryCharacterAndLoadsNothing) {

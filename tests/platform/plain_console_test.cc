@@ -118,17 +118,15 @@ TEST(PlainConsoleTest, OutputIsFlushedBeforeEveryRead) {
   EXPECT_EQ(counting.syncs, 3);
 }
 
-TEST(PlainConsoleTest, AFailedWriteStopsTheProgram) {
+TEST(PlainConsoleTest, AFailedWriteIsRememberedAndTheRunGoesOn) {
   PlainFixture f("x\n");
+  EXPECT_FALSE(f.console.OutputLost());
   f.out.setstate(std::ios::badbit);
   f.console.Write("lost");
-  try {
-    f.console.ReadLine();
-    FAIL() << "no stop";
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.exit_code(), 101);
-  }
-  EXPECT_NO_THROW(f.console.Finish());
+  EXPECT_EQ(f.console.ReadLine(), "x") << "input is still read";
+  f.console.Pause(10);
+  f.console.Finish();
+  EXPECT_TRUE(f.console.OutputLost());
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ std::string TodayText() {
 std::vector<std::string> LoggedLines(const std::string& log_bytes) {
   std::vector<std::string> lines;
   for (std::string& line : ReadDosLines(log_bytes)) {
-    if (line.empty() || line[0] != kMarkerByte) lines.push_back(std::move(line));
+    if (!IsMarkerLine(line)) lines.push_back(std::move(line));
   }
   return lines;
 }

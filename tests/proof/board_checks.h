@@ -53,8 +53,8 @@ Problems CheckStopped(const std::filesystem::path& run, const std::filesystem::p
 Problems CompareAppended(const std::filesystem::path& initial, const std::string& written,
                          const std::filesystem::path& final_board, const std::string& today);
 
-// The lines of a log that are not marker lines (lines that begin with
-// the marker character), in order.
+// The lines of a log that are not marker lines (the marker character
+// alone or with blanks behind it), in order.
 std::vector<std::string> LoggedLines(const std::string& log_bytes);
 
 // Files in BOARD (and its display directory) that a finished run must not

@@ -100,8 +100,11 @@ std::string MakeLine(Random& random, const std::vector<std::string>& names) {
     line = random.Pick(names) + " 3/4/1997 and 12/1/1996 and 1/2/1997";
     return line;
   } else if (kind < 97) {
-    line = std::string(1, kMarkerByte) + (random.Chance(50) ? "" : "text");
-    return line;
+    // A marker (alone, or with blanks), or a caller's handle beginning
+    // with the marker character.
+    const uint32_t form = random.Below(3);
+    line = std::string(1, kMarkerByte) + (form == 0 ? "" : form == 1 ? "  " : "SHADOW\xAE");
+    if (form < 2) return line;  // a handle may carry a date like any name
   } else {
     line = random.Pick(names);
     for (int i = 0; i < 2; ++i) {
@@ -172,14 +175,14 @@ DifferentialCase MakeDifferentialCase(uint64_t start, uint64_t index, const std:
     if (marked) {
       for (uint32_t i = 0; i < old_lines; ++i) {
         std::string line = MakeLine(random, names);
-        if (!line.empty() && line[0] == kMarkerByte) line = "OLD " + line;
+        if (IsMarkerLine(line)) line = "OLD " + line;
         log += line + LineEnd(random);
       }
       log += std::string(1, kMarkerByte) + "\r\n";
     }
     for (uint32_t i = 0; i < new_lines; ++i) {
       std::string line = MakeLine(random, names);
-      if (!marked && !line.empty() && line[0] == kMarkerByte) line = "NEW " + line;
+      if (!marked && IsMarkerLine(line)) line = "NEW " + line;
       log += line + LineEnd(random);
     }
     if (random.Chance(5)) log += random.Pick(names);  // a last line without its end

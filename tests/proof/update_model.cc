@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace tolvane::proof {
 
@@ -173,15 +174,13 @@ std::string TransferList(const RecordImage& file) {
   }
 }
 
-bool BeginsWithMarker(const std::string& line) { return !line.empty() && line[0] == kMarkerByte; }
-
 // The caller named last in front of the harvest: the last line there
 // that, with its date stripped, is a name line (marker lines aside).
 std::string CallerBefore(const std::vector<std::string>& lines,
                          std::vector<std::string>::const_iterator harvest_start) {
   for (auto line = harvest_start; line != lines.begin();) {
     --line;
-    if (BeginsWithMarker(*line)) continue;
+    if (IsMarkerLine(*line)) continue;
     std::string stripped = StripDate(*line);
     if (!stripped.empty() && ClassifyLine(stripped) == LineKind::kName) return stripped;
   }
@@ -196,7 +195,7 @@ bool AdvanceDayCounter(std::string& settings, std::optional<std::string>& post_c
   int16_t reset_days = GetInt16(settings, kResetDays);
   int16_t counter = GetInt16(settings, kDayCounter);
   if (reset_days > 0) counter = static_cast<int16_t>(counter + 1);
-  bool reset = reset_days != 0 && counter > reset_days;
+  bool reset = reset_days > 0 && counter > reset_days;  // a negative count never resets
   if (reset) {
     if (!post_counts) throw Stop{kFileNotFound};
     RecordImage file(*post_counts);
@@ -209,6 +208,11 @@ bool AdvanceDayCounter(std::string& settings, std::optional<std::string>& post_c
 }
 
 }  // namespace
+
+bool IsMarkerLine(std::string_view line) {
+  if (line.empty() || line[0] != kMarkerByte) return false;
+  return std::all_of(line.begin() + 1, line.end(), [](char c) { return c == ' '; });
+}
 
 std::vector<std::string> ReadDosLines(std::string_view bytes) {
   std::vector<std::string> lines;
@@ -263,7 +267,7 @@ LogText SplitLog(std::string_view bytes) {
       }
       if (line.size() < kMaxLine) line.push_back(c);
     }
-    if (!ended && !BeginsWithMarker(line)) {
+    if (!ended && !IsMarkerLine(line)) {
       text.tail = start;
       return text;
     }
@@ -389,15 +393,15 @@ RunOutcome ModelUpdateRun(const BoardImage& before, const std::string& today) {
     // of all of them.
     LogText text = SplitLog(*after.log);
     std::vector<std::string>& lines = text.lines;
-    if (std::none_of(lines.begin(), lines.end(), BeginsWithMarker)) {
-      lines.insert(lines.begin(), std::string(1, kMarkerByte));
-    }
-    auto marker = std::find(lines.begin(), lines.end(), std::string(1, kMarkerByte));
-    if (marker == lines.end()) marker = std::find_if(lines.begin(), lines.end(), BeginsWithMarker);
-    std::vector<std::string> harvested(marker + 1, lines.end());
+    auto marker = std::find_if(lines.begin(), lines.end(), IsMarkerLine);
+    if (marker == lines.end()) marker = lines.insert(lines.begin(), std::string(1, kMarkerByte));
+    // Marker lines behind the first are nobody's lines, and go.
+    std::vector<std::string> harvested;
+    std::copy_if(marker + 1, lines.end(), std::back_inserter(harvested),
+                 [](const std::string& line) { return !IsMarkerLine(line); });
     std::vector<std::string> kept;
     for (const std::string& line : lines) {
-      if (!BeginsWithMarker(line)) kept.push_back(line);
+      if (!IsMarkerLine(line)) kept.push_back(line);
     }
     kept.push_back(std::string(1, kMarkerByte));
     after.log = JoinDosLines(kept) + after.log->substr(text.tail);

@@ -38,7 +38,6 @@ enum class RunEnd {
   kLogMissing,         // "error finding MOTLEY.LOG", exit code 0
   kPostCountsMissing,  // "» TOLVANE.DAT missing, ...", exit code 0
   kRuntimeError,       // the run-time error report; error_code says which
-  kUndefined,          // the log has marker lines but none that is exactly the marker
 };
 
 struct RunOutcome {
@@ -67,13 +66,17 @@ std::vector<std::string> ReadDosLines(std::string_view bytes);
 // complete when a line end follows it; a CR at the file's very end is not
 // yet one (its LF may be on the way), and 0x1A ends the text, so an
 // incomplete last line and everything from a 0x1A on stay as they are,
-// behind the marker. A last line that begins with the marker character
-// is taken as complete: the title door never writes one.
+// behind the marker. A last line that is a marker line is taken as
+// complete: it is a marker that lost its line end.
 struct LogText {
   std::vector<std::string> lines;
   size_t tail = 0;
 };
 LogText SplitLog(std::string_view bytes);
+
+// A marker line: the byte 0xAF alone or followed by blanks only. Every
+// other line is the title door's, whatever its first byte.
+bool IsMarkerLine(std::string_view line);
 
 // Lines joined with CR LF behind each.
 std::string JoinDosLines(const std::vector<std::string>& lines);

@@ -79,9 +79,12 @@ TEST(ModelRun, ActionsAtTheStartBelongToTheCallerNamedBeforeTheMarker) {
   RunOutcome out =
       RunOn("BOBBY RAY 1/1/1997\r\nread\r\n" + kMarker + "posting\r\nreply\r\nANN\r\n", file);
   EXPECT_EQ(*out.transfer_list, "BOBBY RAY\r\n6\r\nANN\r\n0\r\n\r\n0\r\n");
-  // Marker lines in front are no callers; nor are action lines.
-  out = RunOn("BOBBY RAY\r\n\xAFold\r\nMaddie\r\n" + kMarker + "posting\r\n", file);
+  // Action lines in front are no callers; a handle beginning with the
+  // marker character is one.
+  out = RunOn("BOBBY RAY\r\nMaddie\r\n" + kMarker + "posting\r\n", file);
   EXPECT_EQ(*out.transfer_list, "BOBBY RAY\r\n5\r\n\r\n0\r\n");
+  out = RunOn("BOBBY RAY\r\n\xAFold\r\nMaddie\r\n" + kMarker + "posting\r\n", file);
+  EXPECT_EQ(*out.transfer_list, "BOBBY RAY\r\n4\r\n\xAFold\r\n1\r\n\r\n0\r\n");
 }
 
 TEST(ModelRun, LogMarkerCases) {
@@ -89,13 +92,15 @@ TEST(ModelRun, LogMarkerCases) {
   RunOutcome out = RunOn("ANN\r\nposting\r\n");
   EXPECT_EQ(*out.board.log, "ANN\r\nposting\r\n" + kMarker);
   EXPECT_EQ(*out.transfer_list, "ANN\r\n1\r\n\r\n0\r\n");
-  // Two markers: the second is harvested (a name line) and dropped from the log;
-  // "»text" lines are dropped too.
-  out = RunOn("OLD\r\n" + kMarker + "ANN\r\n" + kMarker + "\xAFtext\r\nposting\r\n");
-  EXPECT_EQ(*out.board.log, "OLD\r\nANN\r\nposting\r\n" + kMarker);
-  EXPECT_EQ(*out.transfer_list, "ANN\r\n0\r\n\xAF\r\n0\r\n\xAFtext\r\n1\r\n\r\n0\r\n");
-  // Only "»text": the harvest starts behind it.
-  EXPECT_EQ(*RunOn("\xAFtext\r\nANN\r\n").transfer_list, "ANN\r\n0\r\n\r\n0\r\n");
+  // Two markers: the second, "»" with blanks, is nobody's line and is
+  // dropped from the log; a "»text" line is a caller's, kept and counted.
+  out = RunOn("OLD\r\n" + kMarker + "ANN\r\n\xAF  \r\n\xAFtext\r\nposting\r\n");
+  EXPECT_EQ(*out.board.log, "OLD\r\nANN\r\n\xAFtext\r\nposting\r\n" + kMarker);
+  EXPECT_EQ(*out.transfer_list, "ANN\r\n0\r\n\xAFtext\r\n1\r\n\r\n0\r\n");
+  // Only "»text": the log is unmarked, and every line is new.
+  out = RunOn("\xAFtext\r\nANN\r\n");
+  EXPECT_EQ(*out.board.log, "\xAFtext\r\nANN\r\n" + kMarker);
+  EXPECT_EQ(*out.transfer_list, "\xAFtext\r\n0\r\nANN\r\n0\r\n\r\n0\r\n");
   EXPECT_EQ(*RunOn("").board.log, kMarker);
 }
 
@@ -139,8 +144,9 @@ TEST(ModelRun, DayCounterAndReset) {
   EXPECT_EQ(DecodeSettings(*out.board.settings).day_counter, 2);
   out = RunOn(kMarker, file, Settings("3/7/1997", -1, 5));  // same date: nothing moves
   EXPECT_EQ(DecodeSettings(*out.board.settings).day_counter, 5);
-  out = RunOn(kMarker, file, Settings("3/1/1997", -1, 5));  // negative days reset every new date
-  EXPECT_TRUE(out.reset_done);
+  out = RunOn(kMarker, file, Settings("3/1/1997", -1, 5));  // negative days never reset
+  EXPECT_FALSE(out.reset_done);
+  EXPECT_EQ(DecodeSettings(*out.board.settings).day_counter, 5);
 }
 
 TEST(ModelRun, MissingFilesAndBrokenLists) {

@@ -39,14 +39,23 @@ std::filesystem::path ExamplesDirectory() { return TOLVANE_EXAMPLES; }
 std::string ReadBytes(const std::filesystem::path& path) { return Slurp(path); }
 
 ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<std::string>& args,
-                         const std::string& input, const std::vector<std::string>& wrapper) {
+                         const std::string& input, Stdout out,
+                         const std::vector<std::string>& wrapper) {
   std::filesystem::path io = MakeTempDirectory("tolvane-io-");
   { std::ofstream(io / "in", std::ios::binary) << input; }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, (io / "in").c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, (io / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  int pipe_ends[2] = {-1, -1};
+  if (out == Stdout::kClosedPipe) {
+    if (pipe(pipe_ends) != 0) throw std::runtime_error("pipe failed");
+    close(pipe_ends[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+  } else {
+    posix_spawn_file_actions_addopen(
+        &actions, 1, out == Stdout::kFullDevice ? "/dev/full" : (io / "out").c_str(),
+        O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, (io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   posix_spawn_file_actions_addchdir_np(&actions, board.c_str());
@@ -66,6 +75,7 @@ ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<s
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&actions);
+  if (pipe_ends[1] >= 0) close(pipe_ends[1]);
   result.out = Slurp(io / "out");
   result.err = Slurp(io / "err");
   std::filesystem::remove_all(io);

@@ -19,10 +19,16 @@ struct ProgramResult {
 // The path of the program under test.
 std::string TolvaneBinary();
 
+// Where the program's stdout goes: a file that the result reads back, a
+// full device (/dev/full: every write fails with ENOSPC), or a pipe
+// whose reader has gone (every write fails with EPIPE, as when the
+// program is piped into head).
+enum class Stdout { kFile, kFullDevice, kClosedPipe };
+
 // WRAPPER, when given, is a command that runs the program (such as
 // setpriv with another user); it is looked up in PATH.
 ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<std::string>& args,
-                         const std::string& input = "",
+                         const std::string& input = "", Stdout out = Stdout::kFile,
                          const std::vector<std::string>& wrapper = {});
 
 class TempBoard {
@@ -41,8 +47,9 @@ class TempBoard {
   // Copies a file from examples/ into the board.
   void CopyExample(const std::string& name, const std::string& as = "") const;
   std::vector<std::string> List() const;
-  ProgramResult Run(const std::vector<std::string>& args, const std::string& input = "") const {
-    return RunTolvane(path_, args, input);
+  ProgramResult Run(const std::vector<std::string>& args, const std::string& input = "",
+                    Stdout out = Stdout::kFile) const {
+    return RunTolvane(path_, args, input, out);
   }
 
  private:

@@ -63,7 +63,8 @@ TEST(LogLineReaderTest, LinesEndsAndTheIncompleteLastLine) {
       {"\x1A", {}, 0, 0},
       {"a\r\n\xAF", {"a", "\xAF"}, 4, 4},  // a marker without its line end
       {"a\r\n\xAF\r", {"a", "\xAF"}, 5, 5},
-      {"a\r\n\xAFx\x1Ay", {"a", "\xAFx"}, 5, 5},
+      {"a\r\n\xAF  \x1Ay", {"a", "\xAF  "}, 6, 6},
+      {"a\r\n\xAFx", {"a"}, 3, 5},  // a caller's handle the door is still writing
   };
   for (const Case& c : cases) {
     for (size_t chunk : {size_t{1}, size_t{2}, size_t{3}, size_t{1} << 20}) {
@@ -77,7 +78,7 @@ TEST(LogLineReaderTest, LinesEndsAndTheIncompleteLastLine) {
 
 TEST(LogLineReaderTest, ReportsEndingsLengthsAndMarkers) {
   const std::string long_line(300, 'x');
-  Scan scan = ScanAll("ab\r\n" + long_line + "\n\xAF\r\n\xAFzz\r", 7);
+  Scan scan = ScanAll("ab\r\n" + long_line + "\n\xAF\r\n\xAF  \r", 7);
   ASSERT_EQ(scan.shapes.size(), 4u);
   EXPECT_EQ(scan.lines[1], std::string(255, 'x'));
   EXPECT_EQ(scan.shapes[1].length, 300u);

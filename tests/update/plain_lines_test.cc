@@ -32,7 +32,7 @@ std::vector<PlainLinePass> Passes() {
 }
 
 // What the survey would find reading line by line: the first line that a
-// rewrite would change or that begins with the marker character.
+// rewrite would change or that is a marker line.
 uint64_t FirstNotPlainByLines(const std::string& bytes) {
   FakeFileSystem fs;
   fs.Create("m.log", bytes);
@@ -40,7 +40,7 @@ uint64_t FirstNotPlainByLines(const std::string& bytes) {
   LogLineReader reader(*file);
   LogLine line;
   while (reader.Next(&line)) {
-    if (!line.WrittenAsRead() || line.BeginsWithMarker()) return line.start;
+    if (!line.WrittenAsRead() || line.IsMarker()) return line.start;
   }
   return reader.complete_end();
 }
@@ -54,8 +54,9 @@ TEST(SkipPlainLinesTest, StopsAtTheFirstLineThatIsNotPlain) {
   const std::vector<Case> cases = {
       {"", 0},
       {plain, 20},
-      {plain + "\xAF\r\nBOB\r\n", 20},  // the marker
-      {plain + "\xAFtext\r\n", 20},     // a line beginning with it
+      {plain + "\xAF\r\nBOB\r\n", 20},                       // the marker
+      {plain + "\xAF  \r\nBOB\r\n", 20},                     // a marker with blanks behind it
+      {plain + "\xAFSHADOW\xAE\r\n" + plain, 20 + 10 + 20},  // a caller's handle is plain
       {plain + "lone lf\nx\r\n", 20},
       {plain + "bare\rcr\r\n", 20},
       {plain + "end\x1A"
@@ -74,6 +75,9 @@ TEST(SkipPlainLinesTest, StopsAtTheFirstLineThatIsNotPlain) {
   std::string big;
   while (big.size() < (3u << 20)) big += "JOHN DOE 12/25/1996 10:15pm\r\nposting a message\r\n";
   EXPECT_EQ(Skip(big + "\xAF\r\n"), big.size());
+  std::string handles;
+  while (handles.size() < (1u << 20)) handles += "\xAFSHADOW\xAE\r\nposting\r\n";
+  EXPECT_EQ(Skip(handles + "\xAF \r\n"), handles.size());
 }
 
 // The bulk pass looks at many bytes at once; whatever byte breaks a line,

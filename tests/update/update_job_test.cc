@@ -49,6 +49,16 @@ TEST(UpdateJobTest, HarvestsStripsCountsAndWritesTheTransferList) {
             Sorted({"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG", "trans.fer"}));
 }
 
+TEST(UpdateJobTest, AHandleThatBeginsWithTheMarkerCharacterIsACallerAndAMarkerIsNobody) {
+  UpdateBoard board;
+  board.disk.Create("MOTLEY.LOG", "\xAFSHADOW\xAE\r\nposting\r\n" + kMarker +
+                                      "\xAFSHADOW\xAE 3/7/1997\r\nreply\r\n\xAF  \r\nadd\r\n");
+  ASSERT_TRUE(board.Run().returned);
+  EXPECT_EQ(board.Read("Tolvane.Dat"), Record("\xAFSHADOW\xAE", 2) + Sentinel());
+  EXPECT_EQ(board.Read("MOTLEY.LOG"),
+            "\xAFSHADOW\xAE\r\nposting\r\n\xAFSHADOW\xAE 3/7/1997\r\nreply\r\nadd\r\n" + kMarker);
+}
+
 TEST(UpdateJobTest, ASecondRunWithNothingNewChangesNothing) {
   UpdateBoard board;
   board.disk.Create("MOTLEY.LOG", "ANN\r\nposting\r\n");
