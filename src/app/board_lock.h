@@ -10,7 +10,6 @@
 
 namespace tolvane {
 
-inline constexpr const char* kBoardLockName = "TOLVANE.LCK";
 inline constexpr int kBoardLockWaitMilliseconds = 60 * 1000;
 inline constexpr int kBoardBusyExitCode = 33;  // DOS "lock violation"
 

@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
   }
 
   tolvane::ProgramEnd end;
+  std::vector<std::string> notices;
   {
     tolvane::PosixFileSystem files;
     tolvane::SystemClock clock;
@@ -113,7 +114,9 @@ int main(int argc, char** argv) {
     });
     console->Finish();  // the last output is written (and the terminal given back) first
     end = tolvane::CountLostOutput(std::move(end), console->OutputLost());
+    notices = files.TakeNotices();
   }
+  for (const std::string& notice : notices) std::cerr << tolvane::Cp437ToUtf8(notice) << "\n";
   if (!end.report.empty()) std::cerr << tolvane::Cp437ToUtf8(end.report) << std::endl;
   return end.exit_code;
 }

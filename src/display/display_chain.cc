@@ -29,8 +29,8 @@ void RunDisplayChain(Platform& platform, RunState& run, KitOutput& kit, DisplayT
 
   // Untested, like the clean-up steps of the publishing: a failure stays
   // pending, and with nothing tested after it the run ends quietly.
-  const std::string ranking_path = InStartDirectory(run, kRankingListName);
-  LeavePending(run, platform.files.TryRemove(ranking_path), "deleting " + ranking_path);
+  LeavePending(run, platform.files.TryRemove(kRankingListName),
+               std::string("deleting ") + kRankingListName);
   if (run.pending_error == 0) platform.console.WriteLine("Done...");
   throw ProgramStop::End(0);
 }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "display/credit_stamp.h"
 #include "display/display_format.h"
+#include "display/duplicate_name.h"
 #include "display/rank_posters.h"
 #include "display/template_fill.h"
 #include "display/text_lines.h"
@@ -31,10 +33,14 @@ std::string Place(std::string doing, std::string_view path, int error) {
   return doing;
 }
 
-void ChangeToDisplayDirectory(FileSystem& files, const std::string& directory) {
-  if (int error = files.TryChangeDirectory(directory)) {
-    throw ProgramStop::RuntimeError(error, Place("changing to directory ", directory, error));
-  }
+// DisplayDir as the publishing finds it: a directory that is not there,
+// or a drive letter, stops the run before anything is published.
+void CheckDisplayDirectory(FileSystem& files, const std::string& directory) {
+  if (directory.empty()) return;
+  const int error = HasDriveLetter(directory)      ? dos::kInvalidDrive
+                    : files.IsDirectory(directory) ? 0
+                                                   : dos::kPathNotFound;
+  if (error) throw ProgramStop::RuntimeError(error, Place("finding directory ", directory, error));
 }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
@@ -44,30 +50,20 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
-// A display file published in the start directory under a template's name
-// would replace the sysop's template, and every later run would fill the
-// published file as if it were one: that is refused.
-void RefuseTemplateName(FileSystem& files, const RunState& run, const std::string& name) {
-  if (name != BaseName(name) || files.CurrentDirectory() != run.start_directory) return;
-  for (const DisplayFormat* format : {&kWildcatFormat, &kRenegadeFormat, &kAsciiFormat}) {
-    if (SameNameIgnoringCase(name, format->template_name)) {
-      throw ProgramStop::RuntimeError(dos::kAccessDenied,
-                                      "publishing " + name + " (it would replace the template " +
-                                          std::string(format->template_name) +
-                                          "; choose another display file name or directory)");
-    }
+void Publish(FileSystem& files, const std::string& path, const std::vector<std::string>& lines) {
+  if (HasDriveLetter(path)) {
+    throw ProgramStop::RuntimeError(dos::kInvalidDrive,
+                                    Place("creating ", path, dos::kInvalidDrive));
   }
+  files.ReplaceFile(path, [&](File& file) { WriteLines(file, lines); });
 }
 
-void Publish(FileSystem& files, const RunState& run, const std::string& name,
-             const std::vector<std::string>& lines) {
-  if (HasDriveLetter(name)) {
-    throw ProgramStop::RuntimeError(dos::kInvalidDrive,
-                                    Place("creating ", name, dos::kInvalidDrive));
-  }
-  RefuseTemplateName(files, run, name);
-  files.ReplaceFile(name, [&](File& file) { WriteLines(file, lines); });
-}
+// A board file as the check sees it: its name and what stands there.
+struct BoardFile {
+  std::string name;
+  std::optional<FileFacts> itself;    // a link as it is
+  std::optional<FileFacts> followed;  // what a link leads to
+};
 
 }  // namespace
 
@@ -80,19 +76,13 @@ std::string FilledFileName(std::string_view published_name) {
   return base + std::string(kFilledSuffix);
 }
 
-std::string InStartDirectory(const RunState& run, const std::string& name) {
-  const std::string& start = run.start_directory;
-  if (start.empty()) return name;
-  return start.back() == '/' || start.back() == '\\' ? start + name : start + "/" + name;
-}
-
 void FillTemplate(Platform& platform, RunState& run, std::string_view template_name,
                   const std::string& filled_name, size_t first_column) {
   FileSystem& files = platform.files;
   LoadSettings(run);
   std::unique_ptr<File> ranking = files.Open(kRankingListName, OpenMode::kRead);
   std::unique_ptr<File> display_template = files.Open(std::string(template_name), OpenMode::kRead);
-  std::unique_ptr<File> filled = files.Open(filled_name, OpenMode::kCreate);
+  std::unique_ptr<File> filled = files.Open(filled_name, OpenMode::kCreateNew);
   std::vector<std::string> entries = ReadLines(*ranking, kFillLines);
   WriteLines(*filled, FillTemplateLines(ReadLines(*display_template), entries, first_column));
 }
@@ -106,20 +96,55 @@ void StampAndPublish(Platform& platform, RunState& run, const std::string& fille
   {
     std::unique_ptr<File> filled = files.Open(filled_name, OpenMode::kRead);
     std::unique_ptr<File> ranking = files.Open(kRankingListNameForStamp, OpenMode::kRead);
-    if (!display_dir.empty()) ChangeToDisplayDirectory(files, display_dir);
+    CheckDisplayDirectory(files, display_dir);
     lines = StampLines(ReadLines(*filled), ReadLines(*ranking, kEntriesShown), format.second_column,
                        format.closing_code);
   }
-  Publish(files, run, published_name, lines);
+  Publish(files, JoinPath(display_dir, published_name), lines);
+  LeavePending(run, files.TryRemove(filled_name), "deleting " + filled_name);
+}
 
-  if (!display_dir.empty()) {
-    LeavePending(run, files.TryChangeDirectory(run.start_directory),
-                 "changing to directory " + run.start_directory);
+void RefuseToPublishOverBoardFiles(FileSystem& files, const SettingsRecord& settings,
+                                   const std::vector<std::string>& board_files) {
+  const std::string ext = settings.display_ext.value();
+  const std::string display_dir = settings.display_dir.value();
+  const std::string file_name = settings.display_file_name.value();
+  if ((ext != ".BBS" && ext != ".ANS") || file_name.empty() || HasDriveLetter(display_dir) ||
+      (!display_dir.empty() && !files.IsDirectory(display_dir))) {
+    return;
   }
-  // Named by its full path, so that a failed change back cannot make the
-  // deletion act in the display directory.
-  const std::string filled_path = InStartDirectory(run, filled_name);
-  LeavePending(run, files.TryRemove(filled_path), "deleting " + filled_path);
+  std::vector<BoardFile> board;
+  std::vector<std::string> names = board_files;
+  for (const DisplayFormat* format : {&kWildcatFormat, &kRenegadeFormat, &kAsciiFormat}) {
+    names.emplace_back(format->template_name);
+  }
+  names.emplace_back(kRankingListName);
+  for (const std::string& name : names) {
+    board.push_back({name, files.Facts(name, false), files.Facts(name, true)});
+  }
+  const std::optional<FileFacts> board_directory = files.Facts(".", true);
+
+  for (const std::string& published : {file_name, DeriveDuplicateName(ext, file_name)}) {
+    const std::string path = JoinPath(display_dir, published);
+    if (HasDriveLetter(path)) continue;  // publishing reports it
+    const std::string directory = DirectoryPart(path);
+    const std::optional<FileFacts> lands_in =
+        files.Facts(directory.empty() ? "." : directory, true);
+    const bool in_board_directory =
+        lands_in && board_directory && lands_in->SameFile(*board_directory);
+    const std::optional<FileFacts> there = files.Facts(path, false);
+    for (const BoardFile& file : board) {
+      const bool same_name = in_board_directory && SameNameIgnoringCase(BaseName(path), file.name);
+      const bool same_file = there && ((file.itself && there->SameFile(*file.itself)) ||
+                                       (file.followed && there->SameFile(*file.followed)));
+      if (same_name || same_file) {
+        throw ProgramStop::RuntimeError(
+            dos::kAccessDenied, "publishing " + path + " (it would replace " + file.name +
+                                    ", a file of the board; choose another display file name "
+                                    "or directory)");
+      }
+    }
+  }
 }
 
 }  // namespace tolvane

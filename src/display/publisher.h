@@ -11,14 +11,21 @@
 // was published is deleted with the working files, whatever DisplayDir
 // and DisplayFileName hold.
 //
-// Both steps run with the start directory current and load the settings
-// record first; that load also reports an error left pending by an
-// earlier untested step. Failures stop the program with the run-time
-// error report; the steps marked untested leave their error pending.
+// A display file is published by its path, DisplayDir joined with its
+// name; the current directory stays the start directory (the board
+// directory) throughout. Before the run changes any file, the update job
+// has the published names checked against the board's own files
+// (RefuseToPublishOverBoardFiles).
+//
+// Both steps load the settings record first; that load also reports an
+// error left pending by an earlier untested step. Failures stop the
+// program with the run-time error report; the steps marked untested leave
+// their error pending.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "display/display_format.h"
 #include "platform/platform.h"
@@ -43,18 +50,26 @@ std::string FilledFileName(std::string_view published_name);
 void FillTemplate(Platform& platform, RunState& run, std::string_view template_name,
                   const std::string& filled_name, size_t first_column);
 
-// Reads FILLED_NAME and the ranking list, makes DisplayDir current (the
-// start directory stays current when DisplayDir is empty), publishes the
-// file with entries 6 to 10 at FORMAT's second column, the credit line,
-// an empty line and FORMAT's closing code as PUBLISHED_NAME there, makes
-// the start directory current again and deletes FILLED_NAME. A DisplayDir
-// that does not exist stops with DOS error 3, one with a drive letter with
-// DOS error 15, before anything is published or deleted. Changing back
-// and the deletion are untested.
+// Reads FILLED_NAME and the ranking list, publishes the file with entries
+// 6 to 10 at FORMAT's second column, the credit line, an empty line and
+// FORMAT's closing code as PUBLISHED_NAME in DisplayDir (the start
+// directory when DisplayDir is empty), and deletes FILLED_NAME. A
+// DisplayDir that does not exist stops with DOS error 3, one with a drive
+// letter with DOS error 15, before anything is published or deleted. The
+// deletion is untested.
 void StampAndPublish(Platform& platform, RunState& run, const std::string& filled_name,
                      const std::string& published_name, const DisplayFormat& format);
 
-// NAME in the start directory, whatever directory is current.
-std::string InStartDirectory(const RunState& run, const std::string& name);
+// Stops with run-time error 5, naming the file, when a file published
+// with SETTINGS (the display file or its duplicate) would replace a file
+// of the board: one of BOARD_FILES (names in the current directory, the
+// board directory), the templates or the ranking list. An existing file
+// is matched by what it is (device and inode, a link followed), so no
+// spelling, "." or ".." gets past it; a name that does not exist yet is
+// matched ignoring case where the published file would land in the board
+// directory. Does nothing when no display type is set, or when DisplayDir
+// cannot be found (publishing reports that).
+void RefuseToPublishOverBoardFiles(FileSystem& files, const SettingsRecord& settings,
+                                   const std::vector<std::string>& board_files);
 
 }  // namespace tolvane

@@ -20,7 +20,7 @@ void RankPosters(Platform& platform, RunState& run, KitOutput& kit) {
   PosterRanking ranking(excluded);
   {
     std::unique_ptr<File> transfer = files.Open(kTransferListName, OpenMode::kRead);
-    std::unique_ptr<File> ranked = files.Open(kRankingListName, OpenMode::kCreate);
+    std::unique_ptr<File> ranked = files.Open(kRankingListName, OpenMode::kCreateNew);
     TextReader reader(*transfer);
     while (!reader.AtEnd()) {
       std::string name_line = reader.ReadLine();

@@ -128,7 +128,7 @@ void ReadPsf2Table(Font& font, const std::string& bytes, size_t at) {
       continue;
     }
     const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    char32_t c = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
     for (size_t i = 1; i < length && at + i < bytes.size(); ++i) {
       c = (c << 6) | (static_cast<uint8_t>(bytes[at + i]) & 0x3F);
     }

@@ -13,12 +13,28 @@ void File::ReadExactly(uint64_t offset, char* data, size_t n) {
   }
 }
 
+bool MayFollowLink(uint32_t run_user, const FileFacts& link, const FileFacts& directory) {
+  return run_user != 0 || link.owner == 0 || link.owner == directory.owner;
+}
+
+std::string FileSystem::WhyRefused(const std::string& name) {
+  const std::optional<FileFacts> link = Facts(name, false);
+  if (!link || !link->is_link) return "";
+  const std::string holder = DirectoryPart(name);
+  const std::optional<FileFacts> directory = Facts(holder.empty() ? "." : holder, true);
+  if (!directory || MayFollowLink(RunUser(), *link, *directory)) return "";
+  return " (a link of user " + std::to_string(link->owner) +
+         "; a run as root follows only links of root or of the directory's owner)";
+}
+
 std::unique_ptr<File> FileSystem::Open(const std::string& name, OpenMode mode) {
   int error = 0;
   std::unique_ptr<File> file = TryOpen(name, mode, &error);
   if (!file) {
-    const char* verb = mode == OpenMode::kCreate ? "creating " : "opening ";
-    throw ProgramStop::RuntimeError(error, verb + name);
+    const bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateNew;
+    const char* verb = creates ? "creating " : "opening ";
+    const std::string why = error == dos::kAccessDenied && !creates ? WhyRefused(name) : "";
+    throw ProgramStop::RuntimeError(error, verb + name + why);
   }
   return file;
 }
@@ -41,13 +57,51 @@ void FileSystem::ChangeDirectory(const std::string& path) {
 
 void FileSystem::ReplaceFile(const std::string& name, const std::function<void(File&)>& write) {
   const std::string scratch = name + ".$$$";
-  {
-    std::unique_ptr<File> file = Open(scratch, OpenMode::kCreate);
-    write(*file);
-    file->Sync();
+  const std::optional<FileFacts> old = Facts(name, false);
+  try {
+    {
+      std::unique_ptr<File> file = Open(scratch, OpenMode::kCreateNew);
+      // A link in the way is replaced like a file, but its owner and mode
+      // say nothing about the file that takes its place.
+      if (old && !old->is_link && !old->is_directory) KeepOwnership(*file, *old, name);
+      write(*file);
+      file->Sync();
+    }
+    Rename(scratch, name);
+  } catch (const ProgramStop&) {
+    TryRemove(scratch);  // the stop being reported matters more than this
+    throw;
   }
-  Rename(scratch, name);
   SyncDirectory(DirectoryPart(name));
+}
+
+void FileSystem::KeepOwnership(File& scratch, const FileFacts& old, const std::string& name) {
+  if (scratch.TryChangeOwner(old.owner, old.group) != 0) {
+    // Not root: the group can still be kept when the run's user is in it.
+    scratch.TryChangeOwner(kKeepId, old.group);
+    const std::optional<FileFacts> now = Facts(scratch.name(), false);
+    if (now && (now->owner != old.owner || now->group != old.group)) {
+      std::string what = "tolvane: " + name + " was replaced; ";
+      if (now->owner != old.owner) {
+        what += "its owner changed from user " + std::to_string(old.owner) + " to user " +
+                std::to_string(now->owner) + " (only root may give a file to another user)";
+      }
+      if (now->group != old.group) {
+        if (now->owner != old.owner) what += ", and ";
+        what += "its group changed from " + std::to_string(old.group) + " to " +
+                std::to_string(now->group);
+      }
+      Notice(what + "; its mode is kept");
+    }
+  }
+  // After the owner: a change of owner clears the set-user-ID bits.
+  scratch.ChangeMode(old.mode);
+}
+
+std::vector<std::string> FileSystem::TakeNotices() {
+  std::vector<std::string> taken;
+  taken.swap(notices_);
+  return taken;
 }
 
 std::string DirectoryPart(std::string_view name) {
@@ -55,6 +109,15 @@ std::string DirectoryPart(std::string_view name) {
   if (slash == std::string_view::npos) return "";
   if (slash == 0) return std::string(name.substr(0, 1));
   return std::string(name.substr(0, slash));
+}
+
+std::string JoinPath(std::string_view directory, std::string_view name) {
+  const bool stands_alone = (!name.empty() && (name[0] == '/' || name[0] == '\\')) ||
+                            (name.size() >= 2 && name[1] == ':');
+  if (directory.empty() || stands_alone) return std::string(name);
+  std::string path(directory);
+  if (path.back() != '/' && path.back() != '\\') path += '/';
+  return path.append(name);
 }
 
 std::string BaseName(std::string_view name) {

@@ -13,12 +13,20 @@
 // Failures: the Try* calls return a DOS error number (0 for success) and
 // leave the decision to the caller; the plain calls throw the run-time
 // error report (ProgramStop) naming the operation and the file.
+//
+// Links: files the program makes are never written through a symbolic
+// link (kCreateNew, ReplaceFile, the lock). A run as root follows a link
+// to an existing file only when the link belongs to root or to the owner
+// of the directory that holds it, the rule of the kernel's
+// protected_symlinks, everywhere: otherwise another user who may write to
+// a board or display directory could point a root run at any file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +36,12 @@ namespace tolvane {
 enum class OpenMode {
   kRead,       // existing file, reading only
   kReadWrite,  // existing file, reading and writing
-  kCreate,     // created, or emptied when it exists; reading and writing
+  kCreate,     // created, or emptied when it exists; reading and writing;
+               // a link under the name fails with 5, it is not written through
+  kCreateNew,  // a new file for this run's own use (a scratch or working
+               // file): whatever stands under the name, a stale file or a
+               // link, is removed first, then the file is created
+               // exclusively; 5 when another one appears in between
   kAppend,     // existing file; every write goes to its end, whatever the
                // offset, in one step with other appenders (O_APPEND)
 };
@@ -52,6 +65,11 @@ class File {
   virtual void Truncate(uint64_t size) = 0;
   // Makes everything written so far durable (fsync).
   virtual void Sync() = 0;
+  // Gives the file OWNER and GROUP (kKeepId leaves one as it is); returns
+  // 0 or the DOS error (5 when the run may not).
+  virtual int TryChangeOwner(uint32_t owner, uint32_t group) = 0;
+  // Sets the permission bits.
+  virtual void ChangeMode(uint32_t mode) = 0;
 
   // The name the file was opened under, for messages.
   const std::string& name() const { return name_; }
@@ -64,6 +82,28 @@ class File {
  private:
   std::string name_;
 };
+
+inline constexpr uint32_t kKeepId = static_cast<uint32_t>(-1);
+
+// What stands under a name, as stat tells it.
+struct FileFacts {
+  bool is_link = false;
+  bool is_directory = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint32_t owner = 0;
+  uint32_t group = 0;
+  uint32_t mode = 0;  // permission bits
+  uint64_t size = 0;
+
+  bool SameFile(const FileFacts& other) const {
+    return device == other.device && inode == other.inode;
+  }
+};
+
+// Whether a run as RUN_USER may follow LINK, which stands in DIRECTORY
+// (see Links above).
+bool MayFollowLink(uint32_t run_user, const FileFacts& link, const FileFacts& directory);
 
 // An exclusive lock held while the object lives.
 class FileLock {
@@ -80,8 +120,22 @@ class FileSystem {
   // Deletes a file. Returns 0 or the DOS error (2 when it does not exist).
   virtual int TryRemove(const std::string& name) = 0;
   // Gives FROM the name TO in one atomic step, replacing an existing TO of
-  // any spelling (which keeps its spelling). Returns 0 or the DOS error.
+  // any spelling (which keeps its spelling), a link too, never what the
+  // link points to. Returns 0 or the DOS error.
   virtual int TryRename(const std::string& from, const std::string& to) = 0;
+  // The same, but only when nothing stands under TO: 80 (file exists)
+  // when something does.
+  virtual int TryRenameNew(const std::string& from, const std::string& to) = 0;
+  // What stands under NAME; with FOLLOW_LINKS false a link is described
+  // itself. nullopt when nothing does (or a followed link leads nowhere).
+  virtual std::optional<FileFacts> Facts(const std::string& name, bool follow_links) = 0;
+  // The file that NAME leads to: NAME itself unless it is a link, else the
+  // absolute path at the link's end. Returns 0 or the DOS error: 5 for a
+  // link the run may not follow, 2 for one that leads nowhere.
+  virtual int TryResolveLink(const std::string& name, std::string* path) = 0;
+  virtual int TryMakeDirectory(const std::string& path) = 0;
+  // The user the run acts as (the effective user ID).
+  virtual uint32_t RunUser() = 0;
   virtual bool Exists(const std::string& name) = 0;
   virtual bool IsDirectory(const std::string& name) = 0;
   // The current directory as an absolute path.
@@ -91,7 +145,7 @@ class FileSystem {
   virtual void SyncDirectory(const std::string& path) = 0;
   // Takes an exclusive lock on the named file (created when missing)
   // without waiting; nullptr when another process holds it. The lock of a
-  // process that has ended is free.
+  // process that has ended is free. A link under the name stops with 5.
   virtual std::unique_ptr<FileLock> TryLock(const std::string& name) = 0;
 
   // The throwing forms. PLACE-words: "opening NAME", "deleting NAME", ...
@@ -101,14 +155,40 @@ class FileSystem {
   void ChangeDirectory(const std::string& path);
 
   // Replaces NAME with the bytes that WRITE puts into a scratch file:
-  // the scratch file (NAME with ".$$$" added) is written, synced and
-  // renamed over NAME in one step, and the directory is synced, so a stop
-  // at any moment leaves the old file or the new one whole.
+  // the scratch file (NAME with ".$$$" added) is created new, given the
+  // owner, group and mode of the file it replaces (KeepOwnership), written,
+  // synced and renamed over NAME in one step, and the directory is synced,
+  // so a stop at any moment leaves the old file or the new one whole. A
+  // link standing under NAME is replaced, never written through. When a
+  // step before the rename fails, the scratch file is deleted again.
   void ReplaceFile(const std::string& name, const std::function<void(File&)>& write);
+
+  // Gives SCRATCH, a file this run has just created to replace NAME, the
+  // owner, group and mode of the file OLD describes. A run that may not
+  // give a file away keeps what it can (the group, the mode) and leaves a
+  // notice saying that the owner changed.
+  void KeepOwnership(File& scratch, const FileFacts& old, const std::string& name);
+
+  // The notices left so far, for stderr at the end of the run; taking
+  // them clears them.
+  std::vector<std::string> TakeNotices();
+
+  // Words for a report on NAME when it is a link the run may not follow
+  // (" (a link of user N; ...)"), else "".
+  std::string WhyRefused(const std::string& name);
+
+ protected:
+  void Notice(std::string line) { notices_.push_back(std::move(line)); }
+
+ private:
+  std::vector<std::string> notices_;
 };
 
 // The directory part of a name ("" for a bare name), and the last part.
 std::string DirectoryPart(std::string_view name);
 std::string BaseName(std::string_view name);
+// NAME inside DIRECTORY ("" for the current directory); a NAME that is
+// absolute or has a drive letter stands alone, as on DOS.
+std::string JoinPath(std::string_view directory, std::string_view name);
 
 }  // namespace tolvane

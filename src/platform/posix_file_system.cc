@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/dos_error.h"
@@ -30,6 +32,34 @@ bool PathExists(const std::string& path, bool* is_directory = nullptr) {
   if (stat(path.c_str(), &st) != 0) return false;
   if (is_directory) *is_directory = S_ISDIR(st.st_mode);
   return true;
+}
+
+bool PathPresent(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+FileFacts FactsOf(const struct stat& st) {
+  FileFacts facts;
+  facts.is_link = S_ISLNK(st.st_mode);
+  facts.is_directory = S_ISDIR(st.st_mode);
+  facts.device = static_cast<uint64_t>(st.st_dev);
+  facts.inode = static_cast<uint64_t>(st.st_ino);
+  facts.owner = st.st_uid;
+  facts.group = st.st_gid;
+  facts.mode = st.st_mode & 07777;
+  facts.size = static_cast<uint64_t>(st.st_size);
+  return facts;
+}
+
+// 0, or 5 when PATH is a link that this run may not follow.
+int CheckLinkRule(const std::string& path) {
+  struct stat link;
+  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return 0;
+  struct stat directory;
+  const std::string holder = DirectoryPart(path);
+  if (stat(holder.empty() ? "." : holder.c_str(), &directory) != 0) return dos::kAccessDenied;
+  return MayFollowLink(geteuid(), FactsOf(link), FactsOf(directory)) ? 0 : dos::kAccessDenied;
 }
 
 // The entry of DIR spelled like PART ignoring case: the exact spelling
@@ -84,6 +114,17 @@ class PosixFile : public File {
     return static_cast<uint64_t>(st.st_size);
   }
 
+  int TryChangeOwner(uint32_t owner, uint32_t group) override {
+    if (fchown(fd_, static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0) return 0;
+    return Error(FileOperation::kOther);
+  }
+
+  void ChangeMode(uint32_t mode) override {
+    if (fchmod(fd_, static_cast<mode_t>(mode)) != 0) {
+      Fail(FileOperation::kOther, "setting the mode of ");
+    }
+  }
+
   void Truncate(uint64_t size) override {
     if (ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail(FileOperation::kWrite, "writing ");
   }
@@ -127,6 +168,7 @@ ResolvedPath ResolveCaseInsensitive(const std::string& name) {
   if (PathExists(path, &is_directory)) {
     result.path = path;
     result.exists = true;
+    result.present = true;
     return result;
   }
   std::vector<std::string> parts;
@@ -172,6 +214,7 @@ ResolvedPath ResolveCaseInsensitive(const std::string& name) {
   }
   result.path = current;
   result.exists = PathExists(current);
+  result.present = result.exists || PathPresent(current);
   return result;
 }
 
@@ -190,16 +233,34 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
       flags |= O_RDWR;
       break;
     case OpenMode::kCreate:
-      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      flags |= O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW;
+      break;
+    case OpenMode::kCreateNew:
+      // Only what stands under the name itself goes: unlink never follows
+      // a link. A directory stays, and the exclusive create refuses it.
+      if (resolved.present && unlink(resolved.path.c_str()) != 0 && errno != ENOENT &&
+          errno != EISDIR && errno != EPERM) {
+        *error = Error(FileOperation::kOther);
+        return nullptr;
+      }
+      flags |= O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
       break;
     case OpenMode::kAppend:
       // pwrite on an O_APPEND file appends whatever offset it is given.
       flags |= O_RDWR | O_APPEND;
       break;
   }
+  if (!(flags & O_CREAT)) {
+    if (int refused = CheckLinkRule(resolved.path)) {
+      *error = refused;
+      return nullptr;
+    }
+  }
   int fd = open(resolved.path.c_str(), flags, 0666);
   if (fd < 0) {
-    *error = Error(FileOperation::kOpen);
+    // With O_NOFOLLOW, ELOOP means a link stands under the name.
+    *error =
+        errno == ELOOP && (flags & O_NOFOLLOW) ? dos::kAccessDenied : Error(FileOperation::kOpen);
     return nullptr;
   }
   struct stat st;
@@ -214,18 +275,81 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
 int PosixFileSystem::TryRemove(const std::string& name) {
   ResolvedPath resolved = ResolveCaseInsensitive(name);
   if (resolved.error) return resolved.error;
-  if (!resolved.exists) return dos::kFileNotFound;
+  if (!resolved.present) return dos::kFileNotFound;
   if (unlink(resolved.path.c_str()) != 0) return Error(FileOperation::kOther);
   return 0;
 }
 
+namespace {
+
+// The paths of a rename's two names; 0 or the DOS error.
+int ResolveRename(const std::string& from, const std::string& to, ResolvedPath* source,
+                  ResolvedPath* target) {
+  *source = ResolveCaseInsensitive(from);
+  if (source->error) return source->error;
+  if (!source->present) return dos::kFileNotFound;
+  *target = ResolveCaseInsensitive(to);
+  return target->error;
+}
+
+}  // namespace
+
 int PosixFileSystem::TryRename(const std::string& from, const std::string& to) {
-  ResolvedPath source = ResolveCaseInsensitive(from);
-  if (source.error) return source.error;
-  if (!source.exists) return dos::kFileNotFound;
-  ResolvedPath target = ResolveCaseInsensitive(to);
-  if (target.error) return target.error;
+  ResolvedPath source, target;
+  if (int error = ResolveRename(from, to, &source, &target)) return error;
   if (rename(source.path.c_str(), target.path.c_str()) != 0) return Error(FileOperation::kOther);
+  return 0;
+}
+
+int PosixFileSystem::TryRenameNew(const std::string& from, const std::string& to) {
+  ResolvedPath source, target;
+  if (int error = ResolveRename(from, to, &source, &target)) return error;
+  if (target.present) return dos::kFileExists;
+  if (renameat2(AT_FDCWD, source.path.c_str(), AT_FDCWD, target.path.c_str(), RENAME_NOREPLACE) ==
+      0) {
+    return 0;
+  }
+  if (errno == EEXIST) return dos::kFileExists;
+  if (errno != EINVAL && errno != ENOSYS) return Error(FileOperation::kOther);
+  // A file system without the exclusive rename: a hard link is made
+  // exclusively just as well, then the old name goes.
+  if (link(source.path.c_str(), target.path.c_str()) != 0) {
+    return errno == EEXIST ? dos::kFileExists : Error(FileOperation::kOther);
+  }
+  if (unlink(source.path.c_str()) != 0) return Error(FileOperation::kOther);
+  return 0;
+}
+
+std::optional<FileFacts> PosixFileSystem::Facts(const std::string& name, bool follow_links) {
+  ResolvedPath resolved = ResolveCaseInsensitive(name);
+  if (resolved.error) return std::nullopt;
+  struct stat st;
+  const int result =
+      follow_links ? stat(resolved.path.c_str(), &st) : lstat(resolved.path.c_str(), &st);
+  if (result != 0) return std::nullopt;
+  return FactsOf(st);
+}
+
+int PosixFileSystem::TryResolveLink(const std::string& name, std::string* path) {
+  ResolvedPath resolved = ResolveCaseInsensitive(name);
+  if (resolved.error) return resolved.error;
+  struct stat st;
+  if (lstat(resolved.path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    *path = name;
+    return 0;
+  }
+  if (int refused = CheckLinkRule(resolved.path)) return refused;
+  char* real = realpath(resolved.path.c_str(), nullptr);
+  if (!real) return Error(FileOperation::kOpen);
+  *path = real;
+  free(real);
+  return 0;
+}
+
+int PosixFileSystem::TryMakeDirectory(const std::string& path) {
+  ResolvedPath resolved = ResolveCaseInsensitive(path);
+  if (resolved.error) return resolved.error;
+  if (mkdir(resolved.path.c_str(), 0777) != 0) return Error(FileOperation::kOther);
   return 0;
 }
 
@@ -276,10 +400,16 @@ void PosixFileSystem::SyncDirectory(const std::string& path) {
   }
 }
 
+uint32_t PosixFileSystem::RunUser() { return static_cast<uint32_t>(geteuid()); }
+
 std::unique_ptr<FileLock> PosixFileSystem::TryLock(const std::string& name) {
   ResolvedPath resolved = ResolveCaseInsensitive(name);
   if (resolved.error) throw ProgramStop::RuntimeError(resolved.error, "locking " + name);
-  int fd = open(resolved.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  int fd = open(resolved.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0 && errno == ELOOP) {
+    throw ProgramStop::RuntimeError(dos::kAccessDenied,
+                                    "locking " + name + " (it is a link; only a file will do)");
+  }
   if (fd < 0) throw ProgramStop::RuntimeError(Error(FileOperation::kOpen), "locking " + name);
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int saved = errno;

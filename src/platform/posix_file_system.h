@@ -14,6 +14,11 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<File> TryOpen(const std::string& name, OpenMode mode, int* error) override;
   int TryRemove(const std::string& name) override;
   int TryRename(const std::string& from, const std::string& to) override;
+  int TryRenameNew(const std::string& from, const std::string& to) override;
+  std::optional<FileFacts> Facts(const std::string& name, bool follow_links) override;
+  int TryResolveLink(const std::string& name, std::string* path) override;
+  int TryMakeDirectory(const std::string& path) override;
+  uint32_t RunUser() override;
   bool Exists(const std::string& name) override;
   bool IsDirectory(const std::string& name) override;
   std::string CurrentDirectory() override;
@@ -28,7 +33,8 @@ class PosixFileSystem : public FileSystem {
 // failure.
 struct ResolvedPath {
   std::string path;
-  bool exists = false;
+  bool exists = false;   // something is there, a link followed to its end
+  bool present = false;  // something is there, a link that leads nowhere too
   int error = 0;
 };
 ResolvedPath ResolveCaseInsensitive(const std::string& name);

@@ -21,6 +21,7 @@ inline constexpr int kInvalidData = 13;
 inline constexpr int kInvalidDrive = 15;
 inline constexpr int kNotSameDevice = 17;
 inline constexpr int kLockViolation = 33;
+inline constexpr int kFileExists = 80;
 inline constexpr int kReadPastEnd = 100;
 inline constexpr int kDiskWrite = 101;
 }  // namespace dos

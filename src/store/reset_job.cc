@@ -6,6 +6,7 @@
 #include "platform/program_stop.h"
 #include "store/post_count_file.h"
 #include "store/settings_file.h"
+#include "store/totals_history.h"
 
 namespace tolvane {
 
@@ -20,6 +21,7 @@ void ResetTotals(Platform& platform, RunState& run, const std::string* run_date)
   Console& console = platform.console;
   {
     std::unique_ptr<File> file = platform.files.Open(kPostCountNameReset, OpenMode::kReadWrite);
+    KeepTotalsCopy(platform.files, platform.clock, *file);
     console.WriteLine("Reseting User Stats");
 
     // The records through the sentinel, read in pieces: the records

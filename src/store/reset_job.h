@@ -1,5 +1,7 @@
 // The reset job (/R, and the day counter's automatic reset): every total
 // of TOLVANE.DAT back to 0, names and order kept, DayCounter set to 1.
+// The standing file is kept in the history folder first
+// (totals_history.h).
 #pragma once
 
 #include <string>

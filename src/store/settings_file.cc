@@ -52,6 +52,18 @@ void CreateSettings(FileSystem& files, RunState& run, const std::string& name) {
   fresh.created_flag = 1;
   const std::string record = fresh.Encode();
   run.settings_file.reset();
+  if (files.Exists(name)) {
+    // A file that is there but could not be opened (read-only, say) is
+    // emptied in place as it always was, which fails the same way: it is
+    // not replaced behind its back.
+    run.settings_file =
+        std::make_unique<RecordFile>(files.Open(name, OpenMode::kCreate), SettingsRecord::kSize);
+    run.settings_files = &files;
+    run.settings_file->Seek(0);
+    run.settings_file->Write(record);
+    run.settings_file->file().Sync();
+    return;
+  }
   files.ReplaceFile(name, [&](File& file) { file.WriteAt(0, record); });
   OpenSettings(files, run, name);
 }

@@ -19,9 +19,10 @@ inline constexpr const char* kSettingsNameMessage = "SYSOP.DAT";
 bool TryOpenSettings(FileSystem& files, RunState& run, const std::string& name);
 // The same, stopping the program with the run-time error report.
 void OpenSettings(FileSystem& files, RunState& run, const std::string& name);
-// Writes the file anew with the fresh record, all zero but CreatedFlag 1,
-// under a scratch name renamed over any old one, so a stop leaves the old
-// file or the fresh one. The in-memory record is not changed.
+// Writes the fresh record, all zero but CreatedFlag 1: a new file under
+// a scratch name renamed into place, so a stop leaves no file or the
+// fresh one; a file that is there is emptied and written in place. The
+// in-memory record is not changed.
 void CreateSettings(FileSystem& files, RunState& run, const std::string& name);
 void CloseSettings(RunState& run);
 // Reads record 0 into the in-memory record; 100 when the file is short.

@@ -80,9 +80,17 @@ void LogIntake::EnsureEndMarker() {
 
 void LogIntake::MarkIfUnmarked() {
   if (!unmarked_) return;
-  std::unique_ptr<File> scratch = files_.Open(kLogScratchName, OpenMode::kCreate);
-  const auto [scratch_length, copied_to] = WriteLog(*log_, *scratch, true, std::nullopt, false);
-  ReplaceLog(files_, *log_, *scratch, scratch_length, copied_to, kLogNameMarking);
+  std::pair<uint64_t, uint64_t> lengths;
+  std::unique_ptr<File> scratch = WriteLogScratch(files_, kLogNameMarking, [&](File& file) {
+    lengths = WriteLog(*log_, file, true, std::nullopt, false);
+  });
+  try {
+    ReplaceLog(files_, *log_, *scratch, lengths.first, lengths.second, kLogNameMarking);
+  } catch (const ProgramStop&) {
+    scratch.reset();
+    files_.TryRemove(LogScratchOf(files_, kLogNameMarking));
+    throw;
+  }
   scratch.reset();
   log_ = files_.Open(kLogNameMarking, OpenMode::kRead);
   StartSurvey();
@@ -137,13 +145,14 @@ MarkerMove LogIntake::PrepareMarkerMove() {
     move.harvest_end = harvest_end_;
     return move;
   }
-  std::unique_ptr<File> scratch = files_.Open(kLogScratchName, OpenMode::kCreate);
-  const auto [scratch_length, copied_to] = WriteLog(*log_, *scratch, false, harvest_end_, true);
-  // The journal will name MOTLEY.NEW: its entry must last as its bytes do.
-  files_.SyncDirectory("");
+  // The journal will name MOTLEY.NEW: its entry must last as its bytes do,
+  // so its directory is synced too.
+  std::pair<uint64_t, uint64_t> lengths;
+  WriteLogScratch(files_, kLogName,
+                  [&](File& file) { lengths = WriteLog(*log_, file, false, harvest_end_, true); });
   move.kind = MarkerMove::Kind::kReplace;
-  move.scratch_length = scratch_length;
-  move.copied_to = copied_to;
+  move.scratch_length = lengths.first;
+  move.copied_to = lengths.second;
   return move;
 }
 

@@ -2,11 +2,57 @@
 
 #include <vector>
 
+#include "platform/program_stop.h"
+
 namespace tolvane {
 
 namespace {
 constexpr size_t kCopyChunk = 1 << 18;
 }  // namespace
+
+int TryLocateLog(FileSystem& files, const std::string& log_name, LogPlace* place) {
+  std::string target;
+  const int error = files.TryResolveLink(log_name, &target);
+  if (error != 0 && error != dos::kFileNotFound) return error;
+  if (error != 0 || target == log_name) {
+    *place = LogPlace{log_name, kLogScratchName};
+  } else {
+    *place = LogPlace{target, JoinPath(DirectoryPart(target), kLogScratchName)};
+  }
+  return 0;
+}
+
+LogPlace LocateLog(FileSystem& files, const std::string& log_name) {
+  LogPlace place;
+  if (int error = TryLocateLog(files, log_name, &place)) {
+    throw ProgramStop::RuntimeError(error, "opening " + log_name + files.WhyRefused(log_name));
+  }
+  return place;
+}
+
+std::unique_ptr<File> WriteLogScratch(FileSystem& files, const std::string& log_name,
+                                      const std::function<void(File&)>& write) {
+  const LogPlace place = LocateLog(files, log_name);
+  files.Open(place.log, OpenMode::kReadWrite);
+  const std::optional<FileFacts> log = files.Facts(place.log, false);
+  std::unique_ptr<File> scratch = files.Open(place.scratch, OpenMode::kCreateNew);
+  try {
+    if (log) files.KeepOwnership(*scratch, *log, place.log);
+    write(*scratch);
+    files.SyncDirectory(DirectoryPart(place.scratch));
+  } catch (const ProgramStop&) {
+    scratch.reset();
+    files.TryRemove(place.scratch);  // the stop being reported matters more
+    throw;
+  }
+  return scratch;
+}
+
+std::string LogScratchOf(FileSystem& files, const std::string& log_name) {
+  LogPlace place;
+  if (TryLocateLog(files, log_name, &place) != 0) return kLogScratchName;
+  return place.scratch;
+}
 
 std::pair<uint64_t, uint64_t> CopyToEnd(File& from, uint64_t from_offset, File& to,
                                         uint64_t to_offset) {
@@ -32,13 +78,14 @@ void ReplaceLog(FileSystem& files, File& old_log, File& scratch, uint64_t scratc
   const auto [caught_up, _] = CopyToEnd(old_log, reached, scratch, written);
   if (caught_up != reached) scratch.Sync();
   reached = caught_up;
-  files.Rename(kLogScratchName, log_name);
-  files.SyncDirectory(DirectoryPart(log_name));
+  const LogPlace place = LocateLog(files, log_name);
+  files.Rename(place.scratch, place.log);
+  files.SyncDirectory(DirectoryPart(place.log));
   // The door may have written into the old file meanwhile; carry that
   // over, appending, so that a line the door appends to the new log at the
   // same moment is not written over.
   if (old_log.Size() == reached) return;
-  std::unique_ptr<File> log = files.Open(log_name, OpenMode::kAppend);
+  std::unique_ptr<File> log = files.Open(place.log, OpenMode::kAppend);
   CopyToEnd(old_log, reached, *log, 0);
   log->Sync();
 }

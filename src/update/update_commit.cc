@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/program_stop.h"
+#include "update/log_replacement.h"
 #include "update/update_journal.h"
 
 namespace tolvane {
@@ -11,29 +13,46 @@ void CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log,
                   const MarkerMove& move) {
   const auto changes = posters.Changes();
   if (changes.empty() && move.kind == MarkerMove::Kind::kNone) return;
-  std::unique_ptr<File> journal = files.Open(kJournalName, OpenMode::kCreate);
-  JournalWriter writer(*journal);
-  switch (move.kind) {
-    case MarkerMove::Kind::kNone:
-      break;
-    case MarkerMove::Kind::kInPlace:
-      writer.AddMarkerMove(move.marker, log, move.marker + kEndMarkerLine.size(), move.harvest_end);
-      break;
-    case MarkerMove::Kind::kReplace:
-      writer.AddLogReplacement(move.scratch_length, move.copied_to);
-      break;
-  }
-  // In pieces: the new posters of a first run can be most of the file.
-  constexpr uint64_t kPiece = uint64_t{1} << 20;
-  for (auto [offset, length] : changes) {
-    for (uint64_t at = 0; at < length; at += kPiece) {
-      writer.AddPostCountBytes(offset + at,
-                               posters.Bytes(offset + at, std::min(kPiece, length - at)));
+  std::unique_ptr<File> journal;
+  std::vector<JournalEntry> entries;
+  try {
+    journal = files.Open(kJournalName, OpenMode::kCreateNew);
+    JournalWriter writer(*journal);
+    switch (move.kind) {
+      case MarkerMove::Kind::kNone:
+        break;
+      case MarkerMove::Kind::kInPlace:
+        writer.AddMarkerMove(move.marker, log, move.marker + kEndMarkerLine.size(),
+                             move.harvest_end);
+        break;
+      case MarkerMove::Kind::kReplace:
+        writer.AddLogReplacement(move.scratch_length, move.copied_to);
+        break;
     }
+    // In pieces: the new posters of a first run can be most of the file.
+    constexpr uint64_t kPiece = uint64_t{1} << 20;
+    for (auto [offset, length] : changes) {
+      for (uint64_t at = 0; at < length; at += kPiece) {
+        writer.AddPostCountBytes(offset + at,
+                                 posters.Bytes(offset + at, std::min(kPiece, length - at)));
+      }
+    }
+    writer.Finish();
+    files.SyncDirectory("");
+    entries = writer.entries();
+  } catch (const ProgramStop&) {
+    // Before the commit point nothing has changed, and what the run made
+    // for the commit goes again: on a full disk it would keep the door
+    // from appending to its log.
+    if (journal) {
+      journal.reset();
+      files.TryRemove(kJournalName);
+    }
+    if (move.kind == MarkerMove::Kind::kReplace) files.TryRemove(LogScratchOf(files, kLogName));
+    throw;
   }
-  writer.Finish();
-  files.SyncDirectory("");
-  ApplyJournal(files, *journal, writer.entries(), JournalState::kJustWritten);
+  // The commit point: from here on a stop is finished by the next run.
+  ApplyJournal(files, *journal, entries, JournalState::kJustWritten);
   journal.reset();
   // The removal reaches the disk with the directory's next sync, that of
   // trans.fer right after. Should the power go first, the next run finds

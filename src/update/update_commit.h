@@ -9,7 +9,8 @@
 // journal is deleted (durably so with the directory's next sync, that of
 // trans.fer). A run that stops before the journal
 // is complete has changed neither file; one that stops later is finished
-// by the next run (update_recovery.h).
+// by the next run (update_recovery.h). A run-time error before that
+// point also deletes the journal and the new log's scratch file again.
 #pragma once
 
 #include "platform/file_system.h"

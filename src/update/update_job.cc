@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include "display/display_chain.h"
+#include "display/publisher.h"
 #include "door/door_kit.h"
 #include "platform/program_stop.h"
 #include "store/post_count_file.h"
 #include "store/poster_record.h"
 #include "store/settings_file.h"
+#include "update/board_files.h"
 #include "update/date_stripping.h"
 #include "update/day_counter.h"
 #include "update/line_classifier.h"
@@ -83,8 +85,15 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
   intake.EnsureEndMarker();
   std::unique_ptr<File> post_counts;
   std::optional<PosterIndex> posters;
+  bool marks_when_stopped = true;
   try {
     OpenSettings(files, run, kSettingsNameJobs);
+    LoadSettings(run);
+    // A display name that would replace a file of the board stops the run
+    // before it changes any file, the log's marker included.
+    marks_when_stopped = false;
+    RefuseToPublishOverBoardFiles(files, run.settings, BoardFiles());
+    marks_when_stopped = true;
     AdvanceDayCounter(platform, run);
     int error = 0;
     post_counts = files.TryOpen(kPostCountName, OpenMode::kReadWrite, &error);
@@ -123,7 +132,7 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
   } catch (const ProgramStop&) {
     // A run that ends here leaves the log marked, as one that marked it
     // first would have.
-    intake.MarkIfUnmarked();
+    if (marks_when_stopped) intake.MarkIfUnmarked();
     throw;
   }
   CommitUpdate(files, *posters, intake.log(), intake.PrepareMarkerMove());

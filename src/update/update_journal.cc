@@ -1,6 +1,7 @@
 #include "update/update_journal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <thread>
@@ -311,20 +312,20 @@ void PieceEntries(File& log, uint64_t from, uint64_t harvested, const MovePieces
 }
 
 void ReplaceWithScratch(FileSystem& files, const JournalEntry& replace) {
-  if (!files.Exists(kLogScratchName)) return;  // renamed already
-  std::unique_ptr<File> scratch = files.Open(kLogScratchName, OpenMode::kReadWrite);
+  const LogPlace place = LocateLog(files, kLogName);
+  if (!files.Exists(place.scratch)) return;  // renamed already
+  std::unique_ptr<File> scratch = files.Open(place.scratch, OpenMode::kReadWrite);
   if (scratch->Size() < replace.first) {
-    throw ProgramStop::RuntimeError(dos::kReadPastEnd, std::string("reading ") + kLogScratchName);
+    throw ProgramStop::RuntimeError(dos::kReadPastEnd, "reading " + place.scratch);
   }
   int error = 0;
-  std::unique_ptr<File> log = files.TryOpen(kLogName, OpenMode::kRead, &error);
+  std::unique_ptr<File> log = files.TryOpen(place.log, OpenMode::kRead, &error);
   if (!log) {
-    if (error != dos::kFileNotFound)
-      throw ProgramStop::RuntimeError(error, std::string("opening ") + kLogName);
+    if (error != dos::kFileNotFound) throw ProgramStop::RuntimeError(error, "opening " + place.log);
     scratch->Truncate(replace.first);
     scratch->Sync();
-    files.Rename(kLogScratchName, kLogName);
-    files.SyncDirectory("");
+    files.Rename(place.scratch, place.log);
+    files.SyncDirectory(DirectoryPart(place.log));
     return;
   }
   ReplaceLog(files, *log, *scratch, replace.first, replace.second, kLogName);
@@ -462,6 +463,66 @@ std::optional<std::vector<JournalEntry>> ReadJournal(File& journal) {
   if (!reader.Read(crc, 4) || reader.offset() != reader.size()) return std::nullopt;
   if (DecodeFixed32(crc) != expected) return std::nullopt;
   return entries;
+}
+
+std::optional<std::string> OutOfBounds(FileSystem& files, const std::vector<JournalEntry>& entries,
+                                       uint64_t journal_size) {
+  using std::to_string;
+  const std::optional<FileFacts> log = files.Facts(kLogName, true);
+  const std::string scratch_name = LogScratchOf(files, kLogName);
+  const std::optional<FileFacts> scratch = files.Facts(scratch_name, true);
+  const std::optional<FileFacts> post_counts = files.Facts(kPostCountName, true);
+  const std::string dat = kPostCountNameReset;
+  std::vector<std::pair<uint64_t, uint64_t>> extensions;  // of TOLVANE.DAT
+  for (const JournalEntry& entry : entries) {
+    switch (entry.tag) {
+      case 'M':
+      case 'P': {
+        // The harvested bytes and the marker in front of them, all in the log.
+        const uint64_t span = entry.second + kEndMarkerLine.size();
+        if (log &&
+            (span < entry.second || entry.first > log->size || span > log->size - entry.first)) {
+          return "a marker move at byte " + to_string(entry.first) + " of " + kLogName +
+                 " reaches past its " + to_string(log->size) + " bytes";
+        }
+        break;
+      }
+      case 'R':
+        if (scratch && entry.first > scratch->size) {
+          return "a new log of " + to_string(entry.first) + " bytes is longer than " +
+                 scratch_name + " with its " + to_string(scratch->size);
+        }
+        if (scratch && log && entry.second > log->size) {
+          return "a new log stands for " + to_string(entry.second) + " bytes of " + kLogName +
+                 ", which holds " + to_string(log->size);
+        }
+        break;
+      case 'D':
+        if (!post_counts) break;
+        if (entry.second > UINT64_MAX - entry.first) {
+          return "a change at byte " + to_string(entry.first) + " of " + dat +
+                 " runs past the largest offset";
+        }
+        if (entry.first + entry.second > post_counts->size) {
+          extensions.emplace_back(entry.first, entry.first + entry.second);
+        }
+        break;
+    }
+  }
+  std::sort(extensions.begin(), extensions.end());
+  uint64_t covered = post_counts ? post_counts->size : 0;
+  for (auto [offset, end] : extensions) {
+    if (offset > covered) {
+      return "a change at byte " + to_string(offset) + " of " + dat +
+             " would leave a gap behind its " + to_string(post_counts->size) + " bytes";
+    }
+    covered = std::max(covered, end);
+  }
+  if (post_counts && covered - post_counts->size > journal_size) {
+    return "the changes would extend " + dat + " by " + to_string(covered - post_counts->size) +
+           " bytes, more than the journal's " + to_string(journal_size);
+  }
+  return std::nullopt;
 }
 
 void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEntry>& entries,

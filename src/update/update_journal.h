@@ -55,6 +55,8 @@
 namespace tolvane {
 
 inline constexpr const char* kJournalName = "TOLVANE.JNL";
+// A journal that recovery would not apply, kept for the sysop to look at.
+inline constexpr const char* kBadJournalName = "TOLVANE.JNL.BAD";
 
 struct JournalEntry {
   char tag = 0;
@@ -96,6 +98,16 @@ class JournalWriter {
 // The entries of a complete journal of either format; nullopt when it is
 // not complete.
 std::optional<std::vector<JournalEntry>> ReadJournal(File& journal);
+
+// Whether ENTRIES fit the files as they stand; otherwise what does not,
+// in words. A change fits when it lies within its file, or, for
+// TOLVANE.DAT, when the changes together extend the file without a gap
+// by no more than JOURNAL_SIZE, the journal's own byte count (new
+// posters extend it). A file that is missing bounds nothing: applying
+// leaves it alone. Anything else (a change far behind the end would make
+// a huge sparse file) is a journal that was not written for these files.
+std::optional<std::string> OutOfBounds(FileSystem& files, const std::vector<JournalEntry>& entries,
+                                       uint64_t journal_size);
 
 enum class JournalState {
   kJustWritten,  // by this run, which has changed nothing yet

@@ -105,7 +105,7 @@ TEST_P(DisplayChainTypeTest, PublishesBothFilesCleansUpAndEnds) {
   EXPECT_EQ(board.files.List("/board/disp").size(), 2u);  // no scratch file left
   EXPECT_EQ(board.StartDirectoryFiles(),
             (Lines{"SYSOP.DAT", "top10.ans", "top10.asc", "top10.bbs"}));
-  EXPECT_EQ(board.files.CurrentDirectory(), "/board");
+  EXPECT_EQ(board.files.CurrentDirectory(), "/board") << "the directory never changes";
   EXPECT_EQ(board.console.transcript(), "Done...\n");
   EXPECT_EQ(board.run.duplicate_name, c.duplicate_name);
 }
@@ -158,9 +158,9 @@ TEST(DisplayChainTest, ReplacesTheDisplayFilesInOneRenameEach) {
   for (const std::string& removed : board.files.removed) {
     EXPECT_EQ(removed.find("disp"), std::string::npos) << removed;
   }
-  EXPECT_EQ(board.files.renamed,
-            (std::vector<std::pair<std::string, std::string>>{{"hello1.bbs.$$$", "hello1.bbs"},
-                                                              {"hello1.asc.$$$", "hello1.asc"}}));
+  EXPECT_EQ(board.files.renamed, (std::vector<std::pair<std::string, std::string>>{
+                                     {"/board/disp/hello1.bbs.$$$", "/board/disp/hello1.bbs"},
+                                     {"/board/disp/hello1.asc.$$$", "/board/disp/hello1.asc"}}));
 }
 
 TEST(DisplayChainTest, AStopWhilePublishingLeavesTheOldFileWhole) {
@@ -245,7 +245,7 @@ TEST(DisplayChainTest, FailuresStopWithTheRuntimeErrorReport) {
        "/board/nodir",
        "",
        3,
-       "Runtime error 3 at changing to directory /board/nodir.",
+       "Runtime error 3 at finding directory /board/nodir.",
        {"SYSOP.DAT", "hello1.bbs.fil", "sort.txt", "top10.ans", "top10.asc", "top10.bbs"},
        0},
       {"drive letter",
@@ -253,7 +253,7 @@ TEST(DisplayChainTest, FailuresStopWithTheRuntimeErrorReport) {
        "C:\\WILDCAT\\DISP",
        "",
        15,
-       "Runtime error 15 at changing to directory C:\\WILDCAT\\DISP (drive letters are not "
+       "Runtime error 15 at finding directory C:\\WILDCAT\\DISP (drive letters are not "
        "supported).",
        {"SYSOP.DAT", "hello1.bbs.fil", "sort.txt", "top10.ans", "top10.asc", "top10.bbs"},
        0},
@@ -315,9 +315,7 @@ TEST(DisplayChainTest, UntestedStepsLeaveTheirErrorPending) {
       // After the selected type: the duplicate's fill reports it when it
       // loads the settings record, and the duplicate is not published.
       {"deleting the filled file", FakeFileSystem::Op::kRemove, "hello1.bbs.fil", 5,
-       "Runtime error 5 at deleting /board/hello1.bbs.fil.", false},
-      {"changing back to the start directory", FakeFileSystem::Op::kChangeDirectory, "board", 3,
-       "Runtime error 3 at changing to directory /board.", false},
+       "Runtime error 5 at deleting hello1.bbs.fil.", false},
       // After the duplicate nothing tested follows: exit code 0, no "Done...".
       {"deleting the filled duplicate", FakeFileSystem::Op::kRemove, "hello1.asc.fil", 0, "", true},
       {"deleting the ranking list", FakeFileSystem::Op::kRemove, "sort.txt", 0, "", true},

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -132,6 +133,18 @@ class UpdateBoard : public TempBoard {
 
   fs::path display() const { return path() / "display"; }
 
+  // Every file of the board and of its display directory, with its bytes
+  // (the lock file aside, which the first run makes).
+  std::map<std::string, std::string> Files() const {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(path())) {
+      if (entry.is_regular_file() && entry.path().filename() != "TOLVANE.LCK") {
+        files[entry.path().string()] = ReadFile(entry.path());
+      }
+    }
+    return files;
+  }
+
   void Configure(const std::string& ext, const std::string& file_name, const std::string& dir) {
     SettingsRecord settings;
     settings.display_ext.set(ext);
@@ -209,20 +222,32 @@ INSTANTIATE_TEST_SUITE_P(
         PublishCase{"EmptyDisplayDir", ".ANS", "news.ans", "news.asc", Where::kEmptyDisplayDir}),
     [](const testing::TestParamInfo<PublishCase>& param_info) { return param_info.param.label; });
 
-TEST(DisplayProgramTest, RefusesToPublishOverTheTemplates) {
+TEST(DisplayProgramTest, RefusesToPublishOverTheBoardsFiles) {
   // "top10" typed at /C becomes top10.BBS, which in the board directory
-  // is the template itself (and its duplicate the ASCII template).
-  for (const char* dir : {"", "."}) {
+  // is the template itself (and its duplicate the ASCII template); a
+  // name with a directory reaches the board as well; a hand-edited
+  // SYSOP.DAT may name the totals.
+  struct Case {
+    const char* ext;
+    const char* file_name;
+    const char* dir;
+    const char* refused;
+  };
+  for (const Case& c :
+       {Case{".BBS", "top10.BBS", "", "top10.bbs"}, Case{".BBS", "top10.BBS", ".", "top10.bbs"},
+        Case{".ANS", "../top10.ans", "display", "top10.ans"},
+        Case{".ANS", "Tolvane.Dat", "", "TOLVANE.DAT"}}) {
     UpdateBoard board;
-    board.Configure(".BBS", "top10.BBS", dir);
-    const std::string bbs = *board.Read("top10.bbs");
-    const std::string asc = *board.Read("top10.asc");
+    board.Configure(c.ext, c.file_name, c.dir);
+    const std::map<std::string, std::string> before = board.Files();
     const ProgramResult result = board.Run({"/U"});
-    EXPECT_EQ(result.exit_code, 5) << dir;
-    EXPECT_NE(result.err.find("it would replace the template top10.bbs"), std::string::npos)
+    EXPECT_EQ(result.exit_code, 5) << c.file_name;
+    EXPECT_NE(result.err.find(std::string("(it would replace ") + c.refused +
+                              ", a file of the board; choose another display file name or "
+                              "directory)."),
+              std::string::npos)
         << result.err;
-    EXPECT_EQ(*board.Read("top10.bbs"), bbs);
-    EXPECT_EQ(*board.Read("top10.asc"), asc);
+    EXPECT_TRUE(board.Files() == before) << c.file_name << ": a file changed";
   }
 }
 

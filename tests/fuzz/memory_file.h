@@ -27,6 +27,8 @@ class MemoryFile : public File {
   uint64_t Size() override { return bytes_.size(); }
   void Truncate(uint64_t size) override { bytes_.resize(size); }
   void Sync() override {}
+  int TryChangeOwner(uint32_t, uint32_t) override { return 0; }
+  void ChangeMode(uint32_t) override {}
 
   const std::string& bytes() const { return bytes_; }
 

@@ -1,6 +1,7 @@
 // One suite for the real and the fake file service: both must give the
 // same DOS behaviour, so tests that run on the fake mean something.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -28,10 +29,21 @@ void WriteWhole(FileSystem& fs, const std::string& name, const std::string& byte
   file->WriteAt(0, bytes);
 }
 
+// The fake runs as the real test does, so the two meet the same rules.
 class FakeBoard {
  public:
+  FakeBoard() {
+    fs_.run_user = static_cast<uint32_t>(geteuid());
+    fs_.run_group = static_cast<uint32_t>(getegid());
+  }
   FileSystem& fs() { return fs_; }
   void MakeDirectory(const std::string& path) { fs_.MakeDirectory(path); }
+  void MakeLink(const std::string& name, const std::string& target) { fs_.MakeLink(name, target); }
+  // Of what stands under NAME, a link itself; "" for the board directory.
+  void SetOwner(const std::string& name, uint32_t owner, uint32_t group) {
+    fs_.SetOwner(name.empty() ? "." : name, owner, group);
+  }
+  void SetMode(const std::string& name, uint32_t mode) { fs_.SetMode(name, mode); }
 
  private:
   FakeFileSystem fs_;
@@ -51,6 +63,15 @@ class RealBoard {
   }
   FileSystem& fs() { return fs_; }
   void MakeDirectory(const std::string& path) { std::filesystem::create_directories(root_ / path); }
+  void MakeLink(const std::string& name, const std::string& target) {
+    std::filesystem::create_symlink(target, root_ / name);
+  }
+  void SetOwner(const std::string& name, uint32_t owner, uint32_t group) {
+    ASSERT_EQ(lchown((root_ / name).c_str(), owner, group), 0);
+  }
+  void SetMode(const std::string& name, uint32_t mode) {
+    ASSERT_EQ(chmod((root_ / name).c_str(), mode), 0);
+  }
 
  private:
   std::filesystem::path root_;
@@ -166,6 +187,132 @@ TYPED_TEST(FileSystemContractTest, AnOpenFileKeepsItsBytesWhenReplaced) {
   std::string bytes(3, '\0');
   held->ReadExactly(0, bytes.data(), 3);
   EXPECT_EQ(bytes, "old");
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+constexpr uint32_t kOtherUser = 65534;
+
+TYPED_TEST(FileSystemContractTest, ScratchFilesAreMadeNewAndNeverWrittenThroughALink) {
+  WriteWhole(this->fs(), "target.txt", "precious");
+  WriteWhole(this->fs(), "SORT.TXT", "stale");
+  this->board_.MakeLink("scratch.$$$", "target.txt");
+  this->board_.MakeLink("dangling.$$$", "nowhere.txt");
+  for (const char* name : {"sort.txt", "scratch.$$$", "dangling.$$$"}) {
+    auto file = this->fs().Open(name, OpenMode::kCreateNew);
+    file->WriteAt(0, "new");
+    file.reset();
+    EXPECT_EQ(ReadWhole(this->fs(), name), "new") << name;
+    EXPECT_FALSE(this->fs().Facts(name, false)->is_link) << name;
+  }
+  EXPECT_EQ(ReadWhole(this->fs(), "target.txt"), "precious");
+  EXPECT_FALSE(this->fs().Exists("nowhere.txt"));
+  // What cannot be removed from under the name makes the exclusive create
+  // fail, as a file planted in between does: 5, nothing written.
+  this->board_.MakeDirectory("held.$$$");
+  int error = 0;
+  EXPECT_EQ(this->fs().TryOpen("held.$$$", OpenMode::kCreateNew, &error), nullptr);
+  EXPECT_EQ(error, 5);
+  EXPECT_TRUE(this->fs().IsDirectory("held.$$$"));
+
+  // Emptying a file in place refuses a link rather than write through it.
+  this->board_.MakeLink("settings.dat", "target.txt");
+  EXPECT_EQ(this->fs().TryOpen("settings.dat", OpenMode::kCreate, &error), nullptr);
+  EXPECT_EQ(error, 5);
+  EXPECT_EQ(ReadWhole(this->fs(), "target.txt"), "precious");
+}
+
+TYPED_TEST(FileSystemContractTest, ReplacingALinkReplacesTheLinkAndNotItsTarget) {
+  WriteWhole(this->fs(), "target.txt", "precious");
+  this->board_.MakeLink("bulletin.ans", "target.txt");
+  this->board_.MakeLink("bulletin.ans.$$$", "target.txt");
+  this->fs().ReplaceFile("bulletin.ans", [](File& file) { file.WriteAt(0, "top ten"); });
+  EXPECT_EQ(ReadWhole(this->fs(), "target.txt"), "precious");
+  EXPECT_EQ(ReadWhole(this->fs(), "bulletin.ans"), "top ten");
+  EXPECT_FALSE(this->fs().Facts("bulletin.ans", false)->is_link);
+  EXPECT_FALSE(this->fs().Exists("bulletin.ans.$$$"));
+}
+
+TYPED_TEST(FileSystemContractTest, TheLockRefusesALink) {
+  WriteWhole(this->fs(), "target.txt", "precious");
+  this->board_.MakeLink("TOLVANE.LCK", "target.txt");
+  try {
+    this->fs().TryLock("tolvane.lck");
+    FAIL() << "a linked lock file was taken";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.exit_code(), 5);
+  }
+  EXPECT_EQ(ReadWhole(this->fs(), "target.txt"), "precious");
+}
+
+TYPED_TEST(FileSystemContractTest, AnExclusiveRenameNeverReplaces) {
+  WriteWhole(this->fs(), "copy.$$$", "new");
+  WriteWhole(this->fs(), "COPY-1.DAT", "old");
+  this->board_.MakeLink("copy-2.dat", "nowhere.txt");
+  EXPECT_EQ(this->fs().TryRenameNew("copy.$$$", "copy-1.dat"), 80);
+  EXPECT_EQ(this->fs().TryRenameNew("copy.$$$", "copy-2.dat"), 80);
+  EXPECT_EQ(this->fs().TryRenameNew("copy.$$$", "copy-3.dat"), 0);
+  EXPECT_EQ(ReadWhole(this->fs(), "copy-1.dat"), "old");
+  EXPECT_EQ(ReadWhole(this->fs(), "copy-3.dat"), "new");
+  EXPECT_FALSE(this->fs().Exists("copy.$$$"));
+}
+
+TYPED_TEST(FileSystemContractTest, FactsTellOneFileUnderEverySpellingAndALinkFromItsTarget) {
+  WriteWhole(this->fs(), "TOLVANE.DAT", "abc");
+  WriteWhole(this->fs(), "other.dat", "abc");
+  this->board_.MakeLink("link.dat", "TOLVANE.DAT");
+  const FileFacts file = *this->fs().Facts("tolvane.dat", true);
+  EXPECT_TRUE(this->fs().Facts("Tolvane.Dat", false)->SameFile(file));
+  EXPECT_FALSE(this->fs().Facts("other.dat", false)->SameFile(file));
+  EXPECT_TRUE(this->fs().Facts("link.dat", true)->SameFile(file));
+  EXPECT_TRUE(this->fs().Facts("link.dat", false)->is_link);
+  EXPECT_FALSE(this->fs().Facts("link.dat", false)->SameFile(file));
+  EXPECT_FALSE(this->fs().Facts("nothere.dat", false).has_value());
+  EXPECT_EQ(this->fs().TryMakeDirectory("History"), 0);
+  EXPECT_TRUE(this->fs().Facts("HISTORY", false)->is_directory);
+  std::string path;
+  EXPECT_EQ(this->fs().TryResolveLink("other.dat", &path), 0);
+  EXPECT_EQ(path, "other.dat");
+  EXPECT_EQ(this->fs().TryResolveLink("link.dat", &path), 0);
+  EXPECT_EQ(BaseName(path), "TOLVANE.DAT");
+  EXPECT_TRUE(this->fs().Facts(path, false)->SameFile(file));
+}
+
+TYPED_TEST(FileSystemContractTest, AReplacedFileKeepsItsOwnerGroupAndMode) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  WriteWhole(this->fs(), "MOTLEY.LOG", "old");
+  this->board_.SetOwner("MOTLEY.LOG", kOtherUser, kOtherUser);
+  this->board_.SetMode("MOTLEY.LOG", 0600);
+  this->fs().ReplaceFile("motley.log", [](File& file) { file.WriteAt(0, "new"); });
+  const FileFacts facts = *this->fs().Facts("MOTLEY.LOG", false);
+  EXPECT_EQ(facts.owner, kOtherUser);
+  EXPECT_EQ(facts.group, kOtherUser);
+  EXPECT_EQ(facts.mode, 0600u);
+  EXPECT_EQ(ReadWhole(this->fs(), "MOTLEY.LOG"), "new");
+  EXPECT_TRUE(this->fs().TakeNotices().empty());
+}
+
+TYPED_TEST(FileSystemContractTest, ARootRunFollowsOnlyLinksOfRootOrOfTheDirectorysOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "the rule is for runs as root";
+  WriteWhole(this->fs(), "target.txt", "precious");
+  this->board_.MakeLink("MOTLEY.LOG", "target.txt");
+  this->board_.SetOwner("MOTLEY.LOG", kOtherUser, kOtherUser);
+  int error = 0;
+  std::string path;
+  EXPECT_EQ(this->fs().TryOpen("motley.log", OpenMode::kReadWrite, &error), nullptr);
+  EXPECT_EQ(error, 5);
+  EXPECT_EQ(this->fs().TryResolveLink("motley.log", &path), 5);
+  // The directory's owner may point the board at a file elsewhere.
+  this->board_.SetOwner("", kOtherUser, kOtherUser);
+  EXPECT_NE(this->fs().TryOpen("motley.log", OpenMode::kReadWrite, &error), nullptr);
+  EXPECT_EQ(this->fs().TryResolveLink("motley.log", &path), 0);
+  this->board_.SetOwner("", 0, 0);
+  this->board_.SetOwner("MOTLEY.LOG", 0, 0);
+  EXPECT_NE(this->fs().TryOpen("motley.log", OpenMode::kRead, &error), nullptr);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -73,6 +74,24 @@ std::string ResetCounts(std::string file) {
     if (file[offset + 258] != 0) break;
   }
   return file;
+}
+
+// A copy's name in the history folder: TOLVANE-YYYY-MM-DD[-N].DAT.
+bool IsHistoryCopyName(const std::string& name) {
+  static const std::regex pattern("TOLVANE-[0-9]{4}-[0-9]{2}-[0-9]{2}(-[0-9]+)?\\.DAT");
+  return std::regex_match(name, pattern);
+}
+
+// The files of BOARD's history folder, by name.
+std::vector<std::pair<std::string, std::string>> HistoryCopies(const fs::path& board) {
+  std::vector<std::pair<std::string, std::string>> copies;
+  auto folder = FindIgnoringCase(board, "history");
+  if (!folder) return copies;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(*folder, error)) {
+    copies.emplace_back(entry.path().filename().string(), ReadFile(entry.path()).value_or(""));
+  }
+  return copies;
 }
 
 // Where the display files of the settings in RUN lie, relative to the board.
@@ -290,6 +309,14 @@ Problems CheckNoScratch(const fs::path& board) {
       std::string name = Folded(entry.path().filename().string());
       if (entry.is_directory()) {
         if (entry.path().filename() == display.relative_dir) continue;
+        if (!is_display_dir && name == "HISTORY") {
+          for (const auto& [copy, bytes] : HistoryCopies(board)) {
+            if (!IsHistoryCopyName(copy)) {
+              problems.push_back("a scratch file " + (entry.path() / copy).string() + " is left");
+            }
+          }
+          continue;
+        }
         problems.push_back("a directory " + entry.path().string() + " is left");
         continue;
       }
@@ -302,6 +329,27 @@ Problems CheckNoScratch(const fs::path& board) {
   scan(board, false);
   if (!display.relative_dir.empty() && display.relative_dir != ".") {
     scan(board / display.relative_dir, true);
+  }
+  return problems;
+}
+
+Problems CheckHistory(const fs::path& run, const fs::path& reference, const fs::path& original) {
+  const std::optional<std::string> standing = ReadBoardFile(original, "TOLVANE.DAT");
+  Problems problems;
+  bool kept = false;
+  for (const auto& [name, bytes] : HistoryCopies(run)) {
+    if (!IsHistoryCopyName(name)) {
+      problems.push_back("history/" + name + " is not a copy's name");
+    } else if (standing && bytes == *standing) {
+      kept = true;
+    } else if (!standing || bytes != ResetCounts(*standing)) {
+      problems.push_back("history/" + name + " is neither the old TOLVANE.DAT nor the reset one");
+    }
+  }
+  const bool wanted = !HistoryCopies(reference).empty();
+  if (wanted && !kept) problems.push_back("no copy of the old TOLVANE.DAT is kept in history");
+  if (!wanted && !HistoryCopies(run).empty()) {
+    problems.push_back("history holds copies, but an undisturbed run keeps none");
   }
   return problems;
 }

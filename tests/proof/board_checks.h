@@ -58,7 +58,18 @@ Problems CompareAppended(const std::filesystem::path& initial, const std::string
 std::vector<std::string> LoggedLines(const std::string& log_bytes);
 
 // Files in BOARD (and its display directory) that a finished run must not
-// leave: anything but the board's own files and the published ones.
+// leave: anything but the board's own files, the published ones and the
+// copies in the history folder.
 Problems CheckNoScratch(const std::filesystem::path& board);
+
+// The copies in RUN's history folder, against an undisturbed run over
+// ORIGINAL that left REFERENCE. Each is named TOLVANE-YYYY-MM-DD.DAT or
+// TOLVANE-YYYY-MM-DD-N.DAT and holds ORIGINAL's TOLVANE.DAT, or that file
+// with its counts reset (a stop after an automatic reset is reset again by
+// the next run, which keeps what it finds first); a stopped job and its
+// rerun may make two. There is a copy of ORIGINAL's TOLVANE.DAT exactly
+// when REFERENCE has a copy.
+Problems CheckHistory(const std::filesystem::path& run, const std::filesystem::path& reference,
+                      const std::filesystem::path& original);
 
 }  // namespace tolvane::proof

@@ -127,7 +127,7 @@ stop_at() {
 
   job_succeeds "$where: the next run" || return
   same_tree "$run" "$ref" ||
-    fail "$where: the board after the next run differs from an uninterrupted run: $(diff -rq --exclude=TOLVANE.LCK "$run" "$ref" | head -n 3 | tr '\n' ' ')"
+    fail "$where: the board after the next run differs from an uninterrupted run: $(tree_differences "$run" "$ref")"
   problems=$("$PROOF_BOARD" clean "$run") || fail "$where: $problems"
 
   # The title door may append before the next run: its lines must be

@@ -13,6 +13,8 @@
 # right number (101 for a failed write or flush), must not have renamed
 # anything into place after a failed fsync, and must leave every file
 # whole (the old or the new one); a short write must simply be finished.
+# A run that ran out of room leaves no scratch file of its own unless its
+# journal is left for the next run.
 # The next run after the fault clears must leave exactly what an
 # undisturbed run leaves.
 #
@@ -81,7 +83,7 @@ fail() {
 # The board in $1 differs from $2 only by files $2 does not have.
 only_extra_files() {
   local differences
-  differences=$(diff -rq --exclude=TOLVANE.LCK "$1" "$2") && return 0
+  differences=$(diff -rq --exclude=TOLVANE.LCK --exclude=history "$1" "$2") && return 0
   ! grep -v "^Only in $1" <<<"$differences" | grep -q .
 }
 
@@ -140,7 +142,7 @@ after_fault() {
     return
   fi
   same_tree "$run" "$ref" ||
-    fail "$what: the next run left another board than an undisturbed run: $(diff -rq --exclude=TOLVANE.LCK "$run" "$ref" | head -n 3 | tr '\n' ' ')"
+    fail "$what: the next run left another board than an undisturbed run: $(tree_differences "$run" "$ref")"
   problems=$("$PROOF_BOARD" clean "$run") || fail "$what: after the next run: $problems"
 }
 
@@ -201,9 +203,9 @@ injected() {
         # is a failure reported as success.
         if only_extra_files "$run" "$ref"; then
           notes=$((notes + 1))
-          log "note [$label] $what: exit code 0, left $(diff -rq --exclude=TOLVANE.LCK "$run" "$ref" | sed 's/^Only in //' | tr '\n' ' ')"
+          log "note [$label] $what: exit code 0, left $(diff -rq --exclude=TOLVANE.LCK --exclude=history "$run" "$ref" | sed 's/^Only in //' | tr '\n' ' ')"
         else
-          fail "$what: exit code 0 but the board is not the undisturbed one: $(diff -rq --exclude=TOLVANE.LCK "$run" "$ref" | head -n 3 | tr '\n' ' ')"
+          fail "$what: exit code 0 but the board is not the undisturbed one: $(tree_differences "$run" "$ref")"
         fi
       fi
       after_fault $rc "$what" "$(expected_code "$name")"
@@ -283,6 +285,13 @@ enospc() {
       faults=$((faults + 1))
       same_tree "$run" "$ref" || fail "$free bytes free: exit code 0 but the board is not the undisturbed one"
     else
+      # A run that fails for want of room deletes the scratch files it
+      # made, unless its journal is left for the next run to finish.
+      if ! has_journal "$run"; then
+        local left
+        left=$(find "$run" \( -iname 'MOTLEY.NEW' -o -name '*.$$$' \) -printf '%P ')
+        [ -z "$left" ] || fail "$free bytes free: the failed run left $left"
+      fi
       after_fault $rc "$free bytes free" 101
     fi
     free=$((free + step))

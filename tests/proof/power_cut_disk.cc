@@ -48,6 +48,11 @@ class RecordingFile : public File {
     inner_->Sync();
     disk_.Record({DiskChange::Kind::kSync, inode_, 0, "", name(), ""});
   }
+  // Owners and modes are not what a power cut changes.
+  int TryChangeOwner(uint32_t owner, uint32_t group) override {
+    return inner_->TryChangeOwner(owner, group);
+  }
+  void ChangeMode(uint32_t mode) override { inner_->ChangeMode(mode); }
 
  private:
   std::unique_ptr<File> inner_;
@@ -57,9 +62,11 @@ class RecordingFile : public File {
 };
 
 struct Entry {
-  int inode;
+  int inode;         // kDirectory for a directory
   std::string path;  // as spelled
 };
+
+constexpr int kDirectory = -2;
 
 struct InodeState {
   std::string durable;
@@ -147,6 +154,9 @@ void ApplyEntryChange(std::map<std::string, Entry>& entries, const DiskChange& c
       entries[FoldedPath(change.to)] = moved;
       break;
     }
+    case DiskChange::Kind::kMakeDirectory:
+      entries[FoldedPath(change.path)] = {kDirectory, change.path};
+      break;
     default:
       break;
   }
@@ -177,6 +187,8 @@ std::string DiskChange::Describe() const {
       return "delete " + BaseName(path);
     case Kind::kRename:
       return "rename " + BaseName(path) + " to " + BaseName(to);
+    case Kind::kMakeDirectory:
+      return "make directory " + path;
     case Kind::kSyncDirectory:
       return "fsync directory " + path;
   }
@@ -197,10 +209,12 @@ const std::string* DiskImage::Find(const std::string& path) const {
   return nullptr;
 }
 
-DiskImage ImageOf(const FakeFileSystem& files, const std::set<std::string>& directories) {
+DiskImage ImageOf(FakeFileSystem& files, const std::set<std::string>& directories) {
   DiskImage image;
-  image.directories = directories;
   for (const std::string& dir : directories) {
+    if (files.IsDirectory(dir)) image.directories.insert(dir);
+  }
+  for (const std::string& dir : image.directories) {
     for (const std::string& name : files.List(dir)) {
       image.files[Joined(dir, name)] = *files.Read(Joined(dir, name));
     }
@@ -211,6 +225,7 @@ DiskImage ImageOf(const FakeFileSystem& files, const std::set<std::string>& dire
 RecordingFileSystem::RecordingFileSystem(FakeFileSystem& inner, const DiskImage& before)
     : inner_(inner) {
   history_.before = before;
+  directories_ = before.directories;
   for (const auto& [path, bytes] : before.files) {
     inodes_[FoldedPath(path)] = next_inode_;
     history_.inodes_before[FoldedPath(path)] = next_inode_;
@@ -218,23 +233,34 @@ RecordingFileSystem::RecordingFileSystem(FakeFileSystem& inner, const DiskImage&
   }
 }
 
+std::string RecordingFileSystem::SpelledDirectory(const std::string& path) const {
+  for (const std::string& known : directories_) {
+    if (FoldedPath(known) == FoldedPath(path)) return known;
+  }
+  return path;
+}
+
 std::string RecordingFileSystem::Spelled(const std::string& name) const {
   const std::string absolute = AbsolutePath(name, inner_.CurrentDirectory());
-  std::string dir = ParentOf(absolute);
-  for (const std::string& known : history_.before.directories) {
-    if (FoldedPath(known) == FoldedPath(dir)) dir = known;
-  }
-  return Joined(dir, inner_.Spelling(name).value_or(BaseName(absolute)));
+  return Joined(SpelledDirectory(ParentOf(absolute)),
+                inner_.Spelling(name).value_or(BaseName(absolute)));
 }
 
 std::unique_ptr<File> RecordingFileSystem::TryOpen(const std::string& name, OpenMode mode,
                                                    int* error) {
   const std::string key = FoldedPath(AbsolutePath(name, inner_.CurrentDirectory()));
   const bool existed = inodes_.count(key) > 0;
+  const std::string spelled_before = existed ? Spelled(name) : "";
   std::unique_ptr<File> file = inner_.TryOpen(name, mode, error);
   if (!file) return nullptr;
-  if (!existed) {
-    if (mode != OpenMode::kCreate) throw std::logic_error("a file the recording does not know");
+  const bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateNew;
+  if (existed && mode == OpenMode::kCreateNew) {
+    // What stood under the name is removed, and a new file made.
+    Record({DiskChange::Kind::kUnlink, -1, 0, "", spelled_before, ""});
+    inodes_.erase(key);
+  }
+  if (!inodes_.count(key)) {
+    if (!creates) throw std::logic_error("a file the recording does not know");
     inodes_[key] = next_inode_++;
     Record({DiskChange::Kind::kLink, inodes_[key], 0, "", Spelled(name), ""});
   } else if (mode == OpenMode::kCreate) {
@@ -254,15 +280,33 @@ int RecordingFileSystem::TryRemove(const std::string& name) {
   return result;
 }
 
+int RecordingFileSystem::Renamed(const std::string& to, int result,
+                                 const std::string& from_spelled) {
+  if (result != 0) return result;
+  const std::string to_spelled = Spelled(to);
+  const int inode = inodes_.at(FoldedPath(from_spelled));
+  inodes_.erase(FoldedPath(from_spelled));
+  inodes_[FoldedPath(to_spelled)] = inode;
+  Record({DiskChange::Kind::kRename, inode, 0, "", from_spelled, to_spelled});
+  return result;
+}
+
 int RecordingFileSystem::TryRename(const std::string& from, const std::string& to) {
   const std::string from_spelled = Spelled(from);
-  const int result = inner_.TryRename(from, to);
+  return Renamed(to, inner_.TryRename(from, to), from_spelled);
+}
+
+int RecordingFileSystem::TryRenameNew(const std::string& from, const std::string& to) {
+  const std::string from_spelled = Spelled(from);
+  return Renamed(to, inner_.TryRenameNew(from, to), from_spelled);
+}
+
+int RecordingFileSystem::TryMakeDirectory(const std::string& path) {
+  const int result = inner_.TryMakeDirectory(path);
   if (result == 0) {
-    const std::string to_spelled = Spelled(to);
-    const int inode = inodes_.at(FoldedPath(from_spelled));
-    inodes_.erase(FoldedPath(from_spelled));
-    inodes_[FoldedPath(to_spelled)] = inode;
-    Record({DiskChange::Kind::kRename, inode, 0, "", from_spelled, to_spelled});
+    const std::string made = AbsolutePath(path, inner_.CurrentDirectory());
+    directories_.insert(made);
+    Record({DiskChange::Kind::kMakeDirectory, -1, 0, "", made, ""});
   }
   return result;
 }
@@ -294,6 +338,9 @@ DiskImage CrashImage(const DiskHistory& history, size_t cut, CrashChoices& choic
     inodes[inode].durable = bytes;
     durable[FoldedPath(path)] = {inode, path};
   }
+  for (const std::string& dir : history.before.directories) {
+    durable[FoldedPath(dir)] = {kDirectory, dir};
+  }
   std::map<std::string, Entry> live = durable;
   std::map<std::string, std::vector<const DiskChange*>> pending_entries;  // folded directory
 
@@ -315,6 +362,7 @@ DiskImage CrashImage(const DiskHistory& history, size_t cut, CrashChoices& choic
         [[fallthrough]];
       case DiskChange::Kind::kUnlink:
       case DiskChange::Kind::kRename:
+      case DiskChange::Kind::kMakeDirectory:
         ApplyEntryChange(live, change);
         pending_entries[FoldedPath(ParentOf(
                             change.kind == DiskChange::Kind::kRename ? change.to : change.path))]
@@ -339,10 +387,19 @@ DiskImage CrashImage(const DiskHistory& history, size_t cut, CrashChoices& choic
       if (choices.Survives()) ApplyEntryChange(entries, *change);
     }
   }
+  // A file lasts only in a directory that lasts.
   DiskImage image;
-  image.directories = history.before.directories;
+  for (const auto& [key, entry] : entries) {
+    if (entry.inode == kDirectory) image.directories.insert(entry.path);
+  }
+  auto directory_lasts = [&](const std::string& path) {
+    const std::string parent = FoldedPath(ParentOf(path));
+    return std::any_of(image.directories.begin(), image.directories.end(),
+                       [&](const std::string& dir) { return FoldedPath(dir) == parent; });
+  };
   std::map<int, std::string> contents;
   for (const auto& [key, entry] : entries) {
+    if (entry.inode == kDirectory || !directory_lasts(entry.path)) continue;
     auto done = contents.find(entry.inode);
     if (done == contents.end()) {
       done = contents.emplace(entry.inode, CrashBytes(inodes[entry.inode], choices)).first;

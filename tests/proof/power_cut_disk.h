@@ -40,12 +40,21 @@ namespace tolvane::proof {
 inline constexpr uint64_t kSectorSize = 512;
 
 struct DiskChange {
-  enum class Kind { kWrite, kTruncate, kSync, kLink, kUnlink, kRename, kSyncDirectory };
+  enum class Kind {
+    kWrite,
+    kTruncate,
+    kSync,
+    kLink,
+    kUnlink,
+    kRename,
+    kMakeDirectory,
+    kSyncDirectory,
+  };
   Kind kind = Kind::kWrite;
   int inode = -1;       // kWrite, kTruncate, kSync, kLink
   uint64_t offset = 0;  // kWrite: where; kTruncate: the new length
   std::string bytes;    // kWrite
-  std::string path;     // kLink, kUnlink, kRename (from), kSyncDirectory: as spelled
+  std::string path;     // kLink, kUnlink, kRename (from), the directories: as spelled
   std::string to;       // kRename: the new path as spelled
   std::string Describe() const;
 };
@@ -62,8 +71,9 @@ struct DiskImage {
   const std::string* Find(const std::string& path) const;
 };
 
-// The image of everything a fake file service holds in DIRECTORIES.
-DiskImage ImageOf(const FakeFileSystem& files, const std::set<std::string>& directories);
+// The image of everything a fake file service holds in those of
+// DIRECTORIES that exist.
+DiskImage ImageOf(FakeFileSystem& files, const std::set<std::string>& directories);
 
 // What a run did to the disk: the disk before it and its changes in order.
 struct DiskHistory {
@@ -82,6 +92,15 @@ class RecordingFileSystem : public FileSystem {
   std::unique_ptr<File> TryOpen(const std::string& name, OpenMode mode, int* error) override;
   int TryRemove(const std::string& name) override;
   int TryRename(const std::string& from, const std::string& to) override;
+  int TryRenameNew(const std::string& from, const std::string& to) override;
+  std::optional<FileFacts> Facts(const std::string& name, bool follow_links) override {
+    return inner_.Facts(name, follow_links);
+  }
+  int TryResolveLink(const std::string& name, std::string* path) override {
+    return inner_.TryResolveLink(name, path);
+  }
+  int TryMakeDirectory(const std::string& path) override;
+  uint32_t RunUser() override { return inner_.RunUser(); }
   bool Exists(const std::string& name) override { return inner_.Exists(name); }
   bool IsDirectory(const std::string& name) override { return inner_.IsDirectory(name); }
   std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }
@@ -99,10 +118,14 @@ class RecordingFileSystem : public FileSystem {
  private:
   // NAME as an absolute path with the spelling the directory holds.
   std::string Spelled(const std::string& name) const;
+  // The spelling of a known directory.
+  std::string SpelledDirectory(const std::string& path) const;
+  int Renamed(const std::string& to, int result, const std::string& from_spelled);
 
   FakeFileSystem& inner_;
   DiskHistory history_;
   std::map<std::string, int> inodes_;  // folded absolute path -> inode
+  std::set<std::string> directories_;  // as spelled: those before and those made
   int next_inode_ = 0;
 };
 

@@ -50,6 +50,8 @@ namespace {
 const std::string kBoard = "/board";
 const std::string kDisplay = "/board/disp";
 const std::string kJournal = "/board/TOLVANE.JNL";
+const std::string kHistory = "/board/history/";
+const std::string kTotals = "/board/TOLVANE.DAT";
 
 struct Case {
   std::string job;  // U, R, S or C
@@ -181,7 +183,10 @@ class Suite {
       return;
     }
     const DiskHistory history = recording.history();
-    after_ = ImageOf(disk, before_.directories);
+    EverythingSurvives live;
+    directories_ = CrashImage(history, history.changes.size(), live).directories;
+    directories_.insert(before_.directories.begin(), before_.directories.end());
+    after_ = ImageOf(disk, directories_);
     versions_ = VersionsOf(history);
     ++cases_;
 
@@ -221,7 +226,9 @@ class Suite {
     Versions versions;
     std::set<std::string> watched;
     for (const auto& [path, bytes] : before_.files) watched.insert(path);
-    for (const auto& [path, bytes] : after_.files) watched.insert(path);
+    for (const auto& [path, bytes] : after_.files) {
+      if (!InHistory(path)) watched.insert(path);
+    }
     for (size_t cut = 0; cut <= history.changes.size(); ++cut) {
       EverythingSurvives live;
       const DiskImage image = CrashImage(history, cut, live);
@@ -255,7 +262,7 @@ class Suite {
         Fail(where, "the recovery failed: " + recovered.report);
         return;
       }
-      CheckVersions(ImageOf(disk, before_.directories), where + ", after the recovery");
+      CheckVersions(ImageOf(disk, directories_), where + ", after the recovery");
     } else {
       CheckVersions(image, where);
     }
@@ -273,8 +280,9 @@ class Suite {
       Fail(where, "the next run failed: " + clean.report);
       return;
     }
-    const DiskImage final_image = ImageOf(disk, before_.directories);
-    if (final_image.files != after_.files) {
+    const DiskImage final_image = ImageOf(disk, directories_);
+    CheckHistory(final_image, where);
+    if (WithoutHistory(final_image) != WithoutHistory(after_)) {
       Fail(where, "after the next run the board is not what an undisturbed run leaves: " +
                       Describe(final_image, after_));
     }
@@ -296,6 +304,37 @@ class Suite {
     }
   }
 
+  static bool InHistory(const std::string& path) {
+    return FoldedPath(path).starts_with(FoldedPath(kHistory));
+  }
+
+  static std::map<std::string, std::string> WithoutHistory(const DiskImage& image) {
+    std::map<std::string, std::string> files;
+    for (const auto& [path, bytes] : image.files) {
+      if (!InHistory(path)) files[path] = bytes;
+    }
+    return files;
+  }
+
+  // The copies of the totals that /S and the resets keep: a run again
+  // after a cut may keep one more (a copy is never replaced), but every
+  // copy is a whole TOLVANE.DAT of the run, and the totals the
+  // undisturbed run kept are kept.
+  void CheckHistory(const DiskImage& image, const std::string& where) {
+    const auto& totals = versions_[kTotals];
+    std::set<std::string> kept;
+    for (const auto& [path, bytes] : image.files) {
+      if (!InHistory(path) || BaseName(path) == "TOLVANE.$$$") continue;
+      kept.insert(bytes);
+      if (!totals.count(std::optional<std::string>(bytes)))
+        Fail(where, BaseName(path) + " is no whole copy of the totals");
+    }
+    for (const auto& [path, bytes] : after_.files) {
+      if (InHistory(path) && !kept.count(bytes))
+        Fail(where, "the totals kept in " + path + " are lost");
+    }
+  }
+
   void CheckVersions(const DiskImage& image, const std::string& where) {
     for (const auto& [path, accepted] : versions_) {
       const std::optional<std::string> now = FileIn(image, path);
@@ -311,6 +350,7 @@ class Suite {
   std::string job_;
   DiskImage before_;
   DiskImage after_;
+  std::set<std::string> directories_;  // those there before and those the run makes
   Versions versions_;
   size_t cases_ = 0;
   size_t points_ = 0;

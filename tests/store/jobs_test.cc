@@ -116,8 +116,11 @@ TEST_F(StoreJobsTest, AResetReplacesTheFileInOneStepAndKeepsWhatLiesBehindTheSen
   std::string reset;
   for (int i = 0; i < 5000; ++i) reset += PosterBytes(name(i), 0);
   EXPECT_TRUE(*files.Read("TOLVANE.DAT") == reset + SentinelBytes() + behind);
-  ASSERT_EQ(files.renamed.size(), 1u);  // TOLVANE.DAT; SYSOP.DAT changed in place
-  EXPECT_EQ(files.renamed[0].second, "TOLVANE.DAT");
+  // TOLVANE.DAT is renamed into place (beside its history copy); SYSOP.DAT
+  // is changed in place.
+  ASSERT_FALSE(files.renamed.empty());
+  EXPECT_EQ(files.renamed.back().second, "TOLVANE.DAT");
+  for (const auto& [from, to] : files.renamed) EXPECT_NE(to, "sysop.dat");
 }
 
 // A store changes the old record into the new one whole, even when the
@@ -163,6 +166,67 @@ TEST_F(StoreJobsTest, AStoreWritesOneSectorInPlaceOrTheFileAnew) {
     StoreSettings(run_);
     EXPECT_EQ(SettingsRecord::Decode(*files.Read("SYSOP.DAT")).day_counter, 3);
   }
+}
+
+TEST_F(StoreJobsTest, SetupAndResetsKeepWhatTheyClearInTheHistoryFolder) {
+  const std::string totals = PosterBytes("ANN", 4) + SentinelBytes();
+  files.Create("SYSOP.DAT", SettingsBytes(5, 7));
+  files.Create("tolvane.dat", totals);
+  clock.today = {1997, 3, 7};
+  CreatePostCountFile(platform, run_);
+  EXPECT_EQ(files.Read("history/TOLVANE-1997-03-07.DAT"), totals);
+  CreatePostCountFile(platform, run_);  // an empty list is not kept
+  EXPECT_EQ(files.List("history"), std::vector<std::string>{"TOLVANE-1997-03-07.DAT"});
+
+  files.Create("TOLVANE.DAT", totals);
+  ResetTotals(platform, run_);
+  files.Create("TOLVANE.DAT", PosterBytes("BOB", 2) + SentinelBytes());
+  ResetTotals(platform, run_);
+  EXPECT_EQ(files.Read("history/TOLVANE-1997-03-07.DAT"), totals) << "never replaced";
+  EXPECT_EQ(files.Read("history/TOLVANE-1997-03-07-2.DAT"), totals);
+  EXPECT_EQ(files.Read("history/TOLVANE-1997-03-07-3.DAT"),
+            PosterBytes("BOB", 2) + SentinelBytes());
+  clock.today = {2001, 10, 1};
+  ResetTotals(platform, run_);
+  EXPECT_EQ(files.Read("history/TOLVANE-2001-10-01.DAT"), PosterBytes("BOB", 0) + SentinelBytes());
+  EXPECT_EQ(files.List("history").size(), 4u) << "no scratch file is left";
+}
+
+TEST_F(StoreJobsTest, AJobWhoseCopyFailsChangesNothing) {
+  const std::string totals = PosterBytes("ANN", 4) + SentinelBytes();
+  struct Case {
+    FakeFileSystem::Op op;
+    const char* name;
+    int error;
+  };
+  for (bool setup : {true, false}) {
+    for (const Case& c : {Case{FakeFileSystem::Op::kWrite, "TOLVANE.$$$", 101},
+                          Case{FakeFileSystem::Op::kSync, "TOLVANE.$$$", 101},
+                          Case{FakeFileSystem::Op::kRename, "TOLVANE.$$$", 5}}) {
+      FakePlatform board;
+      RunState run;
+      board.files.Create("SYSOP.DAT", SettingsBytes(5, 7));
+      board.files.Create("TOLVANE.DAT", totals);
+      board.files.FailNext(c.op, c.name, c.error);
+      try {
+        if (setup) CreatePostCountFile(board.platform, run);
+        if (!setup) ResetTotals(board.platform, run);
+        ADD_FAILURE() << "the job went on";
+      } catch (const ProgramStop& stop) {
+        EXPECT_EQ(stop.exit_code(), c.error);
+      }
+      EXPECT_EQ(board.files.Read("TOLVANE.DAT"), totals);
+      EXPECT_EQ(board.files.Read("SYSOP.DAT"), SettingsBytes(5, 7));
+      EXPECT_TRUE(board.files.List("history").empty());
+      EXPECT_EQ(board.console.transcript(), "");
+    }
+  }
+  // Where the folder should be stands a file.
+  files.Create("SYSOP.DAT", SettingsBytes(5, 7));
+  files.Create("TOLVANE.DAT", totals);
+  files.Create("history", "a note");
+  EXPECT_THROW(ResetTotals(platform, run_), ProgramStop);
+  EXPECT_EQ(files.Read("TOLVANE.DAT"), totals);
 }
 
 TEST_F(StoreJobsTest, SettingsFileStoresOnlyRecordZeroAndLoadsShortFilesAsError100) {

@@ -8,6 +8,8 @@ namespace tolvane {
 
 namespace {
 
+constexpr int kLinkLimit = 8;
+
 std::string Fold(std::string s) {
   for (char& c : s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -15,12 +17,30 @@ std::string Fold(std::string s) {
   return s;
 }
 
+std::string Parent(const std::string& absolute) {
+  std::string parent = DirectoryPart(absolute);
+  return parent.empty() ? "/" : parent;
+}
+
+FileFacts FactsOf(const FakeFileSystem::Inode& inode) {
+  FileFacts facts;
+  facts.is_link = inode.link.has_value();
+  facts.is_directory = inode.directory;
+  facts.device = 1;
+  facts.inode = inode.number;
+  facts.owner = inode.owner;
+  facts.group = inode.group;
+  facts.mode = inode.mode;
+  facts.size = inode.link ? inode.link->size() : inode.bytes.size();
+  return facts;
+}
+
 class FakeFile : public File {
  public:
-  FakeFile(std::string name, std::shared_ptr<std::string> bytes, FakeFileSystem& fs, bool writable,
-           bool appends)
+  FakeFile(std::string name, std::shared_ptr<FakeFileSystem::Inode> inode, FakeFileSystem& fs,
+           bool writable, bool appends)
       : File(std::move(name)),
-        bytes_(std::move(bytes)),
+        inode_(std::move(inode)),
         fs_(fs),
         writable_(writable),
         appends_(appends) {}
@@ -29,9 +49,10 @@ class FakeFile : public File {
     if (int error = fs_.TakeFault(FakeFileSystem::Op::kRead, name())) {
       throw ProgramStop::RuntimeError(error, "reading " + name());
     }
-    if (offset >= bytes_->size()) return 0;
-    size_t count = std::min<size_t>(n, bytes_->size() - offset);
-    std::copy_n(bytes_->data() + offset, count, data);
+    const std::string& bytes = inode_->bytes;
+    if (offset >= bytes.size()) return 0;
+    size_t count = std::min<size_t>(n, bytes.size() - offset);
+    std::copy_n(bytes.data() + offset, count, data);
     return count;
   }
 
@@ -40,18 +61,19 @@ class FakeFile : public File {
       throw ProgramStop::RuntimeError(error, "writing " + name());
     }
     if (!writable_) throw ProgramStop::RuntimeError(dos::kAccessDenied, "writing " + name());
-    if (appends_) offset = bytes_->size();
-    if (bytes_->size() < offset + data.size()) bytes_->resize(offset + data.size(), '\0');
-    std::copy(data.begin(), data.end(), bytes_->begin() + static_cast<std::ptrdiff_t>(offset));
+    std::string& bytes = inode_->bytes;
+    if (appends_) offset = bytes.size();
+    if (bytes.size() < offset + data.size()) bytes.resize(offset + data.size(), '\0');
+    std::copy(data.begin(), data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
   }
 
-  uint64_t Size() override { return bytes_->size(); }
+  uint64_t Size() override { return inode_->bytes.size(); }
 
   void Truncate(uint64_t size) override {
     if (int error = fs_.TakeFault(FakeFileSystem::Op::kWrite, name())) {
       throw ProgramStop::RuntimeError(error, "writing " + name());
     }
-    bytes_->resize(size, '\0');
+    inode_->bytes.resize(size, '\0');
   }
 
   void Sync() override {
@@ -60,8 +82,22 @@ class FakeFile : public File {
     }
   }
 
+  int TryChangeOwner(uint32_t owner, uint32_t group) override {
+    const uint32_t new_owner = owner == kKeepId ? inode_->owner : owner;
+    const uint32_t new_group = group == kKeepId ? inode_->group : group;
+    if (fs_.run_user != 0 && (new_owner != inode_->owner ||
+                              (new_group != inode_->group && new_group != fs_.run_group))) {
+      return dos::kAccessDenied;
+    }
+    inode_->owner = new_owner;
+    inode_->group = new_group;
+    return 0;
+  }
+
+  void ChangeMode(uint32_t mode) override { inode_->mode = mode; }
+
  private:
-  std::shared_ptr<std::string> bytes_;
+  std::shared_ptr<FakeFileSystem::Inode> inode_;
   FakeFileSystem& fs_;
   bool writable_;
   bool appends_;
@@ -69,10 +105,7 @@ class FakeFile : public File {
 
 }  // namespace
 
-FakeFileSystem::FakeFileSystem() {
-  directories_.insert("/");
-  directories_.insert(Fold(cwd_));
-}
+FakeFileSystem::FakeFileSystem() { MakeDirectory(cwd_); }
 
 std::string AbsolutePath(const std::string& name, const std::string& current) {
   std::string path = name;
@@ -100,6 +133,42 @@ std::string FakeFileSystem::Absolute(const std::string& name) const {
   return AbsolutePath(name, cwd_);
 }
 
+std::shared_ptr<FakeFileSystem::Inode> FakeFileSystem::NewInode() {
+  auto inode = std::make_shared<Inode>();
+  inode->number = next_inode_++;
+  inode->owner = run_user;
+  inode->group = run_group;
+  return inode;
+}
+
+const FakeFileSystem::Node* FakeFileSystem::Find(std::string key, bool follow, int* refused) const {
+  for (int hops = 0;; ++hops) {
+    auto it = files_.find(key);
+    if (it == files_.end()) return nullptr;
+    const Inode& inode = *it->second.inode;
+    if (!follow || !inode.link) return &it->second;
+    if (hops == kLinkLimit) return nullptr;
+    std::shared_ptr<Inode> directory = DirectoryOf(key);
+    if (refused && directory && !MayFollowLink(run_user, FactsOf(inode), FactsOf(*directory))) {
+      *refused = dos::kAccessDenied;
+      return nullptr;
+    }
+    key = Fold(*inode.link);
+  }
+}
+
+std::shared_ptr<FakeFileSystem::Inode> FakeFileSystem::DirectoryOf(
+    const std::string& absolute) const {
+  auto it = directories_.find(Fold(Parent(absolute)));
+  return it == directories_.end() ? nullptr : it->second;
+}
+
+bool FakeFileSystem::MayWrite(const Inode& inode) const {
+  if (run_user == 0) return true;
+  if (inode.owner == run_user) return (inode.mode & 0200u) != 0;
+  return (inode.mode & (inode.group == run_group ? 0020u : 0002u)) != 0;
+}
+
 int FakeFileSystem::TakeFault(Op op, const std::string& name) {
   std::string base = Fold(BaseName(name));
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
@@ -121,14 +190,14 @@ std::unique_ptr<File> FakeFileSystem::TryOpen(const std::string& name, OpenMode 
     *error = dos::kInvalidDrive;
     return nullptr;
   }
-  Op op = mode == OpenMode::kCreate ? Op::kCreate : Op::kOpen;
-  if (int fault = TakeFault(op, name)) {
+  const bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateNew;
+  if (int fault = TakeFault(creates ? Op::kCreate : Op::kOpen, name)) {
     *error = fault;
     return nullptr;
   }
   std::string absolute = Absolute(name);
   std::string key = Fold(absolute);
-  if (!directories_.count(Fold(DirectoryPart(absolute).empty() ? "/" : DirectoryPart(absolute)))) {
+  if (!DirectoryOf(absolute)) {
     *error = dos::kPathNotFound;
     return nullptr;
   }
@@ -136,18 +205,42 @@ std::unique_ptr<File> FakeFileSystem::TryOpen(const std::string& name, OpenMode 
     *error = dos::kAccessDenied;
     return nullptr;
   }
+  std::shared_ptr<Inode> inode;
   auto it = files_.find(key);
-  if (mode == OpenMode::kCreate) {
-    if (it == files_.end()) {
-      it = files_.emplace(key, Node{absolute, std::make_shared<std::string>()}).first;
-    } else {
-      it->second.bytes->clear();
+  switch (mode) {
+    case OpenMode::kCreateNew:
+      if (it != files_.end()) files_.erase(it);
+      inode = NewInode();
+      files_.emplace(key, Node{absolute, inode});
+      break;
+    case OpenMode::kCreate:
+      if (it == files_.end()) {
+        inode = NewInode();
+        files_.emplace(key, Node{absolute, inode});
+        break;
+      }
+      inode = it->second.inode;
+      if (inode->link || !MayWrite(*inode)) {
+        *error = dos::kAccessDenied;
+        return nullptr;
+      }
+      inode->bytes.clear();
+      break;
+    default: {
+      int refused = 0;
+      const Node* node = Find(key, true, &refused);
+      if (!node) {
+        *error = refused ? refused : dos::kFileNotFound;
+        return nullptr;
+      }
+      inode = node->inode;
+      if (inode->directory || (mode != OpenMode::kRead && !MayWrite(*inode))) {
+        *error = dos::kAccessDenied;
+        return nullptr;
+      }
     }
-  } else if (it == files_.end()) {
-    *error = dos::kFileNotFound;
-    return nullptr;
   }
-  return std::make_unique<FakeFile>(name, it->second.bytes, *this, mode != OpenMode::kRead,
+  return std::make_unique<FakeFile>(name, inode, *this, mode != OpenMode::kRead,
                                     mode == OpenMode::kAppend);
 }
 
@@ -166,8 +259,8 @@ int FakeFileSystem::TryRename(const std::string& from, const std::string& to) {
   if (source == files_.end()) return dos::kFileNotFound;
   std::string target_absolute = Absolute(to);
   std::string target_key = Fold(target_absolute);
-  std::string parent = DirectoryPart(target_absolute);
-  if (!directories_.count(Fold(parent.empty() ? "/" : parent))) return dos::kPathNotFound;
+  if (!DirectoryOf(target_absolute)) return dos::kPathNotFound;
+  if (directories_.count(target_key)) return dos::kAccessDenied;
   Node node = source->second;
   auto existing = files_.find(target_key);
   node.spelling = existing != files_.end() ? existing->second.spelling : target_absolute;
@@ -177,9 +270,50 @@ int FakeFileSystem::TryRename(const std::string& from, const std::string& to) {
   return 0;
 }
 
+int FakeFileSystem::TryRenameNew(const std::string& from, const std::string& to) {
+  const std::string key = Fold(Absolute(to));
+  if (files_.count(key) || directories_.count(key)) return dos::kFileExists;
+  return TryRename(from, to);
+}
+
+std::optional<FileFacts> FakeFileSystem::Facts(const std::string& name, bool follow_links) {
+  const std::string key = Fold(Absolute(name));
+  auto directory = directories_.find(key);
+  if (directory != directories_.end()) return FactsOf(*directory->second);
+  const Node* node = Find(key, follow_links);
+  if (!node) return std::nullopt;
+  return FactsOf(*node->inode);
+}
+
+int FakeFileSystem::TryResolveLink(const std::string& name, std::string* path) {
+  const std::string key = Fold(Absolute(name));
+  const Node* node = Find(key, false);
+  if (!node || !node->inode->link) {
+    *path = name;
+    return 0;
+  }
+  int refused = 0;
+  const Node* end = Find(key, true, &refused);
+  if (!end) return refused ? refused : dos::kFileNotFound;
+  *path = end->spelling;
+  return 0;
+}
+
+int FakeFileSystem::TryMakeDirectory(const std::string& path) {
+  const std::string absolute = Absolute(path);
+  if (!DirectoryOf(absolute)) return dos::kPathNotFound;
+  const std::string key = Fold(absolute);
+  if (directories_.count(key) || files_.count(key)) return dos::kAccessDenied;
+  auto inode = NewInode();
+  inode->directory = true;
+  inode->mode = 0755;
+  directories_.emplace(key, inode);
+  return 0;
+}
+
 bool FakeFileSystem::Exists(const std::string& name) {
   std::string key = Fold(Absolute(name));
-  return files_.count(key) || directories_.count(key);
+  return Find(key, true) || directories_.count(key);
 }
 
 bool FakeFileSystem::IsDirectory(const std::string& name) {
@@ -197,7 +331,12 @@ int FakeFileSystem::TryChangeDirectory(const std::string& path) {
 
 void FakeFileSystem::SyncDirectory(const std::string& /*path*/) {}
 
-std::unique_ptr<FileLock> FakeFileSystem::TryLock(const std::string& /*name*/) {
+std::unique_ptr<FileLock> FakeFileSystem::TryLock(const std::string& name) {
+  const Node* node = Find(Fold(Absolute(name)), false);
+  if (node && node->inode->link) {
+    throw ProgramStop::RuntimeError(dos::kAccessDenied,
+                                    "locking " + name + " (it is a link; only a file will do)");
+  }
   if (lock_held_elsewhere) return nullptr;
   return std::make_unique<FileLock>();
 }
@@ -207,24 +346,56 @@ void FakeFileSystem::Create(const std::string& name, const std::string& bytes) {
   std::string key = Fold(absolute);
   auto it = files_.find(key);
   if (it != files_.end()) {
-    *it->second.bytes = bytes;
+    it->second.inode->bytes = bytes;
   } else {
-    files_.emplace(key, Node{absolute, std::make_shared<std::string>(bytes)});
+    auto inode = NewInode();
+    inode->bytes = bytes;
+    files_.emplace(key, Node{absolute, inode});
   }
 }
 
 void FakeFileSystem::MakeDirectory(const std::string& path) {
   std::string absolute = Absolute(path);
-  while (absolute != "/" && !absolute.empty()) {
-    directories_.insert(Fold(absolute));
-    absolute = DirectoryPart(absolute);
+  for (;;) {
+    std::string key = Fold(absolute);
+    if (!directories_.count(key)) {
+      auto inode = NewInode();
+      inode->directory = true;
+      inode->mode = 0755;
+      directories_.emplace(key, inode);
+    }
+    if (absolute == "/") break;
+    absolute = Parent(absolute);
   }
 }
 
+void FakeFileSystem::MakeLink(const std::string& name, const std::string& target,
+                              std::optional<uint32_t> owner) {
+  std::string absolute = Absolute(name);
+  auto inode = NewInode();
+  inode->link = target[0] == '/' ? Absolute(target) : Absolute(Parent(absolute) + "/" + target);
+  inode->mode = 0777;
+  if (owner) inode->owner = inode->group = *owner;
+  files_[Fold(absolute)] = Node{absolute, inode};
+}
+
+void FakeFileSystem::SetOwner(const std::string& name, uint32_t owner, uint32_t group) {
+  const std::string key = Fold(Absolute(name));
+  auto directory = directories_.find(key);
+  std::shared_ptr<Inode> inode =
+      directory != directories_.end() ? directory->second : files_.at(key).inode;
+  inode->owner = owner;
+  inode->group = group;
+}
+
+void FakeFileSystem::SetMode(const std::string& name, uint32_t mode) {
+  files_.at(Fold(Absolute(name))).inode->mode = mode;
+}
+
 std::optional<std::string> FakeFileSystem::Read(const std::string& name) const {
-  auto it = files_.find(Fold(Absolute(name)));
-  if (it == files_.end()) return std::nullopt;
-  return *it->second.bytes;
+  const Node* node = Find(Fold(Absolute(name)), true);
+  if (!node) return std::nullopt;
+  return node->inode->bytes;
 }
 
 std::optional<std::string> FakeFileSystem::Spelling(const std::string& name) const {
@@ -237,8 +408,7 @@ std::vector<std::string> FakeFileSystem::List(const std::string& directory) cons
   std::string dir = Fold(Absolute(directory.empty() ? "." : directory));
   std::vector<std::string> names;
   for (const auto& [key, node] : files_) {
-    std::string parent = DirectoryPart(key);
-    if ((parent.empty() ? "/" : parent) == dir) names.push_back(BaseName(node.spelling));
+    if (Parent(key) == dir) names.push_back(BaseName(node.spelling));
   }
   return names;
 }

@@ -4,9 +4,16 @@
 // directory entry the way POSIX inodes do: a file renamed or deleted
 // while open keeps its bytes for the holder.
 //
-// Set-up: Create(name, bytes), MakeDirectory(path). Inspection: Read(name),
-// the public records of removals and renames. Faults: FailNext() makes the
-// next matching operation fail with a DOS error number.
+// Links, owners and modes behave as on a POSIX file system, as far as the
+// program relies on them: a symbolic link (the last part of a name only)
+// is followed by opens and replaced by renames and scratch creations; a
+// new file belongs to the run's user with mode 0644; a run that is not
+// root may not give a file away, nor write a file without the write bit.
+//
+// Set-up: Create(name, bytes), MakeDirectory(path), MakeLink(name, target),
+// SetOwner, SetMode. Inspection: Read(name), Facts(name), the public records
+// of removals and renames. Faults: FailNext() makes the next matching
+// operation fail with a DOS error number.
 #pragma once
 
 #include <map>
@@ -33,6 +40,11 @@ class FakeFileSystem : public FileSystem {
   std::unique_ptr<File> TryOpen(const std::string& name, OpenMode mode, int* error) override;
   int TryRemove(const std::string& name) override;
   int TryRename(const std::string& from, const std::string& to) override;
+  int TryRenameNew(const std::string& from, const std::string& to) override;
+  std::optional<FileFacts> Facts(const std::string& name, bool follow_links) override;
+  int TryResolveLink(const std::string& name, std::string* path) override;
+  int TryMakeDirectory(const std::string& path) override;
+  uint32_t RunUser() override { return run_user; }
   bool Exists(const std::string& name) override;
   bool IsDirectory(const std::string& name) override;
   std::string CurrentDirectory() override { return cwd_; }
@@ -40,13 +52,21 @@ class FakeFileSystem : public FileSystem {
   void SyncDirectory(const std::string& path) override;
   std::unique_ptr<FileLock> TryLock(const std::string& name) override;
 
+  // Files, directories and links made here belong to the run's user.
   void Create(const std::string& name, const std::string& bytes);
   void MakeDirectory(const std::string& path);
-  // The bytes of a file; nullopt when it does not exist.
+  // A symbolic link NAME that points to TARGET (relative to the link's
+  // directory, or absolute), belonging to OWNER.
+  void MakeLink(const std::string& name, const std::string& target,
+                std::optional<uint32_t> owner = std::nullopt);
+  // Owner and mode of what stands under NAME (a link itself, not followed).
+  void SetOwner(const std::string& name, uint32_t owner, uint32_t group);
+  void SetMode(const std::string& name, uint32_t mode);
+  // The bytes of a file, a link followed; nullopt when it does not exist.
   std::optional<std::string> Read(const std::string& name) const;
   // The stored spelling of an existing file's last part.
   std::optional<std::string> Spelling(const std::string& name) const;
-  // The base names of the files in a directory, as spelled.
+  // The base names of the files and links in a directory, as spelled.
   std::vector<std::string> List(const std::string& directory = "") const;
 
   // The next operation OP on a file whose base name matches NAME ignoring
@@ -57,21 +77,42 @@ class FakeFileSystem : public FileSystem {
   std::vector<std::string> removed;                          // as spelled by the caller
   std::vector<std::pair<std::string, std::string>> renamed;  // from, to
   bool lock_held_elsewhere = false;
+  uint32_t run_user = 1000;
+  uint32_t run_group = 1000;
 
-  struct Node {
-    std::string spelling;  // absolute path as created
-    std::shared_ptr<std::string> bytes;
+  // What a file, a directory or a link is, shared by its name and by the
+  // open files, as an inode is.
+  struct Inode {
+    std::string bytes;
+    std::optional<std::string> link;  // the absolute target of a link
+    bool directory = false;
+    uint64_t number = 0;
+    uint32_t owner = 0;
+    uint32_t group = 0;
+    uint32_t mode = 0644;
   };
 
   // Internal, used by the file objects.
   int TakeFault(Op op, const std::string& name);
 
  private:
+  struct Node {
+    std::string spelling;  // absolute path as created
+    std::shared_ptr<Inode> inode;
+  };
+
   std::string Absolute(const std::string& name) const;
+  std::shared_ptr<Inode> NewInode();
+  // The node under the folded absolute KEY, links followed when FOLLOW.
+  // *REFUSED is set when a link on the way may not be followed.
+  const Node* Find(std::string key, bool follow, int* refused = nullptr) const;
+  std::shared_ptr<Inode> DirectoryOf(const std::string& absolute) const;
+  bool MayWrite(const Inode& inode) const;
 
   std::string cwd_ = "/board";
-  std::map<std::string, Node> files_;  // key: folded absolute path
-  std::set<std::string> directories_;  // folded absolute paths
+  std::map<std::string, Node> files_;                          // key: folded absolute path
+  std::map<std::string, std::shared_ptr<Inode>> directories_;  // key: folded absolute path
+  uint64_t next_inode_ = 1;
   struct Fault {
     Op op;
     std::string name;

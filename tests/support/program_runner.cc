@@ -39,7 +39,8 @@ std::filesystem::path ExamplesDirectory() { return TOLVANE_EXAMPLES; }
 std::string ReadBytes(const std::filesystem::path& path) { return Slurp(path); }
 
 ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<std::string>& args,
-                         const std::string& input, Stdout out) {
+                         const std::string& input, Stdout out,
+                         const std::vector<std::string>& wrapper) {
   std::filesystem::path io = MakeTempDirectory("tolvane-io-");
   { std::ofstream(io / "in", std::ios::binary) << input; }
   posix_spawn_file_actions_t actions;
@@ -59,16 +60,16 @@ ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<s
                                    0644);
   posix_spawn_file_actions_addchdir_np(&actions, board.c_str());
 
-  std::string binary = TolvaneBinary();
+  std::vector<std::string> copies = wrapper;
+  copies.push_back(TolvaneBinary());
+  copies.insert(copies.end(), args.begin(), args.end());
   std::vector<char*> argv;
-  argv.push_back(binary.data());
-  std::vector<std::string> copies = args;
   for (std::string& arg : copies) argv.push_back(arg.data());
   argv.push_back(nullptr);
 
   pid_t pid = 0;
   ProgramResult result;
-  if (posix_spawn(&pid, binary.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -94,8 +95,12 @@ void TempBoard::Write(const std::string& name, const std::string& bytes) const {
 }
 
 std::optional<std::string> TempBoard::Read(const std::string& name) const {
-  if (!std::filesystem::exists(path_ / name)) return std::nullopt;
-  return Slurp(path_ / name);
+  return ReadPath(path_ / name);
+}
+
+std::optional<std::string> TempBoard::ReadPath(const std::filesystem::path& path) {
+  if (!std::filesystem::exists(path)) return std::nullopt;
+  return Slurp(path);
 }
 
 bool TempBoard::Exists(const std::string& name) const {

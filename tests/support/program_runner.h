@@ -25,8 +25,11 @@ std::string TolvaneBinary();
 // program is piped into head).
 enum class Stdout { kFile, kFullDevice, kClosedPipe };
 
+// WRAPPER, when given, is a command that runs the program (such as
+// setpriv with another user); it is looked up in PATH.
 ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<std::string>& args,
-                         const std::string& input = "", Stdout out = Stdout::kFile);
+                         const std::string& input = "", Stdout out = Stdout::kFile,
+                         const std::vector<std::string>& wrapper = {});
 
 class TempBoard {
  public:
@@ -39,6 +42,7 @@ class TempBoard {
   void Write(const std::string& name, const std::string& bytes) const;
   // The bytes of a file; nullopt when it does not exist.
   std::optional<std::string> Read(const std::string& name) const;
+  static std::optional<std::string> ReadPath(const std::filesystem::path& path);
   bool Exists(const std::string& name) const;
   // Copies a file from examples/ into the board.
   void CopyExample(const std::string& name, const std::string& as = "") const;

@@ -39,6 +39,10 @@ class HookedFile : public File {
     inner_->Sync();
     fs_.After(Change::kSync, name());
   }
+  int TryChangeOwner(uint32_t owner, uint32_t group) override {
+    return inner_->TryChangeOwner(owner, group);
+  }
+  void ChangeMode(uint32_t mode) override { inner_->ChangeMode(mode); }
 
  private:
   std::unique_ptr<File> inner_;
@@ -49,7 +53,7 @@ class HookedFile : public File {
 
 std::unique_ptr<File> HookedFileSystem::TryOpen(const std::string& name, OpenMode mode,
                                                 int* error) {
-  const bool creates = mode == OpenMode::kCreate;
+  const bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateNew;
   if (creates) Before(Change::kCreate, name);
   std::unique_ptr<File> file = inner_.TryOpen(name, mode, error);
   if (creates) After(Change::kCreate, name);
@@ -68,6 +72,20 @@ int HookedFileSystem::TryRename(const std::string& from, const std::string& to) 
   Before(Change::kRename, from);
   int result = inner_.TryRename(from, to);
   After(Change::kRename, from);
+  return result;
+}
+
+int HookedFileSystem::TryRenameNew(const std::string& from, const std::string& to) {
+  Before(Change::kRename, from);
+  int result = inner_.TryRenameNew(from, to);
+  After(Change::kRename, from);
+  return result;
+}
+
+int HookedFileSystem::TryMakeDirectory(const std::string& path) {
+  Before(Change::kMakeDirectory, path);
+  int result = inner_.TryMakeDirectory(path);
+  After(Change::kMakeDirectory, path);
   return result;
 }
 

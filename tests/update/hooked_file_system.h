@@ -12,7 +12,16 @@
 
 namespace tolvane {
 
-enum class Change { kCreate, kWrite, kTruncate, kSync, kRename, kRemove, kSyncDirectory };
+enum class Change {
+  kCreate,
+  kWrite,
+  kTruncate,
+  kSync,
+  kRename,
+  kRemove,
+  kSyncDirectory,
+  kMakeDirectory
+};
 
 // Thrown by a hook to stop a run dead; nothing in the program catches it.
 struct PowerLoss {};
@@ -33,6 +42,15 @@ class HookedFileSystem : public FileSystem {
   std::unique_ptr<File> TryOpen(const std::string& name, OpenMode mode, int* error) override;
   int TryRemove(const std::string& name) override;
   int TryRename(const std::string& from, const std::string& to) override;
+  int TryRenameNew(const std::string& from, const std::string& to) override;
+  std::optional<FileFacts> Facts(const std::string& name, bool follow_links) override {
+    return inner_.Facts(name, follow_links);
+  }
+  int TryResolveLink(const std::string& name, std::string* path) override {
+    return inner_.TryResolveLink(name, path);
+  }
+  int TryMakeDirectory(const std::string& path) override;
+  uint32_t RunUser() override { return inner_.RunUser(); }
   bool Exists(const std::string& name) override { return inner_.Exists(name); }
   bool IsDirectory(const std::string& name) override { return inner_.IsDirectory(name); }
   std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "store/settings_record.h"
 #include "support/program_runner.h"
 #include "update_board.h"
 
@@ -216,6 +217,9 @@ TEST(UpdateJobTest, ADueResetEmptiesTheTotalsBeforeThisRunCounts) {
   board.disk.Create("MOTLEY.LOG", kMarker + "BOB\r\nposting\r\n");
   ASSERT_TRUE(board.Run().returned);
   EXPECT_EQ(board.Read("Tolvane.Dat"), Record("ANN", 0) + Record("BOB", 1) + Sentinel());
+  EXPECT_EQ(board.Read("history/TOLVANE-1997-03-07.DAT"),
+            Record("ANN", 9) + Record("BOB", 4) + Sentinel())
+      << "the period's totals are kept";
   EXPECT_EQ(board.console.transcript(), kSignOn + "Reseting User Stats\n\xB2\xB2\xB2\nDone...\n");
   SettingsFields settings = ReadSettings(board.Read("SYSOP.DAT"));
   EXPECT_EQ(settings.day_counter, 1);
@@ -232,6 +236,167 @@ TEST(UpdateJobTest, ScratchFilesOfOlderRunsAreGone) {
   // run was replacing when it stopped: they stay.
   EXPECT_EQ(Sorted(board.disk.List()), Sorted({"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG",
                                                "trans.fer", "motley.tmp", "copi.txt"}));
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+// The log as the door keeps it: another user's file, read-only, or a link
+// to a file elsewhere. Marked with new lines, the marker moves in place;
+// unmarked, the log is written anew.
+TEST(UpdateJobTest, TheLogKeepsItsOwnerAndModeAndALinkStays) {
+  const std::string marked = "OLD\r\n" + kMarker + "ANN\r\nposting\r\n";
+  const std::string unmarked = "ANN\r\nposting\r\n";
+  const std::string harvested = "OLD\r\nANN\r\nposting\r\n" + kMarker;
+  for (const std::string& log : {marked, unmarked}) {
+    UpdateBoard board;
+    board.disk.run_user = 0;
+    board.disk.Create("MOTLEY.LOG", log);
+    board.disk.SetOwner("MOTLEY.LOG", 2000, 2000);
+    board.disk.SetMode("MOTLEY.LOG", 0600);
+    ASSERT_TRUE(board.Run().returned);
+    EXPECT_EQ(board.Read("MOTLEY.LOG"), log == marked ? harvested : unmarked + kMarker);
+    const FileFacts facts = *board.disk.Facts("MOTLEY.LOG", false);
+    EXPECT_EQ(facts.owner, 2000u);
+    EXPECT_EQ(facts.group, 2000u);
+    EXPECT_EQ(facts.mode, 0600u);
+    EXPECT_TRUE(board.files.TakeNotices().empty());
+  }
+  for (const std::string& log : {marked, unmarked}) {
+    UpdateBoard board;
+    board.disk.Create("MOTLEY.LOG", log);
+    board.disk.SetMode("MOTLEY.LOG", 0444);
+    const std::string totals = board.Read("Tolvane.Dat");
+    const RunOutcome outcome = board.Run();
+    EXPECT_EQ(outcome.report, "Runtime error 5 at opening MOTLEY.LOG.") << log;
+    EXPECT_EQ(board.Read("MOTLEY.LOG"), log);
+    EXPECT_EQ(board.Read("Tolvane.Dat"), totals);
+    EXPECT_FALSE(board.disk.Exists("MOTLEY.NEW"));
+    EXPECT_FALSE(board.disk.Exists("TOLVANE.JNL"));
+  }
+  for (const std::string& log : {marked, unmarked}) {
+    UpdateBoard board;
+    board.disk.MakeDirectory("/door");
+    board.disk.Create("/door/motley.log", log);
+    board.disk.MakeLink("MOTLEY.LOG", "/door/motley.log");
+    ASSERT_TRUE(board.Run().returned);
+    EXPECT_EQ(board.Read("/door/motley.log"), log == marked ? harvested : unmarked + kMarker);
+    EXPECT_TRUE(board.disk.Facts("MOTLEY.LOG", false)->is_link);
+    EXPECT_EQ(board.disk.List("/door"), std::vector<std::string>{"motley.log"});
+    EXPECT_EQ(board.Read("Tolvane.Dat"), Record("ANN", 1) + Sentinel());
+  }
+}
+
+TEST(UpdateJobTest, ARootRunLeavesALogLinkOfAnotherUserAlone) {
+  UpdateBoard board;
+  board.disk.run_user = 0;
+  board.disk.MakeDirectory("/door");
+  board.disk.Create("/door/motley.log", "ANN\r\nposting\r\n");
+  board.disk.MakeLink("MOTLEY.LOG", "/door/motley.log", 2000);
+  const std::string settings = board.Read("SYSOP.DAT");
+  const RunOutcome outcome = board.Run();
+  EXPECT_EQ(outcome.exit_code, 5);
+  EXPECT_EQ(outcome.report,
+            "Runtime error 5 at opening Motley.Log (a link of user 2000; a run as root follows "
+            "only links of root or of the directory's owner).");
+  EXPECT_EQ(board.Read("/door/motley.log"), "ANN\r\nposting\r\n");
+  EXPECT_EQ(board.Read("SYSOP.DAT"), settings);
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+TEST(UpdateJobTest, ADisplayNameThatWouldReplaceABoardFileStopsBeforeAnyChange) {
+  struct Case {
+    const char* ext;
+    const char* file_name;
+    const char* display_dir;
+    const char* refused;  // the board file named in the report; "" when published
+  };
+  const Case cases[] = {
+      {".BBS", "top10.BBS", "", "top10.bbs"},
+      {".BBS", "TOP10.bbs", ".", "top10.bbs"},
+      {".ANS", "./top10.ans", "", "top10.ans"},
+      {".ANS", "../top10.ans", "disp", "top10.ans"},
+      {".ANS", "Tolvane.Dat", "", "TOLVANE.DAT"},  // a hand-edited SYSOP.DAT
+      {".ANS", "sysop.dat", "DISP\\..", "SYSOP.DAT"},
+      {".ANS", "tolvane.jnl", "", "TOLVANE.JNL"},  // not there yet: by its name
+      {".ANS", "History", "", "history"},
+      {".BBS", "motley.log", "/door", "MOTLEY.LOG"},  // where the log's link leads
+      {".ANS", "hello1.ans", "", ""},
+      {".ANS", "top10.ans", "disp", ""},
+      {".bbs", "top10.bbs", "", ""},  // no display type: nothing is published
+  };
+  for (const Case& c : cases) {
+    UpdateBoard board;
+    board.disk.MakeDirectory("disp");
+    board.disk.MakeDirectory("/door");
+    board.disk.Create("/door/MOTLEY.LOG", "ANN\r\nposting\r\n");
+    board.disk.MakeLink("MOTLEY.LOG", "/door/MOTLEY.LOG");
+    for (const char* name : {"top10.bbs", "top10.ans", "top10.asc"}) {
+      board.disk.Create(name, std::string(17, '\n'));
+    }
+    SettingsRecord settings;
+    settings.display_ext.set(c.ext);
+    settings.display_file_name.set(c.file_name);
+    settings.display_dir.set(c.display_dir);
+    board.disk.Create("SYSOP.DAT", settings.Encode());
+    const std::string totals = board.Read("Tolvane.Dat");
+    const RunOutcome outcome = board.Run();
+    if (!*c.refused) {
+      EXPECT_NE(outcome.exit_code, 5) << c.file_name << ": " << outcome.report;
+      continue;
+    }
+    EXPECT_EQ(outcome.exit_code, 5) << c.file_name;
+    EXPECT_NE(outcome.report.find(std::string("(it would replace ") + c.refused +
+                                  ", a file of the board;"),
+              std::string::npos)
+        << c.file_name << ": " << outcome.report;
+    EXPECT_TRUE(board.Read("SYSOP.DAT") == settings.Encode()) << c.file_name;
+    EXPECT_TRUE(board.Read("Tolvane.Dat") == totals) << c.file_name;
+    EXPECT_EQ(board.Read("MOTLEY.LOG"), "ANN\r\nposting\r\n") << "not even marked";
+    EXPECT_EQ(board.Read("top10.bbs"), std::string(17, '\n'));
+  }
+}
+
+}  // namespace
+}  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+TEST(UpdateJobTest, ARunThatFailsLeavesNoScratchFileOfItsOwn) {
+  struct Case {
+    FakeFileSystem::Op op;
+    const char* name;
+    int error;
+    bool committed;  // the failure comes after the commit point
+  };
+  const std::string log = "ANN\r\nposting\r\n";  // unmarked: written anew
+  for (const Case& c : {Case{FakeFileSystem::Op::kWrite, "MOTLEY.NEW", 101, false},
+                        Case{FakeFileSystem::Op::kSync, "MOTLEY.NEW", 101, false},
+                        Case{FakeFileSystem::Op::kWrite, "TOLVANE.JNL", 101, false},
+                        Case{FakeFileSystem::Op::kSync, "TOLVANE.JNL", 101, false},
+                        Case{FakeFileSystem::Op::kWrite, "trans.fer.$$$", 101, true},
+                        Case{FakeFileSystem::Op::kRename, "trans.fer.$$$", 5, true}}) {
+    UpdateBoard board;
+    board.disk.Create("MOTLEY.LOG", log);
+    const std::string totals = board.Read("Tolvane.Dat");
+    board.disk.FailNext(c.op, c.name, c.error);
+    const RunOutcome outcome = board.Run();
+    EXPECT_EQ(outcome.exit_code, c.error) << c.name;
+    EXPECT_EQ(Sorted(board.disk.List()),
+              Sorted({"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG"}))
+        << c.name << ": " << outcome.report;
+    EXPECT_EQ(board.Read("MOTLEY.LOG"), c.committed ? log + kMarker : log) << c.name;
+    EXPECT_EQ(board.Read("Tolvane.Dat") == totals, !c.committed) << c.name;
+  }
 }
 
 }  // namespace

@@ -382,5 +382,72 @@ TEST(UpdateJournalTest, LongRunsOfBytesComeBackWhole) {
   EXPECT_TRUE(*fs.Read("Tolvane.Dat") == dat);
 }
 
+// A journal whose checksum holds but whose changes lie outside the files
+// is set aside, not applied.
+TEST(UpdateRecoveryTest, AJournalIsAppliedOnlyWithinTheFiles) {
+  const std::string dat = Record("ANN", 1) + Sentinel();  // 518 bytes
+  const std::string log = "OLD\r\n" + kMarker + "ANN\r\n";
+  const std::string scratch = "OLD\r\nANN\r\n";
+  struct Change {
+    char tag;
+    uint64_t first;
+    uint64_t second;  // 'D': bytes of a record
+  };
+  struct Case {
+    const char* what;
+    std::vector<Change> changes;
+    bool applied;
+  };
+  const Case cases[] = {
+      {"counts within the file", {{'D', 256, 2}}, true},
+      {"a new poster, the sentinel first", {{'D', 777, 259}, {'D', 518, 259}}, true},
+      {"a change far behind the end", {{'D', 1000000000000, 259}}, false},
+      {"a new record with a gap in front", {{'D', 777, 259}}, false},
+      {"an offset that overflows", {{'D', UINT64_MAX - 1, 259}}, false},
+      {"a marker move behind the log's end", {{'M', 5, 100}}, false},
+      {"a new log longer than its scratch file", {{'R', 100, log.size()}}, false},
+      {"a new log for a longer old log", {{'R', scratch.size(), 1000}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    UpdateBoard board;
+    board.disk.Create("Tolvane.Dat", dat);
+    board.disk.Create("MOTLEY.LOG", log);
+    board.disk.Create("MOTLEY.NEW", scratch);
+    board.disk.Create(kBadJournalName, "an older journal set aside");
+    {
+      auto journal = board.disk.Open(kJournalName, OpenMode::kCreateNew);
+      board.disk.Create("/harvest", std::string(200, 'x'));
+      auto harvested = board.disk.Open("/harvest", OpenMode::kRead);
+      JournalWriter writer(*journal);
+      for (const Change& change : c.changes) {
+        if (change.tag == 'D')
+          writer.AddPostCountBytes(change.first, Record("ANN", 2).substr(0, change.second));
+        if (change.tag == 'M') writer.AddMarkerMove(change.first, *harvested, 0, change.second);
+        if (change.tag == 'R') writer.AddLogReplacement(change.first, change.second);
+      }
+      writer.Finish();
+    }
+    const std::string journal = board.Read(kJournalName);
+    RunState run;
+    try {
+      RecoverUnfinishedUpdate(board.platform, run);
+      EXPECT_TRUE(c.applied);
+      EXPECT_NE(board.Read("Tolvane.Dat"), dat);
+      EXPECT_FALSE(board.disk.Exists(kJournalName));
+    } catch (const ProgramStop& stop) {
+      EXPECT_FALSE(c.applied) << stop.report();
+      EXPECT_EQ(stop.exit_code(), 13);
+      EXPECT_EQ(stop.report().rfind("tolvane: TOLVANE.JNL does not fit the board's files (", 0), 0u)
+          << stop.report();
+      EXPECT_TRUE(board.Read(kBadJournalName) == journal);
+      EXPECT_FALSE(board.disk.Exists(kJournalName));
+      EXPECT_TRUE(board.Read("Tolvane.Dat") == dat);
+      EXPECT_EQ(board.Read("MOTLEY.LOG"), log);
+      EXPECT_EQ(board.Read("MOTLEY.NEW"), scratch);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tolvane

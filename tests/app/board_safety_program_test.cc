@@ -1,0 +1,391 @@
+// End-to-end runs of build/tolvane on boards that someone else can write
+// to, or that a slip of the sysop would damage: links planted under the
+// names of scratch files, files of other users, a read-only or linked log,
+// display names that point at the board's own files. Each run must leave
+// every file that is not its to change exactly as it was.
+//
+// Most cases need root (to plant another user's links and to give files
+// away), as CI and the project machine have; they skip elsewhere.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/posix_file_system.h"
+#include "platform/system_clock.h"
+#include "store/settings_record.h"
+#include "store/totals_history.h"
+#include "support/program_runner.h"
+#include "update/update_journal.h"
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t kOtherUser = 65534;  // nobody
+const std::string kMarker = "\xAF\r\n";
+const std::string kFreshPostCounts = std::string(258, '\0') + '\x01';
+const std::string kLog = "ANN 1/5/1997 8:15pm\r\nposting a message 1/5/1997\r\nBOB\r\nreply\r\n";
+
+std::string Settings(const std::string& ext, const std::string& file_name, const std::string& dir) {
+  SettingsRecord settings;
+  settings.display_ext.set(ext);
+  settings.display_file_name.set(file_name);
+  settings.display_dir.set(dir);
+  settings.created_flag = 1;
+  return settings.Encode();
+}
+
+struct stat StatOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// A board that publishes top10.ANS and its duplicate into disp/, with the
+// starter templates, an unmarked log (so the run writes the log anew) and
+// files outside the board that planted links may point at.
+class SafetyBoard : public TempBoard {
+ public:
+  SafetyBoard() {
+    for (const char* name : {"top10.bbs", "top10.ans", "top10.asc", "DOOR.CTL"}) CopyExample(name);
+    Write("MOTLEY.LOG", kLog);
+    Write("TOLVANE.DAT", kFreshPostCounts);
+    Write("SYSOP.DAT", Settings(".ANS", "top10.ANS", "disp"));
+    fs::create_directory(path() / "disp");
+  }
+
+  // A file outside the board holding its own name; returns its path.
+  fs::path Outside(const std::string& name) {
+    fs::create_directories(outside_.path());
+    fs::path target = outside_.path() / name;
+    outside_.Write(name, "precious " + name + "\n");
+    targets_[target] = "precious " + name + "\n";
+    return target;
+  }
+
+  // Plants NAME (relative to the board) as a link to a file outside.
+  void PlantLink(const std::string& name, uid_t owner = kOtherUser) {
+    fs::path link = path() / name;
+    fs::create_symlink(Outside(fs::path(name).filename().string() + ".target"), link);
+    EXPECT_EQ(lchown(link.c_str(), owner, owner), 0);
+  }
+
+  // The board and everything in it become the user nobody's.
+  void HandToOtherUser() const {
+    for (const auto& entry : fs::recursive_directory_iterator(path())) {
+      EXPECT_EQ(lchown(entry.path().c_str(), kOtherUser, kOtherUser), 0);
+    }
+    EXPECT_EQ(chown(path().c_str(), kOtherUser, kOtherUser), 0);
+  }
+
+  ProgramResult RunAsOtherUser(const std::vector<std::string>& args) const {
+    return RunTolvane(path(), args, "", Stdout::kFile,
+                      {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  }
+
+  void Give(const std::string& name, uid_t owner, gid_t group, mode_t mode) const {
+    EXPECT_EQ(chown((path() / name).c_str(), owner, group), 0) << name;
+    EXPECT_EQ(chmod((path() / name).c_str(), mode), 0) << name;
+  }
+
+  // Every file outside still holds what it held.
+  void ExpectTargetsUntouched() const {
+    for (const auto& [target, bytes] : targets_) {
+      EXPECT_EQ(*outside_.Read(target.filename().string()), bytes) << target;
+    }
+  }
+
+ private:
+  TempBoard outside_;
+  std::map<fs::path, std::string> targets_;
+};
+
+struct Ownership {
+  uid_t owner;
+  gid_t group;
+  mode_t mode;
+  bool operator==(const Ownership&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Ownership& o) {
+  return out << o.owner << ":" << o.group << " " << std::oct << o.mode << std::dec;
+}
+
+Ownership OwnershipOf(const fs::path& path) {
+  const struct stat st = StatOf(path);
+  return {st.st_uid, st.st_gid, st.st_mode & 07777};
+}
+
+bool RunsAsRoot() { return geteuid() == 0; }
+
+TEST(BoardSafetyProgramTest, PlantedLinksUnderScratchNamesAreReplacedNotWrittenThrough) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "planting another user's links needs root";
+  SafetyBoard board;
+  for (const char* name :
+       {"disp/top10.ANS.$$$", "disp/top10.asc.$$$", "disp/top10.ANS", "sort.txt", "top10.ANS.fil",
+        "top10.asc.fil", "trans.fer.$$$", "MOTLEY.NEW", "TOLVANE.JNL"}) {
+    board.PlantLink(name);
+  }
+  const ProgramResult result = board.Run({"/U"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  board.ExpectTargetsUntouched();
+  EXPECT_TRUE(S_ISREG(StatOf(board.path() / "disp/top10.ANS").st_mode));
+  EXPECT_NE(board.Read("disp/top10.ANS")->find("ANN"), std::string::npos);
+  EXPECT_TRUE(S_ISREG(StatOf(board.path() / "disp/top10.asc").st_mode));
+  for (const std::string& name : board.List()) {
+    EXPECT_TRUE(name != "MOTLEY.NEW" && name != "TOLVANE.JNL" && name != "sort.txt" &&
+                name.find(".fil") == std::string::npos && name.find(".$$$") == std::string::npos)
+        << name << " is left";
+  }
+}
+
+TEST(BoardSafetyProgramTest, ALinkedLockFileStopsTheRunWithNothingChanged) {
+  SafetyBoard board;
+  board.PlantLink("TOLVANE.LCK", getuid());
+  const ProgramResult result = board.Run({"/U"});
+  EXPECT_EQ(result.exit_code, 5);
+  EXPECT_EQ(result.err,
+            "Runtime error 5 at locking TOLVANE.LCK (it is a link; only a file will do).\n");
+  EXPECT_EQ(*board.Read("MOTLEY.LOG"), kLog);
+  board.ExpectTargetsUntouched();
+}
+
+TEST(BoardSafetyProgramTest, ReplacedFilesKeepTheirOwnerGroupAndMode) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "giving files to another user needs root";
+  SafetyBoard board;
+  board.Write("disp/top10.ANS", "an older list\r\n");
+  // The door runs as another user and must go on appending to its log.
+  const Ownership door{kOtherUser, kOtherUser, 0600};
+  const Ownership bulletin{kOtherUser, 0, 0640};
+  board.Give("MOTLEY.LOG", door.owner, door.group, door.mode);
+  board.Give("disp/top10.ANS", bulletin.owner, bulletin.group, bulletin.mode);
+  const ProgramResult update = board.Run({"/U"});
+  ASSERT_EQ(update.exit_code, 0) << update.err;
+  EXPECT_EQ(update.err, "");
+  EXPECT_EQ(*board.Read("MOTLEY.LOG"), kLog + kMarker) << "the log was written anew";
+  EXPECT_EQ(OwnershipOf(board.path() / "MOTLEY.LOG"), door);
+  EXPECT_EQ(OwnershipOf(board.path() / "disp/top10.ANS"), bulletin);
+
+  const Ownership totals{kOtherUser, kOtherUser, 0640};
+  board.Give("TOLVANE.DAT", totals.owner, totals.group, totals.mode);
+  const ProgramResult setup = board.Run({"/S"});
+  ASSERT_EQ(setup.exit_code, 0) << setup.err;
+  EXPECT_EQ(*board.Read("TOLVANE.DAT"), kFreshPostCounts);
+  EXPECT_EQ(OwnershipOf(board.path() / "TOLVANE.DAT"), totals);
+}
+
+TEST(BoardSafetyProgramTest, ARunThatMayNotGiveAFileAwayKeepsGroupAndModeAndSaysSo) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "running as another user needs root";
+  SafetyBoard board;
+  board.Write("disp/top10.ANS", "an older list\r\n");
+  // nobody runs the board; the old bulletin is root's, in nobody's group.
+  board.HandToOtherUser();
+  board.Give("disp/top10.ANS", 0, kOtherUser, 0664);
+  const ProgramResult result = board.RunAsOtherUser({"/U"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "tolvane: disp/top10.ANS was replaced; its owner changed from user 0 to user 65534 "
+            "(only root may give a file to another user); its mode is kept\n");
+  EXPECT_EQ(OwnershipOf(board.path() / "disp/top10.ANS"),
+            (Ownership{kOtherUser, kOtherUser, 0664}));
+}
+
+TEST(BoardSafetyProgramTest, AReadOnlyLogStopsBothWaysOfMovingTheMarkerWithNothingChanged) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "running as another user needs root";
+  // Marked with one new line: the marker moves in place. Unmarked: the log
+  // is written anew.
+  for (const std::string& log : {"OLD\r\n" + kMarker + "ANN\r\nposting\r\n", kLog}) {
+    SafetyBoard board;
+    board.Write("MOTLEY.LOG", log);
+    fs::permissions(board.path() / "MOTLEY.LOG",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    board.HandToOtherUser();
+    const ProgramResult result = board.RunAsOtherUser({"/U"});
+    EXPECT_EQ(result.exit_code, 5) << log;
+    EXPECT_EQ(result.err, "Runtime error 5 at opening MOTLEY.LOG.\n") << log;
+    EXPECT_EQ(*board.Read("MOTLEY.LOG"), log);
+    EXPECT_EQ(*board.Read("TOLVANE.DAT"), kFreshPostCounts);
+    EXPECT_FALSE(board.Exists("disp/top10.ANS"));
+    for (const std::string& name : board.List()) {
+      EXPECT_TRUE(name != "MOTLEY.NEW" && name != "TOLVANE.JNL") << name << " is left";
+    }
+  }
+}
+
+TEST(BoardSafetyProgramTest, ALinkedLogIsWrittenAnewWhereTheLinkLeads) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "the link's owners matter for runs as root";
+  SafetyBoard board;
+  TempBoard door;
+  door.Write("MOTLEY.LOG", kLog);
+  EXPECT_EQ(chown((door.path() / "MOTLEY.LOG").c_str(), kOtherUser, kOtherUser), 0);
+  EXPECT_EQ(chmod((door.path() / "MOTLEY.LOG").c_str(), 0600), 0);
+  fs::remove(board.path() / "MOTLEY.LOG");
+  fs::create_symlink(door.path() / "MOTLEY.LOG", board.path() / "MOTLEY.LOG");
+
+  const ProgramResult result = board.Run({"/U"});
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(fs::is_symlink(board.path() / "MOTLEY.LOG"));
+  EXPECT_EQ(*door.Read("MOTLEY.LOG"), kLog + kMarker);
+  EXPECT_EQ(OwnershipOf(door.path() / "MOTLEY.LOG"), (Ownership{kOtherUser, kOtherUser, 0600}));
+  EXPECT_EQ(door.List(), std::vector<std::string>{"MOTLEY.LOG"});
+  EXPECT_NE(board.Read("disp/top10.ANS")->find("BOB... 1"), std::string::npos);
+
+  // The same link planted by another user in root's board is not followed.
+  door.Write("MOTLEY.LOG", kLog);
+  const std::string settings = *board.Read("SYSOP.DAT");
+  const std::string totals = *board.Read("TOLVANE.DAT");
+  EXPECT_EQ(lchown((board.path() / "MOTLEY.LOG").c_str(), kOtherUser, kOtherUser), 0);
+  const ProgramResult refused = board.Run({"/U"});
+  EXPECT_EQ(refused.exit_code, 5);
+  EXPECT_EQ(refused.err,
+            "Runtime error 5 at opening Motley.Log (a link of user 65534; a run as root follows "
+            "only links of root or of the directory's owner).\n");
+  EXPECT_EQ(*door.Read("MOTLEY.LOG"), kLog);
+  EXPECT_EQ(*board.Read("SYSOP.DAT"), settings);
+  EXPECT_EQ(*board.Read("TOLVANE.DAT"), totals);
+}
+
+TEST(BoardSafetyProgramTest, AJournalOutsideTheFilesIsSetAsideAndNothingChanges) {
+  SafetyBoard board;
+  {
+    // Its checksum holds: only where it writes gives it away.
+    PosixFileSystem files;
+    auto journal = files.Open((board.path() / "TOLVANE.JNL").string(), OpenMode::kCreateNew);
+    JournalWriter writer(*journal);
+    writer.AddPostCountBytes(1000000000000, std::string(259, 'x'));
+    writer.Finish();
+  }
+  board.Write("TOLVANE.JNL.BAD", "an older journal");
+  const std::string journal = *board.Read("TOLVANE.JNL");
+  const ProgramResult result = board.Run({"/U"});
+  EXPECT_EQ(result.exit_code, 13);
+  EXPECT_EQ(result.err,
+            "tolvane: TOLVANE.JNL does not fit the board's files (a change at byte 1000000000000 "
+            "of TOLVANE.DAT would leave a gap behind its 259 bytes); it was not applied and is "
+            "kept as TOLVANE.JNL.BAD, and nothing else was changed\n");
+  EXPECT_EQ(*board.Read("TOLVANE.JNL.BAD"), journal);
+  EXPECT_FALSE(board.Exists("TOLVANE.JNL"));
+  EXPECT_EQ(*board.Read("TOLVANE.DAT"), kFreshPostCounts);
+  EXPECT_EQ(*board.Read("MOTLEY.LOG"), kLog);
+  EXPECT_EQ(result.out, "") << "the run stops before its job";
+}
+
+TEST(BoardSafetyProgramTest, SetupAndResetKeepTheTotalsTheyClear) {
+  SafetyBoard board;
+  const std::string totals = *board.Read("TOLVANE.DAT");
+  ASSERT_EQ(board.Run({"/U"}).exit_code, 0);
+  const std::string counted = *board.Read("TOLVANE.DAT");
+  ASSERT_NE(counted, totals);
+  SystemClock clock;
+  const Date before = clock.Today();
+  const ProgramResult setup = board.Run({"/S"});
+  const ProgramResult reset = board.Run({"/R"});
+  const Date after = clock.Today();
+  EXPECT_EQ(setup.out, "Creating Tolvane.Dat\nSetup complete. Run Tolvane /C for configuration\n");
+  EXPECT_EQ(reset.out, "Reseting User Stats\n\u2593\nDone...\n");
+  if (before.day != after.day) GTEST_SKIP() << "the date changed during the test";
+  const std::string first = HistoryCopyName(before, 1);
+  const std::string second = HistoryCopyName(before, 2);
+  EXPECT_EQ(board.Read(first), counted) << "/S kept the counted totals";
+  EXPECT_EQ(board.Read(second), kFreshPostCounts) << "/R kept the empty list it reset";
+  EXPECT_EQ(board.List(), (std::vector<std::string>{"DOOR.CTL", "MOTLEY.LOG", "SYSOP.DAT",
+                                                    "TOLVANE.DAT", "TOLVANE.LCK", "disp", "history",
+                                                    "top10.ans", "top10.asc", "top10.bbs"}));
+}
+
+// A small tmpfs, mounted for the test and unmounted after it.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const char* size) {
+    const std::string command = "mount -t tmpfs -o size=" + std::string(size) + " tmpfs " +
+                                place_.path().string() + " 2>/dev/null";
+    mounted_ = RunsAsRoot() && std::system(command.c_str()) == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) std::system(("umount " + place_.path().string()).c_str());
+  }
+  bool mounted() const { return mounted_; }
+  const fs::path& path() const { return place_.path(); }
+
+  // Takes all free space but FREE bytes.
+  void LeaveFree(uintmax_t free) const {
+    const uintmax_t available = fs::space(path()).available;
+    if (available <= free) return;
+    const std::string command =
+        "fallocate -l " + std::to_string(available - free) + " " + (path() / "filler").string();
+    EXPECT_EQ(std::system(command.c_str()), 0);
+  }
+
+ private:
+  TempBoard place_;
+  bool mounted_ = false;
+};
+
+std::map<std::string, std::string> Tree(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    const std::string name = fs::relative(entry.path(), root).string();
+    if (entry.is_regular_file() && name != "TOLVANE.LCK")
+      files[name] = *TempBoard::ReadPath(entry.path());
+  }
+  return files;
+}
+
+TEST(BoardSafetyProgramTest, ARunThatFillsTheDiskLeavesNoScratchFileOfItsOwn) {
+  SmallDisk disk("1m");
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
+  // 300 new callers: the log is written anew, the journal holds 300 new
+  // records, and every step needs room of its own.
+  SafetyBoard original;
+  std::string log;
+  for (int i = 0; i < 300; ++i) {
+    log += "CALLER " + std::to_string(i) + " 1/5/1997 8:15pm\r\nposting a message\r\n";
+  }
+  original.Write("MOTLEY.LOG", log);
+  const fs::path board = disk.path() / "board";
+  const std::map<std::string, std::string> before = Tree(original.path());
+  int failures = 0;
+  for (uintmax_t free = 0; free <= 512 * 1024; free += 8192) {
+    fs::remove_all(board);
+    fs::remove(disk.path() / "filler");
+    fs::copy(original.path(), board, fs::copy_options::recursive);
+    disk.LeaveFree(free);
+    const ProgramResult result = RunTolvane(board, {"/U"});
+    fs::remove(disk.path() / "filler");
+    if (result.exit_code == 0) break;
+    ++failures;
+    EXPECT_EQ(result.exit_code, 101) << free << " bytes free: " << result.err;
+    const std::map<std::string, std::string> after = Tree(board);
+    if (after.count("TOLVANE.JNL")) {
+      // Only a complete journal may stay: the run committed, and the next
+      // run finishes it.
+      PosixFileSystem files;
+      EXPECT_TRUE(ReadJournal(*files.Open((board / "TOLVANE.JNL").string(), OpenMode::kRead)))
+          << free << " bytes free: an unfinished journal is left after " << result.err;
+      continue;
+    }
+    for (const auto& [name, bytes] : after) {
+      EXPECT_TRUE(name != "MOTLEY.NEW" && name.find(".$$$") == std::string::npos)
+          << free << " bytes free: " << name << " is left after " << result.err;
+    }
+    if (after.at("MOTLEY.LOG") == log) {
+      // Before the commit only the day counter's date is stored.
+      std::map<std::string, std::string> left = after;
+      left["SYSOP.DAT"] = before.at("SYSOP.DAT");
+      EXPECT_TRUE(left == before) << free << " bytes free: the run failed before its commit "
+                                  << "but left the board changed: " << result.err;
+    }
+  }
+  EXPECT_GT(failures, 0) << "the disk never ran full";
+}
+
+}  // namespace
+}  // namespace tolvane
