@@ -21,6 +21,11 @@ struct PlainLinePass {
   };
   Bytes bytes = Bytes::kFastest;
   size_t chunk = size_t{1} << 18;  // bytes per read; at least 512
+  // Threads that read parts of the file at once (0: as many as the
+  // processor has, up to 4), each part at least BYTES_PER_THREAD long;
+  // the pass that hands its runs over reads alone, in order.
+  size_t threads = 0;
+  uint64_t bytes_per_thread = uint64_t{32} << 20;
 };
 
 // The offset of the first line from START on that is not plain, or of the
