@@ -71,7 +71,11 @@ void PosterIndex::Load(uint64_t size, size_t records_per_read) {
         sentinel_ = n;
         break;
       }
-      Index(n, std::string_view(p + 1, static_cast<uint8_t>(p[0])), DecodeInt16(p + kCountOffset));
+      const std::string_view name(p + 1, static_cast<uint8_t>(p[0]));
+      const size_t hash = Hash(name);
+      // FindPoster finds the first record of a name; a later one is listed
+      // all the same.
+      Index(n, name, DecodeInt16(p + kCountOffset), hash, Lookup(name, hash) < 0);
     }
   }
   first_sentinel_ = sentinel_;
@@ -85,13 +89,13 @@ void PosterIndex::Load(uint64_t size, size_t records_per_read) {
   ReadAsRead(tail_start_, tail_.data(), tail_.size());
 }
 
-void PosterIndex::Index(int64_t record, std::string_view name, int16_t count) {
-  const bool first_of_its_name = Lookup(name) < 0;
+void PosterIndex::Index(int64_t record, std::string_view name, int16_t count, size_t hash,
+                        bool first_of_its_name) {
   name_offsets_.push_back(static_cast<uint32_t>(names_.size()));
   names_.push_back(static_cast<char>(name.size()));
   names_.append(name);
   counts_.push_back(count);
-  if (first_of_its_name) Insert(record);
+  if (first_of_its_name) Insert(record, hash);
 }
 
 std::string_view PosterIndex::NameAt(int64_t record) const {
@@ -99,8 +103,7 @@ std::string_view PosterIndex::NameAt(int64_t record) const {
   return std::string_view(p + 1, static_cast<uint8_t>(p[0]));
 }
 
-int64_t PosterIndex::Lookup(std::string_view name) const {
-  const size_t hash = Hash(name);
+int64_t PosterIndex::Lookup(std::string_view name, size_t hash) const {
   const auto tag = static_cast<uint32_t>(hash >> 32);
   const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -110,9 +113,8 @@ int64_t PosterIndex::Lookup(std::string_view name) const {
   }
 }
 
-void PosterIndex::Insert(int64_t record) {
+void PosterIndex::Insert(int64_t record, size_t hash) {
   if (2 * (used_ + 1) > slots_.size()) Grow();
-  const size_t hash = Hash(NameAt(record));
   const size_t mask = slots_.size() - 1;
   size_t i = hash & mask;
   while (slots_[i].record >= 0) i = (i + 1) & mask;
@@ -125,7 +127,7 @@ void PosterIndex::Grow() {
   slots_.assign(old.size() * 2, Slot{});
   used_ = 0;
   for (const Slot& slot : old) {
-    if (slot.record >= 0) Insert(slot.record);
+    if (slot.record >= 0) Insert(slot.record, Hash(NameAt(slot.record)));
   }
 }
 
@@ -134,7 +136,8 @@ void PosterIndex::ReadPastEnd() const {
 }
 
 int64_t PosterIndex::Merge(std::string_view name, int count) {
-  int64_t found = Lookup(name);
+  const size_t hash = Hash(name);
+  const int64_t found = Lookup(name, hash);
   if (found >= 0) {
     Add(found, count);
     return found;
@@ -161,7 +164,8 @@ int64_t PosterIndex::Merge(std::string_view name, int count) {
   const std::string record = poster.Encode();
   std::copy(record.begin(), record.end(), tail_.begin() + static_cast<ptrdiff_t>(at));
   sentinel_ = p + 1;
-  Index(p, poster.name.value(), poster.post_count);
+  const std::string stored = poster.name.value();  // NAME cut to the field, as it is listed
+  Index(p, stored, poster.post_count, stored == name ? hash : Hash(stored), true);
   return p;
 }
 

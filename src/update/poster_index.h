@@ -80,9 +80,11 @@ class PosterIndex {
   // Bytes of the file as it was read.
   void ReadAsRead(uint64_t offset, char* data, size_t n) const;
   std::string_view NameAt(int64_t record) const;
-  void Index(int64_t record, std::string_view name, int16_t count);
-  void Insert(int64_t record);
-  int64_t Lookup(std::string_view name) const;  // -1 when absent
+  // HASH is that of NAME; FIRST_OF_ITS_NAME when no listed record has it.
+  void Index(int64_t record, std::string_view name, int16_t count, size_t hash,
+             bool first_of_its_name);
+  void Insert(int64_t record, size_t hash);
+  int64_t Lookup(std::string_view name, size_t hash) const;  // -1 when absent
   void Grow();
   [[noreturn]] void ReadPastEnd() const;
 
