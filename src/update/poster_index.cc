@@ -1,6 +1,7 @@
 #include "update/poster_index.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/coding.h"
 #include "platform/program_stop.h"
@@ -62,17 +63,29 @@ void PosterIndex::Load(uint64_t size, size_t records_per_read) {
   // FindPoster compares up to the sentinel, or all records.
   const auto per_read = static_cast<int64_t>(std::max<size_t>(records_per_read, 1));
   ReadBuffer buffer(At(per_read));
+  std::vector<size_t> hashes(static_cast<size_t>(per_read));
   for (int64_t n = 0; n < records && sentinel_ < 0;) {
     const int64_t batch = std::min(records - n, per_read);
     ReadAsRead(At(n), buffer.data(), At(batch));
+    auto name_of = [&](int64_t i) {
+      const char* p = buffer.data() + At(i);
+      return std::string_view(p + 1, static_cast<uint8_t>(p[0]));
+    };
+    // The slots a piece of a big list lands in are fetched ahead, so that
+    // the lookups do not wait for memory one after the other.
+    for (int64_t i = 0; i < batch; ++i) {
+      const size_t hash = Hash(name_of(i));
+      hashes[static_cast<size_t>(i)] = hash;
+      __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
     for (int64_t i = 0; i < batch; ++i, ++n) {
       const char* p = buffer.data() + At(i);
       if (p[kFlagOffset] != 0) {
         sentinel_ = n;
         break;
       }
-      const std::string_view name(p + 1, static_cast<uint8_t>(p[0]));
-      const size_t hash = Hash(name);
+      const std::string_view name = name_of(i);
+      const size_t hash = hashes[static_cast<size_t>(i)];
       // FindPoster finds the first record of a name; a later one is listed
       // all the same.
       Index(n, name, DecodeInt16(p + kCountOffset), hash, Lookup(name, hash) < 0);
