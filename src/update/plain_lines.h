@@ -25,7 +25,7 @@ struct PlainLinePass {
   // processor has, up to 4), each part at least BYTES_PER_THREAD long;
   // the pass that hands its runs over reads alone, in order.
   size_t threads = 0;
-  uint64_t bytes_per_thread = uint64_t{32} << 20;
+  uint64_t bytes_per_thread = uint64_t{8} << 20;
 };
 
 // The offset of the first line from START on that is not plain, or of the
