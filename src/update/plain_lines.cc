@@ -15,6 +15,7 @@
 #include "platform/read_buffer.h"
 #include "platform/text_file.h"
 #include "update/log_line_reader.h"
+#include "update/run_in_parallel.h"
 
 namespace tolvane {
 
@@ -259,19 +260,12 @@ uint64_t SkipPlainLines(File& file, uint64_t start, const PlainLinePass& pass) {
   bounds[threads] = UINT64_MAX;
   std::vector<std::optional<uint64_t>> starts(threads);
   std::vector<uint64_t> ends(threads);
-  std::vector<std::exception_ptr> errors(threads);
-  auto part = [&](size_t t) {
-    try {
-      starts[t] = t == 0 ? std::optional<uint64_t>(start) : LineStartFrom(file, bounds[t]);
-      if (starts[t]) ends[t] = SkipPlainLinesUpTo(file, *starts[t], bounds[t + 1], {}, pass);
-    } catch (...) {
-      errors[t] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> helpers;
-  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(part, t);
-  part(0);
-  for (std::thread& helper : helpers) helper.join();
+  const std::vector<std::exception_ptr> errors = RunInParallel(threads, [&](size_t t) {
+    starts[t] = t == 0 ? std::optional<uint64_t>(start) : LineStartFrom(file, bounds[t]);
+    if (starts[t]) ends[t] = SkipPlainLinesUpTo(file, *starts[t], bounds[t + 1], {}, pass);
+  });
+  // A part's error counts only where the pass one after the other would
+  // have read it.
   uint64_t reached = start;  // every line in front of it is plain
   for (size_t t = 0; t < threads; ++t) {
     if (errors[t]) std::rethrow_exception(errors[t]);

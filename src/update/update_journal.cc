@@ -11,6 +11,7 @@
 #include "store/post_count_file.h"
 #include "update/log_intake.h"
 #include "update/log_replacement.h"
+#include "update/run_in_parallel.h"
 
 namespace tolvane {
 
@@ -383,23 +384,14 @@ void JournalWriter::AddMarkerMove(uint64_t marker, File& log, uint64_t from, uin
   // entries go into the journal in order.
   const size_t threads = count > 4 * kPiecesPerRead ? threads_ : 1;
   std::vector<std::string> moved(threads), entries(threads);
-  std::vector<std::exception_ptr> errors(threads);
   for (uint64_t round = 0; round < count; round += threads * kPiecesPerRead) {
-    auto task = [&](size_t t) {
+    const std::vector<std::exception_ptr> errors = RunInParallel(threads, [&](size_t t) {
       const uint64_t first = round + t * kPiecesPerRead;
       entries[t].clear();
       if (first >= count) return;
-      try {
-        PieceEntries(log, from, harvested, pieces, first, std::min(count, first + kPiecesPerRead),
-                     moved[t], entries[t]);
-      } catch (...) {
-        errors[t] = std::current_exception();
-      }
-    };
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(task, t);
-    task(0);
-    for (std::thread& helper : helpers) helper.join();
+      PieceEntries(log, from, harvested, pieces, first, std::min(count, first + kPiecesPerRead),
+                   moved[t], entries[t]);
+    });
     for (size_t t = 0; t < threads; ++t) {
       if (errors[t]) std::rethrow_exception(errors[t]);
       Put(entries[t]);

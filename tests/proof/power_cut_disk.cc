@@ -223,7 +223,7 @@ DiskImage ImageOf(FakeFileSystem& files, const std::set<std::string>& directorie
 }
 
 RecordingFileSystem::RecordingFileSystem(FakeFileSystem& inner, const DiskImage& before)
-    : inner_(inner) {
+    : ForwardingFileSystem(inner), fake_(inner) {
   history_.before = before;
   directories_ = before.directories;
   for (const auto& [path, bytes] : before.files) {
@@ -243,7 +243,7 @@ std::string RecordingFileSystem::SpelledDirectory(const std::string& path) const
 std::string RecordingFileSystem::Spelled(const std::string& name) const {
   const std::string absolute = AbsolutePath(name, inner_.CurrentDirectory());
   return Joined(SpelledDirectory(ParentOf(absolute)),
-                inner_.Spelling(name).value_or(BaseName(absolute)));
+                fake_.Spelling(name).value_or(BaseName(absolute)));
 }
 
 std::unique_ptr<File> RecordingFileSystem::TryOpen(const std::string& name, OpenMode mode,

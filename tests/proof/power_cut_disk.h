@@ -34,6 +34,7 @@
 
 #include "platform/file_system.h"
 #include "support/fake_file_system.h"
+#include "support/forwarding_file_system.h"
 
 namespace tolvane::proof {
 
@@ -82,7 +83,7 @@ struct DiskHistory {
   std::vector<DiskChange> changes;
 };
 
-class RecordingFileSystem : public FileSystem {
+class RecordingFileSystem : public ForwardingFileSystem {
  public:
   // INNER holds BEFORE already (LoadInto); the recording starts now.
   RecordingFileSystem(FakeFileSystem& inner, const DiskImage& before);
@@ -93,25 +94,8 @@ class RecordingFileSystem : public FileSystem {
   int TryRemove(const std::string& name) override;
   int TryRename(const std::string& from, const std::string& to) override;
   int TryRenameNew(const std::string& from, const std::string& to) override;
-  std::optional<FileFacts> Facts(const std::string& name, bool follow_links) override {
-    return inner_.Facts(name, follow_links);
-  }
-  int TryResolveLink(const std::string& name, std::string* path) override {
-    return inner_.TryResolveLink(name, path);
-  }
   int TryMakeDirectory(const std::string& path) override;
-  uint32_t RunUser() override { return inner_.RunUser(); }
-  bool Exists(const std::string& name) override { return inner_.Exists(name); }
-  bool IsDirectory(const std::string& name) override { return inner_.IsDirectory(name); }
-  std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }
-  int TryChangeDirectory(const std::string& path) override {
-    return inner_.TryChangeDirectory(path);
-  }
   void SyncDirectory(const std::string& path) override;
-  std::unique_ptr<FileLock> TryLock(const std::string& name) override {
-    return inner_.TryLock(name);
-  }
-
   // Used by the recorded files.
   void Record(DiskChange change) { history_.changes.push_back(std::move(change)); }
 
@@ -122,7 +106,7 @@ class RecordingFileSystem : public FileSystem {
   std::string SpelledDirectory(const std::string& path) const;
   int Renamed(const std::string& to, int result, const std::string& from_spelled);
 
-  FakeFileSystem& inner_;
+  FakeFileSystem& fake_;
   DiskHistory history_;
   std::map<std::string, int> inodes_;  // folded absolute path -> inode
   std::set<std::string> directories_;  // as spelled: those before and those made

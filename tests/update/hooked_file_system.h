@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "support/forwarding_file_system.h"
 
 namespace tolvane {
 
@@ -26,11 +27,11 @@ enum class Change {
 // Thrown by a hook to stop a run dead; nothing in the program catches it.
 struct PowerLoss {};
 
-class HookedFileSystem : public FileSystem {
+class HookedFileSystem : public ForwardingFileSystem {
  public:
   using Hook = std::function<void(Change, const std::string& name)>;
 
-  explicit HookedFileSystem(FileSystem& inner) : inner_(inner) {}
+  explicit HookedFileSystem(FileSystem& inner) : ForwardingFileSystem(inner) {}
 
   Hook before;
   Hook after;
@@ -43,34 +44,14 @@ class HookedFileSystem : public FileSystem {
   int TryRemove(const std::string& name) override;
   int TryRename(const std::string& from, const std::string& to) override;
   int TryRenameNew(const std::string& from, const std::string& to) override;
-  std::optional<FileFacts> Facts(const std::string& name, bool follow_links) override {
-    return inner_.Facts(name, follow_links);
-  }
-  int TryResolveLink(const std::string& name, std::string* path) override {
-    return inner_.TryResolveLink(name, path);
-  }
   int TryMakeDirectory(const std::string& path) override;
-  uint32_t RunUser() override { return inner_.RunUser(); }
-  bool Exists(const std::string& name) override { return inner_.Exists(name); }
-  bool IsDirectory(const std::string& name) override { return inner_.IsDirectory(name); }
-  std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }
-  int TryChangeDirectory(const std::string& path) override {
-    return inner_.TryChangeDirectory(path);
-  }
   void SyncDirectory(const std::string& path) override;
-  std::unique_ptr<FileLock> TryLock(const std::string& name) override {
-    return inner_.TryLock(name);
-  }
-
   void Before(Change change, const std::string& name) {
     if (before) before(change, name);
   }
   void After(Change change, const std::string& name) {
     if (after) after(change, name);
   }
-
- private:
-  FileSystem& inner_;
 };
 
 }  // namespace tolvane
