@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/platform.h"
+#include "store/board_files.h"
 #include "store/run_state.h"
 
 namespace tolvane {

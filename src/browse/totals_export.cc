@@ -19,10 +19,9 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
 
 std::vector<ExportRow> ExportRows(const std::vector<ListedPoster>& list,
                                   const std::array<std::string, 5>& excluded_names) {
-  // The ranking takes the pairs the transfer list holds, so it judges
-  // these counts exactly as it judges the Top-10's.
+  // The Top-10's own ranking, so the export ranks as the display files do.
   PosterRanking ranking(excluded_names);
-  for (const ListedPoster& poster : list) ranking.Add(poster.name, std::to_string(poster.count));
+  for (const ListedPoster& poster : list) ranking.Add(poster.name, poster.count);
 
   std::vector<ExportRow> rows;
   rows.reserve(list.size());

@@ -7,6 +7,7 @@
 #include "door/control_file.h"
 #include "platform/program_stop.h"
 #include "platform/text_file.h"
+#include "store/board_files.h"
 
 namespace tolvane {
 namespace {

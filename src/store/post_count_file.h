@@ -11,12 +11,10 @@
 #include <string_view>
 
 #include "platform/record_file.h"
+#include "store/board_files.h"
 #include "store/run_state.h"
 
 namespace tolvane {
-
-inline constexpr const char* kPostCountName = "Tolvane.Dat";
-inline constexpr const char* kPostCountNameReset = "TOLVANE.DAT";
 
 // The number of the first record whose EndFlag is not 0, or the number of
 // records when there is none.

@@ -31,6 +31,13 @@ struct PosterRecord {
 
 static_assert(PosterRecord::kSize == 259);
 
+// A poster of the list as the jobs that read it in memory hold it: the
+// display chain's ranking and the export.
+struct ListedPoster {
+  std::string name;  // CP437, as stored
+  int16_t count = 0;
+};
+
 // The count a total reaches when C is added: it stops at the 16-bit
 // limits instead of wrapping to the other sign.
 int16_t AddCounts(int16_t total, int c);

@@ -15,9 +15,6 @@
 
 namespace tolvane {
 
-// The file whose lock keeps a second run off the board (app/board_lock.h).
-inline constexpr const char* kBoardLockName = "TOLVANE.LCK";
-
 struct RunState {
   SettingsRecord settings;
   PosterRecord current_poster;  // every read of a poster record lands here

@@ -6,14 +6,10 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "store/board_files.h"
 #include "store/run_state.h"
 
 namespace tolvane {
-
-// The spellings the jobs use; the file service makes them one file.
-inline constexpr const char* kSettingsNameConfig = "Sysop.Dat";
-inline constexpr const char* kSettingsNameJobs = "sysop.dat";
-inline constexpr const char* kSettingsNameMessage = "SYSOP.DAT";
 
 // Opens the file for reading and writing; false when it cannot be opened.
 bool TryOpenSettings(FileSystem& files, RunState& run, const std::string& name);

@@ -5,12 +5,11 @@
 #pragma once
 
 #include "platform/file_system.h"
+#include "store/board_files.h"
 #include "store/run_state.h"
 #include "update/poster_index.h"
 
 namespace tolvane {
-
-inline constexpr const char* kTransferListName = "trans.fer";
 
 // Replaces trans.fer in one step. A list without a sentinel stops with
 // I/O error 100 before trans.fer is touched. The current poster buffer

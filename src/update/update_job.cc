@@ -9,10 +9,9 @@
 #include "display/publisher.h"
 #include "door/door_kit.h"
 #include "platform/program_stop.h"
-#include "store/post_count_file.h"
+#include "store/board_files.h"
 #include "store/poster_record.h"
 #include "store/settings_file.h"
-#include "update/board_files.h"
 #include "update/date_stripping.h"
 #include "update/day_counter.h"
 #include "update/line_classifier.h"
@@ -65,6 +64,16 @@ void RemoveOldScratchFiles(FileSystem& files) {
       throw ProgramStop::RuntimeError(error, std::string("deleting ") + name);
     }
   }
+}
+
+// The listed posters, in list order, for the ranking.
+std::vector<ListedPoster> ListedPosters(const PosterIndex& posters) {
+  std::vector<ListedPoster> totals;
+  int64_t record = 0;
+  posters.WalkList([&](std::string_view name, int16_t count) {
+    if (record++ < posters.sentinel()) totals.push_back({std::string(name), count});
+  });
+  return totals;
 }
 
 }  // namespace
@@ -141,14 +150,18 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
 
   LoadSettings(run);
   WriteTransferList(files, run, *posters);
+  const std::string display_ext = run.settings.display_ext.value();
+  const bool publishes = display_ext == ".BBS" || display_ext == ".ANS";
+  const std::vector<ListedPoster> totals =
+      publishes ? ListedPosters(*posters) : std::vector<ListedPoster>{};
   posters.reset();
   post_counts.reset();
   RemoveOldScratchFiles(files);
+  if (!publishes) return;
 
-  const std::string display_ext = run.settings.display_ext.value();
   KitOutputAdapter output(kit, console);
-  if (display_ext == ".BBS") RunDisplayChain(platform, run, output, DisplayType::kWildcat);
-  if (display_ext == ".ANS") RunDisplayChain(platform, run, output, DisplayType::kRenegade);
+  RunDisplayChain(platform, output, run.settings, totals,
+                  display_ext == ".BBS" ? DisplayType::kWildcat : DisplayType::kRenegade);
 }
 
 }  // namespace tolvane

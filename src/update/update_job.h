@@ -28,8 +28,6 @@
 
 namespace tolvane {
 
-inline constexpr const char* kDoorControlFile = "DOOR.CTL";
-
 void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>& parameters);
 
 }  // namespace tolvane

@@ -8,55 +8,21 @@
 namespace tolvane {
 namespace {
 
-TEST(RankPostersTest, WritesTheRankingListAndDeletesTheTransferList) {
-  DisplayBoard board(".BBS", "hello1.bbs", "/board/disp", {"SYSOP"});
-  // The last pair lacks its count line: that poster reads as count "".
-  board.files.Create("trans.fer", CrLf({"ANN LEE", "12", "SYSOP", "40", "BOB RAY", "12", "CY DEE",
-                                        "07", "DOT EVE", "600", "", "0", "EVE"}));
-  RankPosters(board.platform, board.run, board.kit);
-  EXPECT_EQ(board.files.Read("sort.txt"),
-            CrLf({"DOT EVE... 600", "ANN LEE... 12", "BOB RAY... 12"}));
-  EXPECT_FALSE(board.files.Exists("trans.fer"));
-}
+using Lines = std::vector<std::string>;
 
-TEST(RankPostersTest, ReplacesARankingListLeftBehind) {
+TEST(RankPostersTest, RanksTheTotalsWithTheExcludedNamesKeptOff) {
   DisplayBoard board;
-  board.files.Create("Sort.txt", CrLf({"STALE... 99", "OLD... 98"}));
-  board.files.Create("trans.fer", TransferList({{"ANN", "2"}}));
-  RankPosters(board.platform, board.run, board.kit);
-  EXPECT_EQ(board.files.Read("sort.txt"), CrLf({"ANN... 2"}));
-}
-
-TEST(RankPostersTest, NoRankedPosterGivesAnEmptyRankingList) {
-  DisplayBoard board;
-  board.files.Create("trans.fer", TransferList({{"ANN", "0"}, {"BOB", "-1"}}));
-  RankPosters(board.platform, board.run, board.kit);
-  EXPECT_EQ(board.files.Read("sort.txt"), "");
-}
-
-TEST(RankPostersTest, MissingTransferListStopsWithError2) {
-  DisplayBoard board;
-  ProgramStop stop =
-      DisplayBoard::StopOf([&] { RankPosters(board.platform, board.run, board.kit); });
-  EXPECT_EQ(stop.exit_code(), 2);
-  EXPECT_EQ(stop.report(), "Runtime error 2 at opening trans.fer.");
-}
-
-TEST(RankPostersTest, AnErrorLeftPendingIsReportedFirst) {
-  DisplayBoard board;
-  board.files.Create("trans.fer", TransferList({{"ANN", "2"}}));
-  LeavePending(board.run, 5, "deleting TOLVANE.LOG");
-  ProgramStop stop =
-      DisplayBoard::StopOf([&] { RankPosters(board.platform, board.run, board.kit); });
-  EXPECT_EQ(stop.report(), "Runtime error 5 at deleting TOLVANE.LOG.");
-  EXPECT_TRUE(board.files.Exists("trans.fer"));
+  const std::vector<ListedPoster> totals = {{"ANN LEE", 12}, {"SYSOP", 40},    {"BOB RAY", 12},
+                                            {"CY DEE", 0},   {"DOT EVE", 600}, {"EVE", -3}};
+  EXPECT_EQ(RankPosters(totals, {"SYSOP"}, board.kit, board.random),
+            (Lines{"DOT EVE... 600", "ANN LEE... 12", "BOB RAY... 12"}));
+  EXPECT_TRUE(RankPosters({{"ANN", 0}}, {}, board.kit, board.random).empty());
 }
 
 TEST(RankingIndicatorTest, FiveHundredDrawingsEachColouredThenBackspaced) {
   DisplayBoard board;
   board.random.values = {0, 14, 7};
-  board.files.Create("trans.fer", TransferList({}));
-  RankPosters(board.platform, board.run, board.kit);
+  RankPosters({}, {}, board.kit, board.random);
 
   const auto& calls = board.kit.calls;
   ASSERT_EQ(calls.size(), 3u * kRankingIndicatorDrawings);
