@@ -7,17 +7,18 @@
 
 namespace tolvane {
 
-void RunExport(Platform& platform, RunState& run, DataOutput& out,
-               const CommandLine& command_line) {
+JobOutcome RunExport(Platform& platform, RunState& run, DataOutput& out,
+                     const CommandLine& command_line) {
   if (!command_line.export_from) {
-    const bool took_lock = LockBoard(platform.files, platform.clock, run);
+    BoardLock lock;
+    if (!lock.Take(platform.files, platform.clock)) return BoardBusy();
     RecoverUnfinishedUpdate(platform, run);
-    if (took_lock) run.board_lock.reset();
   }
   // The command line lets only csv and json through.
   const ExportFormat format =
       ExportFormatNamed(*command_line.export_format).value_or(ExportFormat::kCsv);
   ExportTotals(platform.files, out, format, command_line.export_from.value_or(kPostCountName));
+  return JobOutcome::EndProgram(0);
 }
 
 }  // namespace tolvane

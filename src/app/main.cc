@@ -104,13 +104,9 @@ int main(int argc, char** argv) {
     auto run = std::make_unique<tolvane::RunState>();
     end = tolvane::RunJobs([&] {
       if (command_line.board) ChangeToBoard(files, *command_line.board);
-      if (command_line.preview) {
-        tolvane::RunPreview(platform, command_line);
-      } else if (command_line.export_format) {
-        tolvane::RunExport(platform, *run, data, command_line);
-      } else {
-        tolvane::RunFrontEnd(platform, *run, parameters);
-      }
+      if (command_line.preview) return tolvane::RunPreview(platform, command_line);
+      if (command_line.export_format) return tolvane::RunExport(platform, *run, data, command_line);
+      return tolvane::RunFrontEnd(platform, *run, parameters);
     });
     console->Finish();  // the last output is written (and the terminal given back) first
     end = tolvane::CountLostOutput(std::move(end), console->OutputLost());

@@ -3,7 +3,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/program_stop.h"
 #include "platform/record_file.h"
 #include "store/post_count_file.h"
 
@@ -28,7 +27,7 @@ void WriteHeader(Console& console) {
 
 }  // namespace
 
-void BrowseTotals(Platform& platform, RunState& run) {
+JobOutcome BrowseTotals(Platform& platform, RunState& run) {
   Console& console = platform.console;
   // Opened for reading only: the browser writes no record.
   RecordFile file(platform.files.Open(kPostCountName, OpenMode::kRead), PosterRecord::kSize);
@@ -36,13 +35,13 @@ void BrowseTotals(Platform& platform, RunState& run) {
   for (int64_t n = 0;; ++n) {
     file.Seek(n);
     run.current_poster = PosterRecord::Decode(file.Read());
-    if (run.current_poster.end_flag == kBrowserEndFlag) throw ProgramStop::End(0);
+    if (run.current_poster.end_flag == kBrowserEndFlag) return JobOutcome::EndProgram(0);
     console.SetColour(colour::kGreen);
     console.WriteLine(run.current_poster.name.value());
     console.SetColour(colour::kLightGrey);
     console.WriteLine("Number of posts : " + std::to_string(run.current_poster.post_count));
     const char key = console.ReadKey();
-    if (key == 'Q' || key == 'q') return;
+    if (key == 'Q' || key == 'q') return JobOutcome::GoOn();
   }
 }
 

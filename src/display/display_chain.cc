@@ -10,7 +10,6 @@
 #include "display/rank_posters.h"
 #include "display/template_fill.h"
 #include "display/text_lines.h"
-#include "platform/program_stop.h"
 #include "store/board_files.h"
 
 namespace tolvane {
@@ -49,7 +48,6 @@ void RunDisplayChain(Platform& platform, KitOutput& kit, const SettingsRecord& s
   MakeDisplayFile(files, display_dir, kAsciiFormat,
                   DeriveDuplicateName(settings.display_ext.value(), file_name), ranking);
   platform.console.WriteLine("Done...");
-  throw ProgramStop::End(0);
 }
 
 }  // namespace tolvane

@@ -6,8 +6,8 @@
 // for the selected type's template, then the same ranking for the ASCII
 // duplicate. Only the templates are read and only the two display files
 // are written; the transfer list trans.fer, which the update job wrote
-// for the ranking, is deleted once the ranking is made. It ends the
-// program ("Done...", exit code 0) through ProgramStop.
+// for the ranking, is deleted once the ranking is made. "Done..." on the
+// console ends it.
 #pragma once
 
 #include <string_view>
@@ -34,8 +34,7 @@ class KitOutput {
 
 // SETTINGS as the update job loaded them last; TOTALS the listed posters
 // in list order.
-[[noreturn]] void RunDisplayChain(Platform& platform, KitOutput& kit,
-                                  const SettingsRecord& settings,
-                                  const std::vector<ListedPoster>& totals, DisplayType type);
+void RunDisplayChain(Platform& platform, KitOutput& kit, const SettingsRecord& settings,
+                     const std::vector<ListedPoster>& totals, DisplayType type);
 
 }  // namespace tolvane

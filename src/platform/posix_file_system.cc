@@ -402,23 +402,20 @@ void PosixFileSystem::SyncDirectory(const std::string& path) {
 
 uint32_t PosixFileSystem::RunUser() { return static_cast<uint32_t>(geteuid()); }
 
-std::unique_ptr<FileLock> PosixFileSystem::TryLock(const std::string& name) {
+int PosixFileSystem::TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) {
   ResolvedPath resolved = ResolveCaseInsensitive(name);
-  if (resolved.error) throw ProgramStop::RuntimeError(resolved.error, "locking " + name);
+  if (resolved.error) return resolved.error;
   int fd = open(resolved.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0 && errno == ELOOP) {
-    throw ProgramStop::RuntimeError(dos::kAccessDenied,
-                                    "locking " + name + " (it is a link; only a file will do)");
-  }
-  if (fd < 0) throw ProgramStop::RuntimeError(Error(FileOperation::kOpen), "locking " + name);
+  if (fd < 0) return errno == ELOOP ? dos::kAccessDenied : Error(FileOperation::kOpen);
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    int saved = errno;
+    const int saved = errno;
     close(fd);
-    if (saved == EWOULDBLOCK) return nullptr;
+    if (saved == EWOULDBLOCK) return dos::kLockViolation;
     errno = saved;
-    throw ProgramStop::RuntimeError(Error(FileOperation::kOther), "locking " + name);
+    return Error(FileOperation::kOther);
   }
-  return std::make_unique<PosixFileLock>(fd);
+  *lock = std::make_unique<PosixFileLock>(fd);
+  return 0;
 }
 
 }  // namespace tolvane

@@ -31,6 +31,10 @@ struct PosterRecord {
 
 static_assert(PosterRecord::kSize == 259);
 
+// The sentinel as the program writes it: no name (all name bytes zero),
+// count 0, EndFlag 1.
+inline constexpr PosterRecord kSentinelRecord{{}, 0, 1};
+
 // A poster of the list as the jobs that read it in memory hold it: the
 // display chain's ranking and the export.
 struct ListedPoster {

@@ -28,7 +28,6 @@ struct RunState {
   // operation reports it (CheckPendingError), naming the step that failed.
   int pending_error = 0;
   std::string pending_place;
-  std::unique_ptr<FileLock> board_lock;
 };
 
 // Records the failure of an untested step; the first failure counts.

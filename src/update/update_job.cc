@@ -66,6 +66,27 @@ void RemoveOldScratchFiles(FileSystem& files) {
   }
 }
 
+// Hands every harvested line, its date stripped, to the tally on POSTERS.
+void CountHarvest(LogIntake& intake, PosterIndex& posters) {
+  Tally tally(posters);
+  std::string line;
+  intake.Harvest(
+      [&](std::string_view text) {
+        line.assign(text);
+        StripDates(line);
+        if (!line.empty()) tally.Take(line);
+      },
+      [&](std::string_view text) {
+        // Back to the caller named last: actions after that name line
+        // that this run harvests are that caller's.
+        line.assign(text);
+        StripDates(line);
+        if (line.empty() || ClassifyLine(line) != LineKind::kNameLine) return true;
+        tally.Continue(line);
+        return false;
+      });
+}
+
 // The listed posters, in list order, for the ranking.
 std::vector<ListedPoster> ListedPosters(const PosterIndex& posters) {
   std::vector<ListedPoster> totals;
@@ -78,7 +99,8 @@ std::vector<ListedPoster> ListedPosters(const PosterIndex& posters) {
 
 }  // namespace
 
-void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>& parameters) {
+JobOutcome RunUpdate(Platform& platform, RunState& run,
+                     const std::vector<std::string>& parameters) {
   FileSystem& files = platform.files;
   Console& console = platform.console;
 
@@ -93,6 +115,7 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
   intake.EnsureEndMarker();
   std::unique_ptr<File> post_counts;
   std::optional<PosterIndex> posters;
+  std::optional<JobOutcome> missing;  // the end of a run that lacks a file
   bool marks_when_stopped = true;
   try {
     OpenSettings(files, run, kSettingsNameJobs);
@@ -113,38 +136,26 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
     if (!post_counts) {
       platform.speaker.Tone(kMissingToneHertz, kMissingToneMilliseconds);
       console.WriteLine(kPostCountsMissing);
-      throw ProgramStop::WithMessage(
+      missing = JobOutcome::EndProgram(
           dos::kFileNotFound,
           "tolvane: TOLVANE.DAT is missing: nothing was counted (tolvane /S sets it up)");
-    }
-    if (!intake.OpenForHarvest()) {
+    } else if (!intake.OpenForHarvest()) {
       console.WriteLine(kLogMissing);
-      throw ProgramStop::WithMessage(dos::kFileNotFound,
-                                     "tolvane: MOTLEY.LOG is missing: nothing was counted");
+      missing = JobOutcome::EndProgram(dos::kFileNotFound,
+                                       "tolvane: MOTLEY.LOG is missing: nothing was counted");
+    } else {
+      posters.emplace(*post_counts, run.sentinel, kPostCountName);
+      CountHarvest(intake, *posters);
     }
-    posters.emplace(*post_counts, run.sentinel, kPostCountName);
-    Tally tally(*posters);
-    std::string line;
-    intake.Harvest(
-        [&](std::string_view text) {
-          line.assign(text);
-          StripDates(line);
-          if (!line.empty()) tally.Take(line);
-        },
-        [&](std::string_view text) {
-          // Back to the caller named last: actions after that name line
-          // that this run harvests are that caller's.
-          line.assign(text);
-          StripDates(line);
-          if (line.empty() || ClassifyLine(line) != LineKind::kNameLine) return true;
-          tally.Continue(line);
-          return false;
-        });
   } catch (const ProgramStop&) {
     // A run that ends here leaves the log marked, as one that marked it
     // first would have.
     if (marks_when_stopped) intake.MarkIfUnmarked();
     throw;
+  }
+  if (missing) {
+    intake.MarkIfUnmarked();
+    return *missing;
   }
   CommitUpdate(files, *posters, intake.log(), intake.PrepareMarkerMove());
 
@@ -157,11 +168,14 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
   posters.reset();
   post_counts.reset();
   RemoveOldScratchFiles(files);
-  if (!publishes) return;
+  if (!publishes) return JobOutcome::GoOn();
 
   KitOutputAdapter output(kit, console);
   RunDisplayChain(platform, output, run.settings, totals,
                   display_ext == ".BBS" ? DisplayType::kWildcat : DisplayType::kRenegade);
+  // A run that published ends the program: the parameters after /U are
+  // the door kit's as much as the front end's.
+  return JobOutcome::EndProgram(0);
 }
 
 }  // namespace tolvane

@@ -41,7 +41,7 @@ TEST_F(OptionCommandsTest, TheExportFinishesAStoppedUpdateFirstAndKeepsNoLock) {
   RunExport(platform, run_, out_, command_line);
   EXPECT_EQ(out_.bytes, "rank,name,count,excluded\r\n1,ANN,5,false\r\n");
   EXPECT_FALSE(files.Exists(kJournalName));
-  EXPECT_EQ(run_.board_lock, nullptr);
+  EXPECT_FALSE(files.lock_held());
 }
 
 TEST_F(OptionCommandsTest, AKeptCopyIsReadAsItIs) {
@@ -91,15 +91,15 @@ TEST_F(OptionCommandsTest, OnlyThePictureNeedsTheFont) {
   CommandLine command_line;
   command_line.preview = "hello.ans";
   command_line.html = "hello.html";
-  EXPECT_EQ(RunJobs([&] { RunPreview(platform, command_line); }).exit_code, 0);
+  EXPECT_EQ(RunJobs([&] { return RunPreview(platform, command_line); }).exit_code, 0);
   EXPECT_EQ(console.RowText(1), "");
   command_line.html.reset();
-  EXPECT_EQ(RunJobs([&] { RunPreview(platform, command_line); }).exit_code, 0);
+  EXPECT_EQ(RunJobs([&] { return RunPreview(platform, command_line); }).exit_code, 0);
   EXPECT_EQ(console.RowText(1), "hello");
 
   command_line.png = "hello.png";
   command_line.html = "page.html";
-  const ProgramEnd end = RunJobs([&] { RunPreview(platform, command_line); });
+  const ProgramEnd end = RunJobs([&] { return RunPreview(platform, command_line); });
   EXPECT_EQ(end.exit_code, 2);
   EXPECT_EQ(end.report, "Runtime error 2 at opening /usr/share/consolefonts/default8x16.psf.gz.");
   EXPECT_FALSE(files.Exists("hello.png"));

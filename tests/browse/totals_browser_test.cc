@@ -28,12 +28,12 @@ class TotalsBrowserTest : public ::testing::Test, public FakePlatform {
     console.SetColour(colour::kWhite);  // as the front end leaves it
     console.Type(keys);
     try {
-      BrowseTotals(platform, run);
+      const JobOutcome outcome = BrowseTotals(platform, run);
+      return outcome.ends_program() ? outcome.exit_code() : kReturned;
     } catch (const ProgramStop& stop) {
       report = stop.report();
       return stop.exit_code();
     }
-    return kReturned;
   }
 
   void ExpectHeader() {

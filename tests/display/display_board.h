@@ -11,6 +11,7 @@
 
 #include "display/display_chain.h"
 #include "platform/console.h"
+#include "platform/job_outcome.h"
 #include "platform/program_stop.h"
 #include "store/poster_record.h"
 #include "store/settings_record.h"
@@ -77,15 +78,15 @@ struct DisplayBoard : FakePlatform {
     files.Create("trans.fer", "the transfer list\r\n");
   }
 
-  // Runs the chain and gives back how it ended.
-  ProgramStop Run(DisplayType type) { return Run(type, kit); }
-  ProgramStop Run(DisplayType type, KitOutput& output) {
+  // Runs the chain; exit code 0 when it returns, else its stop's.
+  JobOutcome Run(DisplayType type) { return Run(type, kit); }
+  JobOutcome Run(DisplayType type, KitOutput& output) {
     try {
       RunDisplayChain(platform, output, settings, totals, type);
     } catch (const ProgramStop& stop) {
-      return stop;
+      return JobOutcome::EndProgram(stop.exit_code(), stop.report());
     }
-    return ProgramStop::WithMessage(-1, "the chain returned");
+    return JobOutcome::EndProgram(0);
   }
 
   // Runs a step that stops the program and gives back how it stopped.

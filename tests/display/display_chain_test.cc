@@ -89,7 +89,7 @@ class DisplayChainTypeTest : public testing::TestWithParam<TypeCase> {};
 TEST_P(DisplayChainTypeTest, PublishesBothFilesDeletesTheTransferListAndEnds) {
   const TypeCase& c = GetParam();
   ChainBoard board(c.ext, c.file_name);
-  ProgramStop stop = board.Run(c.type);
+  JobOutcome stop = board.Run(c.type);
 
   EXPECT_EQ(stop.exit_code(), 0);
   EXPECT_EQ(stop.report(), "");
@@ -161,7 +161,7 @@ TEST(DisplayChainTest, AStopWhilePublishingLeavesTheOldFileWhole) {
     ChainBoard board;
     board.files.Create("/board/disp/hello1.bbs", "old bulletin");
     board.files.FailNext(c.op, "hello1.bbs.$$$", c.error);
-    ProgramStop stop = board.Run(DisplayType::kWildcat);
+    JobOutcome stop = board.Run(DisplayType::kWildcat);
     EXPECT_EQ(stop.exit_code(), c.error);
     EXPECT_EQ(board.files.Read("/board/disp/hello1.bbs"), "old bulletin");
     EXPECT_EQ(board.console.transcript(), "");
@@ -249,7 +249,7 @@ TEST(DisplayChainTest, FailuresStopWithTheRuntimeErrorReport) {
     ChainBoard board(".BBS", c.file_name, c.display_dir);
     if (*c.missing) board.files.TryRemove(c.missing);
     if (*c.failing_name) board.files.FailNext(c.failing_op, c.failing_name, c.code);
-    ProgramStop stop = board.Run(DisplayType::kWildcat);
+    JobOutcome stop = board.Run(DisplayType::kWildcat);
     EXPECT_EQ(stop.exit_code(), c.code) << c.what;
     EXPECT_EQ(stop.report(), c.report) << c.what;
     EXPECT_EQ(board.files.List("/board/disp").size(), c.published) << c.what;

@@ -327,14 +327,21 @@ int FakeFileSystem::TryChangeDirectory(const std::string& path) {
 
 void FakeFileSystem::SyncDirectory(const std::string& /*path*/) {}
 
-std::unique_ptr<FileLock> FakeFileSystem::TryLock(const std::string& name) {
+int FakeFileSystem::TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) {
   const Node* node = Find(Fold(Absolute(name)), false);
-  if (node && node->inode->link) {
-    throw ProgramStop::RuntimeError(dos::kAccessDenied,
-                                    "locking " + name + " (it is a link; only a file will do)");
-  }
-  if (lock_held_elsewhere) return nullptr;
-  return std::make_unique<FileLock>();
+  if (node && node->inode->link) return dos::kAccessDenied;
+  if (lock_held_elsewhere || *lock_held_) return dos::kLockViolation;
+  // Frees the lock when it goes, as closing the file does.
+  class HeldLock : public FileLock {
+   public:
+    explicit HeldLock(std::shared_ptr<bool> held) : held_(std::move(held)) { *held_ = true; }
+    ~HeldLock() override { *held_ = false; }
+
+   private:
+    std::shared_ptr<bool> held_;
+  };
+  *lock = std::make_unique<HeldLock>(lock_held_);
+  return 0;
 }
 
 void FakeFileSystem::Create(const std::string& name, const std::string& bytes) {

@@ -57,8 +57,8 @@ class HookedFileSystem : public FileSystem {
     return inner_.TryChangeDirectory(path);
   }
   void SyncDirectory(const std::string& path) override;
-  std::unique_ptr<FileLock> TryLock(const std::string& name) override {
-    return inner_.TryLock(name);
+  int TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) override {
+    return inner_.TryLock(name, lock);
   }
 
   void Before(Change change, const std::string& name) {

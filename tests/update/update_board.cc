@@ -53,8 +53,10 @@ RunOutcome UpdateBoard::Run(const std::vector<std::string>& parameters) {
   RunOutcome outcome;
   try {
     RecoverUnfinishedUpdate(platform, *run);
-    RunUpdate(platform, *run, parameters);
-    outcome.returned = true;
+    const JobOutcome ended = RunUpdate(platform, *run, parameters);
+    outcome.returned = !ended.ends_program();
+    outcome.exit_code = ended.exit_code();
+    outcome.report = ended.report();
   } catch (const ProgramStop& stop) {
     outcome.exit_code = stop.exit_code();
     outcome.report = stop.report();
