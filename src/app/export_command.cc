@@ -2,17 +2,16 @@
 
 #include "app/board_lock.h"
 #include "browse/totals_export.h"
-#include "store/post_count_file.h"
+#include "store/board_files.h"
 #include "update/update_recovery.h"
 
 namespace tolvane {
 
-JobOutcome RunExport(Platform& platform, RunState& run, DataOutput& out,
-                     const CommandLine& command_line) {
+JobOutcome RunExport(Platform& platform, DataOutput& out, const CommandLine& command_line) {
   if (!command_line.export_from) {
     BoardLock lock;
     if (!lock.Take(platform.files, platform.clock)) return BoardBusy();
-    RecoverUnfinishedUpdate(platform, run);
+    RecoverUnfinishedUpdate(platform.files);
   }
   // The command line lets only csv and json through.
   const ExportFormat format =

@@ -20,7 +20,7 @@ namespace {
 // interactive session and takes no lock.
 enum class Needs { kNothing, kRecovery, kBoardLock };
 
-using JobEntry = JobOutcome (*)(Platform&, RunState&, const std::vector<std::string>&);
+using JobEntry = JobOutcome (*)(Platform&, SettingsRecord&, const std::vector<std::string>&);
 
 struct Job {
   char letter;
@@ -28,26 +28,29 @@ struct Job {
   JobEntry run;
 };
 
+// Each job gets what it uses; the ones that never end the program go on.
 constexpr Job kJobs[] = {
     {'U', Needs::kBoardLock,
-     [](Platform& p, RunState& r, const std::vector<std::string>& parameters) {
-       return RunUpdate(p, r, parameters);
+     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>& parameters) {
+       return RunUpdate(p, settings, parameters);
      }},
     {'S', Needs::kBoardLock,
-     [](Platform& p, RunState& r, const std::vector<std::string>&) {
-       CreatePostCountFile(p, r);
+     [](Platform& p, SettingsRecord&, const std::vector<std::string>&) {
+       CreatePostCountFile(p.files, p.clock, p.console);
        return JobOutcome::GoOn();
      }},
     {'C', Needs::kNothing,
-     [](Platform& p, RunState& r, const std::vector<std::string>&) {
-       RunConfiguration(p, r);
+     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>&) {
+       RunConfiguration(p.files, p.console, settings);
        return JobOutcome::GoOn();
      }},
     {'E', Needs::kRecovery,
-     [](Platform& p, RunState& r, const std::vector<std::string>&) { return BrowseTotals(p, r); }},
+     [](Platform& p, SettingsRecord&, const std::vector<std::string>&) {
+       return BrowseTotals(p.files, p.console);
+     }},
     {'R', Needs::kBoardLock,
-     [](Platform& p, RunState& r, const std::vector<std::string>&) {
-       ResetTotals(p, r);
+     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>&) {
+       ResetTotals(p.files, p.clock, p.console, settings);
        return JobOutcome::GoOn();
      }},
 };
@@ -95,7 +98,7 @@ bool SelectsSomething(const std::vector<std::string>& parameters) {
   return false;
 }
 
-JobOutcome RunFrontEnd(Platform& platform, RunState& run,
+JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
                        const std::vector<std::string>& parameters) {
   Console& console = platform.console;
   if (parameters.empty()) {
@@ -120,10 +123,10 @@ JobOutcome RunFrontEnd(Platform& platform, RunState& run,
       // update left half done, before anything else touches the board.
       if (job.needs != Needs::kNothing && !lock.held()) {
         if (!lock.Take(platform.files, platform.clock)) return BoardBusy();
-        RecoverUnfinishedUpdate(platform, run);
+        RecoverUnfinishedUpdate(platform.files);
         if (job.needs == Needs::kRecovery) lock.Release();
       }
-      const JobOutcome outcome = job.run(platform, run, parameters);
+      const JobOutcome outcome = job.run(platform, settings, parameters);
       if (outcome.ends_program()) return outcome;
     }
   }

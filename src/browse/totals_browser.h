@@ -7,12 +7,12 @@
 // a sentinel with 100 when the read passes the end.
 #pragma once
 
+#include "platform/console.h"
+#include "platform/file_system.h"
 #include "platform/job_outcome.h"
-#include "platform/platform.h"
-#include "store/run_state.h"
 
 namespace tolvane {
 
-JobOutcome BrowseTotals(Platform& platform, RunState& run);
+JobOutcome BrowseTotals(FileSystem& files, Console& console);
 
 }  // namespace tolvane

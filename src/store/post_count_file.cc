@@ -11,40 +11,38 @@ int64_t FindSentinel(RecordFile& file) {
   return count;
 }
 
-std::optional<int64_t> FindPoster(RecordFile& file, RunState& run, std::string_view name) {
+std::optional<int64_t> FindPoster(RecordFile& file, PosterRecord& current, std::string_view name) {
   for (int64_t n = 0;; ++n) {
     file.Seek(n);
-    run.current_poster = PosterRecord::Decode(file.Read());
-    if (run.current_poster.IsSentinel()) return std::nullopt;
-    if (run.current_poster.name.value() == name) return n;
+    current = PosterRecord::Decode(file.Read());
+    if (current.IsSentinel()) return std::nullopt;
+    if (current.name.value() == name) return n;
   }
 }
 
-void AddToPoster(RecordFile& file, RunState& run, int64_t n, int c) {
-  run.current_poster.post_count = AddCounts(run.current_poster.post_count, c);
+void AddToPoster(RecordFile& file, PosterRecord& current, int64_t n, int c) {
+  current.post_count = AddCounts(current.post_count, c);
   file.Seek(n);
-  file.Write(run.current_poster.Encode());
+  file.Write(current.Encode());
 }
 
-void AppendPoster(RecordFile& file, RunState& run, std::string_view name, int c) {
+void AppendPoster(RecordFile& file, PosterRecord& current, std::string_view name, int c) {
   const int64_t p = FindSentinel(file);
-  run.current_poster.name.set(name);
-  run.current_poster.post_count = AddCounts(0, c);
-  run.current_poster.end_flag = 0;
-  run.sentinel.end_flag = 1;
+  current.name.set(name);
+  current.post_count = AddCounts(0, c);
+  current.end_flag = 0;
   file.Seek(p + 1);
-  file.Write(run.sentinel.Encode());
+  file.Write(kSentinelRecord.Encode());
   file.Seek(p);
-  file.Write(run.current_poster.Encode());
+  file.Write(current.Encode());
 }
 
-void WalkList(RecordFile& file, RunState& run,
-              const std::function<void(const PosterRecord&)>& visit) {
+void WalkList(RecordFile& file, const std::function<void(const PosterRecord&)>& visit) {
   for (int64_t n = 0;; ++n) {
     file.Seek(n);
-    run.current_poster = PosterRecord::Decode(file.Read());
-    visit(run.current_poster);
-    if (run.current_poster.IsSentinel()) return;
+    const PosterRecord record = PosterRecord::Decode(file.Read());
+    visit(record);
+    if (record.IsSentinel()) return;
   }
 }
 

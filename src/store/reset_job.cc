@@ -3,7 +3,8 @@
 #include <string>
 
 #include "platform/program_stop.h"
-#include "store/post_count_file.h"
+#include "store/board_files.h"
+#include "store/poster_record.h"
 #include "store/settings_file.h"
 #include "store/totals_history.h"
 
@@ -14,11 +15,11 @@ constexpr char kShadeBlock = static_cast<char>(0xB2);
 constexpr size_t kCountOffset = 256;
 }  // namespace
 
-void ResetTotals(Platform& platform, RunState& run, const std::string* run_date) {
-  Console& console = platform.console;
+void ResetTotals(FileSystem& files, Clock& clock, Console& console, SettingsRecord& settings,
+                 const std::string* run_date) {
   {
-    std::unique_ptr<File> file = platform.files.Open(kPostCountNameReset, OpenMode::kReadWrite);
-    KeepTotalsCopy(platform.files, platform.clock, *file);
+    std::unique_ptr<File> file = files.Open(kPostCountNameReset, OpenMode::kReadWrite);
+    KeepTotalsCopy(files, clock, *file);
     console.WriteLine("Reseting User Stats");
 
     // The whole list is zeroed in memory and written back at once: the
@@ -45,11 +46,11 @@ void ResetTotals(Platform& platform, RunState& run, const std::string* run_date)
                                       std::string("reading ") + kPostCountNameReset);
     }
   }
-  OpenSettings(platform.files, run, kSettingsNameJobs);
-  LoadSettings(run);
-  run.settings.day_counter = 1;
-  if (run_date) run.settings.last_run_date.set(*run_date);
-  StoreSettings(run);
+  SettingsFile settings_file = SettingsFile::Open(files, kSettingsNameJobs, settings);
+  settings_file.Load();
+  settings.day_counter = 1;
+  if (run_date) settings.last_run_date.set(*run_date);
+  settings_file.Store();
   console.NewLine();
   console.WriteLine("Done...");
 }

@@ -99,7 +99,7 @@ std::vector<ListedPoster> ListedPosters(const PosterIndex& posters) {
 
 }  // namespace
 
-JobOutcome RunUpdate(Platform& platform, RunState& run,
+JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
                      const std::vector<std::string>& parameters) {
   FileSystem& files = platform.files;
   Console& console = platform.console;
@@ -108,24 +108,24 @@ JobOutcome RunUpdate(Platform& platform, RunState& run,
   kit.Start(kDoorControlFile);
   kit.ClearScreen();
   kit.SetColours(colour::kWhite, colour::kBlack);
-  run.start_directory = files.CurrentDirectory();
   kit.WriteLine(kNotice);
 
   LogIntake intake(files);
   intake.EnsureEndMarker();
+  std::optional<SettingsFile> settings_file;
   std::unique_ptr<File> post_counts;
   std::optional<PosterIndex> posters;
   std::optional<JobOutcome> missing;  // the end of a run that lacks a file
   bool marks_when_stopped = true;
   try {
-    OpenSettings(files, run, kSettingsNameJobs);
-    LoadSettings(run);
+    settings_file = SettingsFile::Open(files, kSettingsNameJobs, settings);
+    settings_file->Load();
     // A display name that would replace a file of the board stops the run
     // before it changes any file, the log's marker included.
     marks_when_stopped = false;
-    RefuseToPublishOverBoardFiles(files, run.settings, BoardFiles());
+    RefuseToPublishOverBoardFiles(files, settings, BoardFiles());
     marks_when_stopped = true;
-    AdvanceDayCounter(platform, run);
+    AdvanceDayCounter(files, platform.clock, console, *settings_file);
     int error = 0;
     post_counts = files.TryOpen(kPostCountName, OpenMode::kReadWrite, &error);
     // Only a file that is not there is "missing": telling the sysop to run
@@ -144,7 +144,7 @@ JobOutcome RunUpdate(Platform& platform, RunState& run,
       missing = JobOutcome::EndProgram(dos::kFileNotFound,
                                        "tolvane: MOTLEY.LOG is missing: nothing was counted");
     } else {
-      posters.emplace(*post_counts, run.sentinel, kPostCountName);
+      posters.emplace(*post_counts, kSentinelRecord, kPostCountName);
       CountHarvest(intake, *posters);
     }
   } catch (const ProgramStop&) {
@@ -159,9 +159,9 @@ JobOutcome RunUpdate(Platform& platform, RunState& run,
   }
   CommitUpdate(files, *posters, intake.log(), intake.PrepareMarkerMove());
 
-  LoadSettings(run);
-  WriteTransferList(files, run, *posters);
-  const std::string display_ext = run.settings.display_ext.value();
+  settings_file->Load();
+  WriteTransferList(files, *posters);
+  const std::string display_ext = settings.display_ext.value();
   const bool publishes = display_ext == ".BBS" || display_ext == ".ANS";
   const std::vector<ListedPoster> totals =
       publishes ? ListedPosters(*posters) : std::vector<ListedPoster>{};
@@ -171,7 +171,7 @@ JobOutcome RunUpdate(Platform& platform, RunState& run,
   if (!publishes) return JobOutcome::GoOn();
 
   KitOutputAdapter output(kit, console);
-  RunDisplayChain(platform, output, run.settings, totals,
+  RunDisplayChain(platform, output, settings, totals,
                   display_ext == ".BBS" ? DisplayType::kWildcat : DisplayType::kRenegade);
   // A run that published ends the program: the parameters after /U are
   // the door kit's as much as the front end's.

@@ -25,10 +25,13 @@
 
 #include "platform/job_outcome.h"
 #include "platform/platform.h"
-#include "store/run_state.h"
+#include "store/settings_record.h"
 
 namespace tolvane {
 
-JobOutcome RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>& parameters);
+// SETTINGS is the run's in-memory settings record; PARAMETERS are the
+// command line's, for the door kit's switches.
+JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
+                     const std::vector<std::string>& parameters);
 
 }  // namespace tolvane

@@ -15,13 +15,13 @@ class FrontEndTest : public ::testing::Test, public FakePlatform {
   // Runs the front end; the exit code of its end, or of its stop.
   int Run(const std::vector<std::string>& parameters) {
     try {
-      return RunFrontEnd(platform, run_, parameters).exit_code();
+      return RunFrontEnd(platform, settings_, parameters).exit_code();
     } catch (const ProgramStop& stop) {
       return stop.exit_code();
     }
   }
 
-  RunState run_;
+  SettingsRecord settings_;
 };
 
 TEST_F(FrontEndTest, NoParameterShowsTheUsageScreen) {
@@ -79,7 +79,7 @@ TEST_F(FrontEndTest, TheBrowserFinishesAStoppedUpdateFirstAndKeepsNoLock) {
   LockWatchingConsole watching(files);
   watching.Type("q");
   Platform browsing{files, watching, clock, speaker, random};
-  EXPECT_EQ(RunFrontEnd(browsing, run_, {"/E", "/S"}).exit_code(), 0);
+  EXPECT_EQ(RunFrontEnd(browsing, settings_, {"/E", "/S"}).exit_code(), 0);
   EXPECT_FALSE(files.Exists("TOLVANE.JNL"));
   EXPECT_EQ(watching.locked_at_keys, std::vector<bool>{false}) << "a nightly run may go on";
   EXPECT_EQ(*files.Read("TOLVANE.DAT"), kSentinelRecord.Encode()) << "/S took the lock again";

@@ -23,7 +23,6 @@ class StringOutput : public DataOutput {
 
 class OptionCommandsTest : public ::testing::Test, public FakePlatform {
  protected:
-  RunState run_;
   StringOutput out_;
 };
 
@@ -38,7 +37,7 @@ TEST_F(OptionCommandsTest, TheExportFinishesAStoppedUpdateFirstAndKeepsNoLock) {
   }
   CommandLine command_line;
   command_line.export_format = "csv";
-  RunExport(platform, run_, out_, command_line);
+  RunExport(platform, out_, command_line);
   EXPECT_EQ(out_.bytes, "rank,name,count,excluded\r\n1,ANN,5,false\r\n");
   EXPECT_FALSE(files.Exists(kJournalName));
   EXPECT_FALSE(files.lock_held());
@@ -53,7 +52,7 @@ TEST_F(OptionCommandsTest, AKeptCopyIsReadAsItIs) {
   command_line.export_format = "json";
   command_line.export_from = "history/TOLVANE-1997-03-07.DAT";
   files.lock_held_elsewhere = true;  // an update runs meanwhile: no waiting for it
-  RunExport(platform, run_, out_, command_line);
+  RunExport(platform, out_, command_line);
   EXPECT_EQ(out_.bytes, "[\n{\"rank\":1,\"name\":\"BOB\",\"count\":4,\"excluded\":false}\n]\n");
   EXPECT_TRUE(files.Exists("TOLVANE.JNL"));
   EXPECT_EQ(clock.now, 0);

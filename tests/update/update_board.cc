@@ -49,11 +49,11 @@ UpdateBoard::UpdateBoard() {
 }
 
 RunOutcome UpdateBoard::Run(const std::vector<std::string>& parameters) {
-  run = std::make_unique<RunState>();
+  settings = SettingsRecord{};
   RunOutcome outcome;
   try {
-    RecoverUnfinishedUpdate(platform, *run);
-    const JobOutcome ended = RunUpdate(platform, *run, parameters);
+    RecoverUnfinishedUpdate(files);
+    const JobOutcome ended = RunUpdate(platform, settings, parameters);
     outcome.returned = !ended.ends_program();
     outcome.exit_code = ended.exit_code();
     outcome.report = ended.report();

@@ -130,8 +130,7 @@ TEST(UpdateRecoveryTest, AStopAtAnyChangeCountsEveryLineOnce) {
                      std::to_string(static_cast<int>(stop)));
         auto board = MakeBoard(s, s.log);
         if (!RunWithStop(*board, k, stop)) break;
-        RunState run;
-        RecoverUnfinishedUpdate(board->platform, run);
+        RecoverUnfinishedUpdate(board->files);
         EXPECT_EQ(Lines(board->Read("MOTLEY.LOG")), Lines(s.log))
             << "a stop lost or added a log line";
         Append(*board, s.batch_b + s.batch_c);
@@ -324,9 +323,8 @@ TEST(UpdateRecoveryTest, AJournalIsAppliedOnlyWithinTheFiles) {
       writer.Finish();
     }
     const std::string journal = board.Read(kJournalName);
-    RunState run;
     try {
-      RecoverUnfinishedUpdate(board.platform, run);
+      RecoverUnfinishedUpdate(board.files);
       EXPECT_TRUE(c.applied);
       EXPECT_NE(board.Read("Tolvane.Dat"), dat);
       EXPECT_FALSE(board.disk.Exists(kJournalName));
