@@ -77,7 +77,6 @@ class File {
   // Reads exactly n bytes at offset; throws 100 (read past the end) when
   // the file is shorter.
   void ReadExactly(uint64_t offset, char* data, size_t n);
-  void Append(std::string_view data) { WriteAt(Size(), data); }
 
  private:
   std::string name_;

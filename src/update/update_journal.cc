@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/program_stop.h"
-#include "store/post_count_file.h"
+#include "store/board_files.h"
 #include "update/log_intake.h"
 #include "update/log_replacement.h"
 

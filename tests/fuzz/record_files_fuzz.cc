@@ -11,9 +11,9 @@
 #include "platform/program_stop.h"
 #include "platform/record_file.h"
 #include "proof/update_model.h"
-#include "store/post_count_file.h"
 #include "store/poster_record.h"
 #include "store/settings_record.h"
+#include "support/post_count_file.h"
 
 namespace {
 

@@ -213,7 +213,7 @@ TEST(LogIntakeTest, LinesWrittenWhileTheLogIsReplacedAreCarriedOver) {
     // rename of the scratch: once while it is written, once between
     // the last copy and the rename.
     if ((change == Change::kSync || change == Change::kRename) && name == "MOTLEY.NEW") {
-      door->Append(DoorLine(++line));
+      door->WriteAt(door->Size(), DoorLine(++line));
     }
   };
   fs.after = [&](Change change, const std::string& name) {

@@ -1,4 +1,4 @@
-#include "store/post_count_file.h"
+#include "support/post_count_file.h"
 
 namespace tolvane {
 

@@ -1,7 +1,7 @@
-// The record operations on an open TOLVANE.DAT. Each walks from record 0
-// as the file's readers always have; they serve the browser and the
-// tests, while the update job works on an in-memory index of the same
-// list (update/poster_index.h).
+// The record operations on an open TOLVANE.DAT, record by record, each
+// walking from record 0 as the file's readers always have. The update job
+// works on an in-memory index of the list instead (update/poster_index.h);
+// these are the reference that the tests and the fuzz targets hold it to.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "platform/record_file.h"
-#include "store/board_files.h"
 #include "store/poster_record.h"
 
 namespace tolvane {
