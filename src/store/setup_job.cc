@@ -12,7 +12,7 @@ namespace {
 bool HoldsPosters(File& file) {
   if (file.Size() < PosterRecord::kSize) return false;
   char end_flag = 0;
-  file.ReadExactly(PosterRecord::kSize - 1, &end_flag, 1);
+  file.ReadExactly(PosterRecord::kEndFlagOffset, &end_flag, 1);
   return end_flag == 0;
 }
 
