@@ -3,6 +3,7 @@
 #include "app/board_lock.h"
 #include "browse/totals_browser.h"
 #include "config/configuration_program.h"
+#include "platform/ascii_case.h"
 #include "store/reset_job.h"
 #include "store/setup_job.h"
 #include "update/update_job.h"
@@ -55,19 +56,12 @@ constexpr Job kJobs[] = {
      }},
 };
 
-std::string UpperCased(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 bool ShowsAlternativeUsage(char letter) { return letter == 'A' || letter == 'T' || letter == 'Z'; }
 
 // The switch letter of a parameter: its second character, upper-cased,
 // when it begins with "/" and has one; 0 for any other parameter.
 char SwitchLetter(const std::string& given) {
-  const std::string parameter = UpperCased(given.substr(0, 255));
+  const std::string parameter = AsciiUpperCased(given.substr(0, 255));
   return parameter.size() >= 2 && parameter[0] == '/' ? parameter[1] : '\0';
 }
 

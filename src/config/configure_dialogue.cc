@@ -6,6 +6,7 @@
 #include "config/input_forms.h"
 #include "config/screen_frame.h"
 #include "config/text_rules.h"
+#include "platform/ascii_case.h"
 #include "store/settings_file.h"
 
 namespace tolvane {
@@ -158,7 +159,7 @@ void AskExcludedNames(Console& console, FileSystem& files, SettingsFile& file) {
         "Enter the name to exclude from Top10 list " + std::to_string(counter) + " of 5: ", true);
     names[static_cast<size_t>(counter - 1)].set(
         ReadText(console, SettingsRecord::NameText::kCapacity));
-    for (auto& name : names) name.set(UpperCaseLetters(name.value()));
+    for (auto& name : names) name.set(AsciiUpperCased(name.value()));
 
     file.Store();
     ReopenAndLoad(files, file);

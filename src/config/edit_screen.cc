@@ -6,6 +6,7 @@
 #include "config/input_forms.h"
 #include "config/screen_frame.h"
 #include "config/text_rules.h"
+#include "platform/ascii_case.h"
 #include "store/settings_file.h"
 
 namespace tolvane {
@@ -146,7 +147,7 @@ void EditExcludedName(Console& console, SettingsFile& file, size_t index) {
   console.NewLine();
   console.Write("Enter the name you wish to exclude from the top10 list : ");
   const std::string name = ReadText(console, SettingsRecord::NameText::kCapacity);
-  file.record().excluded_names[index].set(UpperCaseLetters(name));
+  file.record().excluded_names[index].set(AsciiUpperCased(name));
   file.Store();
 }
 

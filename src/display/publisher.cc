@@ -6,6 +6,7 @@
 
 #include "display/duplicate_name.h"
 #include "display/text_lines.h"
+#include "platform/ascii_case.h"
 #include "platform/program_stop.h"
 
 namespace tolvane {
@@ -23,13 +24,6 @@ std::string Place(std::string doing, std::string_view path, int error) {
     doing.append(" (drive letters are not supported)");
   }
   return doing;
-}
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 // A board file as the check sees it: its name and what stands there.
@@ -89,7 +83,8 @@ void RefuseToPublishOverBoardFiles(FileSystem& files, const SettingsRecord& sett
         lands_in && board_directory && lands_in->SameFile(*board_directory);
     const std::optional<FileFacts> there = files.Facts(path, false);
     for (const BoardFile& file : board) {
-      const bool same_name = in_board_directory && SameNameIgnoringCase(BaseName(path), file.name);
+      const bool same_name =
+          in_board_directory && EqualIgnoringAsciiCase(BaseName(path), file.name);
       const bool same_file = there && ((file.itself && there->SameFile(*file.itself)) ||
                                        (file.followed && there->SameFile(*file.followed)));
       if (same_name || same_file) {

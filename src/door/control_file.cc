@@ -3,16 +3,10 @@
 #include <array>
 #include <utility>
 
+#include "platform/ascii_case.h"
+
 namespace tolvane {
 namespace {
-
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -57,9 +51,9 @@ ControlLine SplitLine(std::string_view line) {
     position = end;
   }
   ControlLine split;
-  split.keyword = UpperCase(Cut(words[0], kControlWordWidth));
-  split.value_word = UpperCase(Cut(words[1], kControlWordWidth));
-  split.third_word = UpperCase(Cut(words[2], kControlWordWidth));
+  split.keyword = AsciiUpperCased(Cut(words[0], kControlWordWidth));
+  split.value_word = AsciiUpperCased(Cut(words[1], kControlWordWidth));
+  split.third_word = AsciiUpperCased(Cut(words[2], kControlWordWidth));
   split.value_text = std::string(Cut(TrimSpaces(line.substr(keyword_end)), kControlWordWidth));
   return split;
 }
@@ -227,7 +221,7 @@ int32_t ReadKitNumber(std::string_view word) {
 
 void ApplyKitSwitches(const std::vector<std::string>& parameters, DoorSettings& settings) {
   for (const std::string& parameter : parameters) {
-    std::string upper = UpperCase(parameter);
+    std::string upper = AsciiUpperCased(parameter);
     if (upper.size() < 2 || upper[0] != '/') continue;
     std::string_view value = std::string_view(upper).substr(2);
     switch (upper[1]) {

@@ -12,20 +12,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_error.h"
 #include "platform/program_stop.h"
 
 namespace tolvane {
 
 namespace {
-
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return FoldCase(x) == FoldCase(y);
-         });
-}
 
 bool PathExists(const std::string& path, bool* is_directory = nullptr) {
   struct stat st;
@@ -72,7 +65,7 @@ std::optional<std::string> FindEntry(const std::string& dir, const std::string& 
   std::optional<std::string> best;
   while (dirent* entry = readdir(handle)) {
     std::string_view entry_name(entry->d_name);
-    if (EqualIgnoringCase(entry_name, part) && (!best || entry_name < *best)) {
+    if (EqualIgnoringAsciiCase(entry_name, part) && (!best || entry_name < *best)) {
       best = std::string(entry_name);
     }
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "platform/program_stop.h"
 
 namespace tolvane {
@@ -10,12 +11,7 @@ namespace {
 
 constexpr int kLinkLimit = 8;
 
-std::string Fold(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
+std::string Fold(std::string_view name) { return AsciiLowerCased(name); }
 
 std::string Parent(const std::string& absolute) {
   std::string parent = DirectoryPart(absolute);
