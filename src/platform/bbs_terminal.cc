@@ -199,7 +199,7 @@ void BbsTerminal::DrawText(unsigned char byte) {
       LineFeed();
       return;
     case '\b':
-      column_ = std::max(1, column_ - 1);
+      column_ = StepBack(column_);
       return;
     case '\t':
       column_ = std::min(Canvas::kColumns, ((column_ - 1) / kTabWidth + 1) * kTabWidth + 1);
@@ -378,12 +378,9 @@ void BbsTerminal::PutGlyph(unsigned char byte) {
   ScreenCell cell = Blank();
   cell.byte = byte;
   canvas_.Put(column_, CanvasRow(row_), cell);
-  if (column_ < Canvas::kColumns) {
-    ++column_;
-  } else {
-    column_ = 1;
-    LineFeed();
-  }
+  const CursorStep step = StepPastGlyph(column_);
+  column_ = step.column;
+  if (step.next_row) LineFeed();
 }
 
 void BbsTerminal::EraseInLine(int mode) {
