@@ -89,7 +89,7 @@ int Main(int posters) {
   files.ChangeDirectory(board.string());
 
   auto start = std::chrono::steady_clock::now();
-  int exit_code = -1;
+  int exit_code = 0;
   try {
     RunDisplayChain(platform, kit, settings, totals, DisplayType::kWildcat);
   } catch (const ProgramStop& stop) {

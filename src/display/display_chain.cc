@@ -1,6 +1,5 @@
 #include "display/display_chain.h"
 
-#include <array>
 #include <string>
 
 #include "display/credit_stamp.h"
@@ -15,12 +14,6 @@
 namespace tolvane {
 
 namespace {
-
-std::array<std::string, 5> ExcludedNames(const SettingsRecord& settings) {
-  std::array<std::string, 5> names;
-  for (size_t i = 0; i < names.size(); ++i) names[i] = settings.excluded_names[i].value();
-  return names;
-}
 
 void MakeDisplayFile(FileSystem& files, const std::string& display_dir, const DisplayFormat& format,
                      const std::string& published_name, const std::vector<std::string>& ranking) {
@@ -39,7 +32,9 @@ void RunDisplayChain(Platform& platform, KitOutput& kit, const SettingsRecord& s
                      const std::vector<ListedPoster>& totals, DisplayType type) {
   FileSystem& files = platform.files;
   const std::vector<std::string> ranking =
-      RankPosters(totals, ExcludedNames(settings), kit, platform.random);
+      RankPosters(totals, settings.ExcludedNames(), kit, platform.random);
+  // The transfer list was written for the ranking; once it is made, the
+  // list goes, as it always has.
   files.Remove(kTransferListName);
 
   const std::string display_dir = settings.display_dir.value();

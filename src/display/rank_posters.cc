@@ -1,7 +1,10 @@
 #include "display/rank_posters.h"
 
+#include <algorithm>
+
 #include "display/poster_ranking.h"
 #include "display/ranking_indicator.h"
+#include "display/template_fill.h"
 
 namespace tolvane {
 
@@ -17,7 +20,8 @@ std::vector<std::string> RankPosters(const std::vector<ListedPoster>& totals,
     DrawRankingIndicator(kit, random, RankingIndicatorStep(drawing));
   }
   const std::vector<std::string_view> lines = ranking.Lines();
-  return {lines.begin(), lines.end()};
+  return {lines.begin(),
+          lines.begin() + static_cast<std::ptrdiff_t>(std::min(lines.size(), kEntriesShown))};
 }
 
 }  // namespace tolvane

@@ -13,8 +13,9 @@
 
 namespace tolvane {
 
-// The lines "NAME... COUNT" of TOTALS, ranked, with EXCLUDED_NAMES kept
-// off; the indicator's colours are drawn from RANDOM.
+// The ranking list of TOTALS, with EXCLUDED_NAMES kept off: its lines
+// "NAME... COUNT", as many as a display file shows (kEntriesShown). The
+// indicator's colours are drawn from RANDOM.
 std::vector<std::string> RankPosters(const std::vector<ListedPoster>& totals,
                                      const std::array<std::string, 5>& excluded_names,
                                      KitOutput& kit, RandomSource& random);

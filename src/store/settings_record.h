@@ -46,6 +46,13 @@ struct SettingsRecord {
   static constexpr size_t kCreatedFlagOffset = kExcludedNamesOffset + 5 * NameText::kSize;
   static constexpr size_t kSize = kCreatedFlagOffset + 1;
 
+  // The five excluded names as text; an empty one excludes nobody.
+  std::array<std::string, 5> ExcludedNames() const {
+    std::array<std::string, 5> names;
+    for (size_t i = 0; i < names.size(); ++i) names[i] = excluded_names[i].value();
+    return names;
+  }
+
   std::string Encode() const;
   // BYTES holds at least kSize bytes.
   static SettingsRecord Decode(std::string_view bytes);

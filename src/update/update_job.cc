@@ -90,6 +90,7 @@ void CountHarvest(LogIntake& intake, PosterIndex& posters) {
 // The listed posters, in list order, for the ranking.
 std::vector<ListedPoster> ListedPosters(const PosterIndex& posters) {
   std::vector<ListedPoster> totals;
+  totals.reserve(static_cast<size_t>(posters.sentinel()));
   int64_t record = 0;
   posters.WalkList([&](std::string_view name, int16_t count) {
     if (record++ < posters.sentinel()) totals.push_back({std::string(name), count});

@@ -19,6 +19,20 @@ TEST(RankPostersTest, RanksTheTotalsWithTheExcludedNamesKeptOff) {
   EXPECT_TRUE(RankPosters({{"ANN", 0}}, {}, board.kit, board.random).empty());
 }
 
+TEST(RankPostersTest, GivesTheTenEntriesADisplayFileShows) {
+  DisplayBoard board;
+  std::vector<ListedPoster> totals;
+  for (int16_t count = 1; count <= 12; ++count) {
+    std::string name(1, 'P');  // GCC 12 warns wrongly about "P" + std::to_string
+    name += std::to_string(count);
+    totals.push_back({name, count});
+  }
+  const Lines ranked = RankPosters(totals, {}, board.kit, board.random);
+  ASSERT_EQ(ranked.size(), 10u);
+  EXPECT_EQ(ranked.front(), "P12... 12");
+  EXPECT_EQ(ranked.back(), "P3... 3");
+}
+
 TEST(RankingIndicatorTest, FiveHundredDrawingsEachColouredThenBackspaced) {
   DisplayBoard board;
   board.random.values = {0, 14, 7};
