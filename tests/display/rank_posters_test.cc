@@ -19,6 +19,15 @@ TEST(RankPostersTest, RanksTheTotalsWithTheExcludedNamesKeptOff) {
   EXPECT_TRUE(RankPosters({{"ANN", 0}}, {}, board.kit, board.random).empty());
 }
 
+TEST(RankPostersTest, ANameWithALineEndOrAnEndOfFileByteRanksLikeAnyOther) {
+  // Such names come only from a TOLVANE.DAT made elsewhere. Read back
+  // from trans.fer they would split their pair, or end the list there.
+  DisplayBoard board;
+  const std::vector<ListedPoster> totals = {{"ANN\rLEE", 5}, {"BOB\x1A", 4}, {"CY\nDEE", 3}};
+  EXPECT_EQ(RankPosters(totals, {}, board.kit, board.random),
+            (Lines{"ANN LEE... 5", "BOB ... 4", "CY DEE... 3"}));
+}
+
 TEST(RankPostersTest, GivesTheTenEntriesADisplayFileShows) {
   DisplayBoard board;
   std::vector<ListedPoster> totals;
