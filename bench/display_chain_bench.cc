@@ -1,4 +1,4 @@
-// Times the display chain on the real file system with a transfer list of
+// Times the display chain on the real file system with the totals of
 // many posters (100,000 unless a number is given), using the starter
 // templates, and reports the time and the process's peak memory.
 #include <sys/resource.h>
@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "display/display_chain.h"
 #include "platform/posix_file_system.h"
 #include "platform/program_stop.h"
 #include "platform/system_random.h"
-#include "store/settings_file.h"
 
 namespace tolvane {
 namespace {
@@ -68,19 +68,16 @@ int Main(int posters) {
   for (const char* name : {"top10.bbs", "top10.ans", "top10.asc"}) {
     fs::copy_file(fs::path(TOLVANE_EXAMPLES_DIR) / name, board / name);
   }
-  std::string transfer;
+  std::vector<ListedPoster> totals;
   for (int i = 0; i < posters; ++i) {
-    transfer +=
-        "CALLER NUMBER " + std::to_string(i) + "\r\n" + std::to_string(i * 7919 % 3000) + "\r\n";
+    totals.push_back({"CALLER NUMBER " + std::to_string(i), static_cast<int16_t>(i * 7919 % 3000)});
   }
-  transfer += "\r\n0\r\n";
-  WriteFile(board / "trans.fer", transfer);
+  WriteFile(board / "trans.fer", "the update job's transfer list, which the chain deletes\r\n");
   SettingsRecord settings;
   settings.display_ext.set(".BBS");
   settings.display_file_name.set("HELLO1.BBS");
   settings.display_dir.set("DISP");
   settings.excluded_names[0].set("SYSOP");
-  WriteFile(board / "SYSOP.DAT", settings.Encode());
 
   PosixFileSystem files;
   SilentConsole console;
@@ -89,16 +86,12 @@ int Main(int posters) {
   SystemRandom random;
   SilentKit kit;
   Platform platform{files, console, clock, speaker, random};
-  RunState run;
   files.ChangeDirectory(board.string());
-  run.start_directory = files.CurrentDirectory();
-  OpenSettings(files, run, kSettingsNameJobs);
-  LoadSettings(run);
 
   auto start = std::chrono::steady_clock::now();
-  int exit_code = -1;
+  int exit_code = 0;
   try {
-    RunDisplayChain(platform, run, kit, DisplayType::kWildcat);
+    RunDisplayChain(platform, kit, settings, totals, DisplayType::kWildcat);
   } catch (const ProgramStop& stop) {
     exit_code = stop.exit_code();
     if (exit_code != 0) std::fprintf(stderr, "%s\n", stop.report().c_str());

@@ -24,25 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "support/split_mix.h"
+
 namespace {
 
-// A small, fully specified generator (splitmix64), so the logs do not
-// depend on the standard library's distributions.
-class Random {
- public:
-  explicit Random(uint64_t start) : state_(start) {}
-  uint64_t Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  double Unit() { return static_cast<double>(Next() >> 11) * (1.0 / 9007199254740992.0); }
-  uint32_t Below(uint32_t n) { return static_cast<uint32_t>(Next() % n); }
-
- private:
-  uint64_t state_;
-};
+// The logs do not depend on the standard library's distributions.
+using Random = tolvane::SplitMix64;
 
 // Names hold no lower-case letters, so no name reads as an action line.
 const char* const kFirst[] = {

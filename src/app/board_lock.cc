@@ -1,6 +1,9 @@
 #include "app/board_lock.h"
 
+#include <string>
+
 #include "platform/program_stop.h"
+#include "store/board_files.h"
 
 namespace tolvane {
 
@@ -8,20 +11,28 @@ namespace {
 constexpr int kRetryMilliseconds = 100;
 }
 
-bool LockBoard(FileSystem& files, Clock& clock, RunState& run) {
-  if (run.board_lock) return false;
+bool BoardLock::Take(FileSystem& files, Clock& clock) {
   const long long deadline = clock.NowMilliseconds() + kBoardLockWaitMilliseconds;
   for (;;) {
-    run.board_lock = files.TryLock(kBoardLockName);
-    if (run.board_lock) return true;
-    if (clock.NowMilliseconds() >= deadline) {
-      throw ProgramStop::WithMessage(
-          kBoardBusyExitCode, "tolvane: another Tolvane run is working on this board (" +
-                                  std::string(kBoardLockName) +
-                                  " is locked); gave up after 60 seconds, nothing was changed");
+    const int error = files.TryLock(kBoardLockName, &lock_);
+    if (error == 0) return true;
+    if (error != dos::kLockViolation) {
+      const std::optional<FileFacts> facts = files.Facts(kBoardLockName, false);
+      const bool is_link = facts && facts->is_link;
+      throw ProgramStop::RuntimeError(error,
+                                      std::string("locking ") + kBoardLockName +
+                                          (is_link ? " (it is a link; only a file will do)" : ""));
     }
+    if (clock.NowMilliseconds() >= deadline) return false;
     clock.Sleep(kRetryMilliseconds);
   }
+}
+
+JobOutcome BoardBusy() {
+  return JobOutcome::EndProgram(kBoardBusyExitCode,
+                                "tolvane: another Tolvane run is working on this board (" +
+                                    std::string(kBoardLockName) +
+                                    " is locked); gave up after 60 seconds, nothing was changed");
 }
 
 }  // namespace tolvane

@@ -1,20 +1,37 @@
 // One run at a time per board: the jobs that change the board's files
 // take an exclusive lock on TOLVANE.LCK in the board directory and keep it
-// until the program ends. A second run waits a bounded time, then stops
+// until the program ends. A second run waits a bounded time, then ends
 // with a clear message, having changed nothing. The lock of a process
 // that has ended is free again.
 #pragma once
 
-#include "platform/platform.h"
-#include "store/run_state.h"
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/job_outcome.h"
 
 namespace tolvane {
 
 inline constexpr int kBoardLockWaitMilliseconds = 60 * 1000;
 inline constexpr int kBoardBusyExitCode = 33;  // DOS "lock violation"
 
-// Takes the lock unless the run already holds it. Returns true when this
-// call took it.
-bool LockBoard(FileSystem& files, Clock& clock, RunState& run);
+class BoardLock {
+ public:
+  // Takes the lock, waiting up to kBoardLockWaitMilliseconds while another
+  // run holds it; false when that run still holds it then. Any other
+  // failure (TOLVANE.LCK a link, say) stops with the run-time error
+  // report.
+  bool Take(FileSystem& files, Clock& clock);
+  bool held() const { return lock_ != nullptr; }
+  void Release() { lock_.reset(); }
+
+ private:
+  std::unique_ptr<FileLock> lock_;
+};
+
+// The end of a run that found the board busy: exit code 33 and its line
+// for stderr.
+JobOutcome BoardBusy();
 
 }  // namespace tolvane

@@ -2,22 +2,22 @@
 
 #include "app/board_lock.h"
 #include "browse/totals_export.h"
-#include "store/post_count_file.h"
+#include "store/board_files.h"
 #include "update/update_recovery.h"
 
 namespace tolvane {
 
-void RunExport(Platform& platform, RunState& run, DataOutput& out,
-               const CommandLine& command_line) {
+JobOutcome RunExport(Platform& platform, DataOutput& out, const CommandLine& command_line) {
   if (!command_line.export_from) {
-    const bool took_lock = LockBoard(platform.files, platform.clock, run);
-    RecoverUnfinishedUpdate(platform, run);
-    if (took_lock) run.board_lock.reset();
+    BoardLock lock;
+    if (!lock.Take(platform.files, platform.clock)) return BoardBusy();
+    RecoverUnfinishedUpdate(platform.files);
   }
   // The command line lets only csv and json through.
   const ExportFormat format =
       ExportFormatNamed(*command_line.export_format).value_or(ExportFormat::kCsv);
   ExportTotals(platform.files, out, format, command_line.export_from.value_or(kPostCountName));
+  return JobOutcome::EndProgram(0);
 }
 
 }  // namespace tolvane

@@ -7,12 +7,13 @@
 
 #include "app/command_line.h"
 #include "platform/data_output.h"
+#include "platform/job_outcome.h"
 #include "platform/platform.h"
-#include "store/run_state.h"
 
 namespace tolvane {
 
-// COMMAND_LINE has its export format set.
-void RunExport(Platform& platform, RunState& run, DataOutput& out, const CommandLine& command_line);
+// COMMAND_LINE has its export format set. A board that another run
+// holds for 60 seconds ends the program with exit code 33.
+JobOutcome RunExport(Platform& platform, DataOutput& out, const CommandLine& command_line);
 
 }  // namespace tolvane

@@ -3,7 +3,7 @@
 #include "app/board_lock.h"
 #include "browse/totals_browser.h"
 #include "config/configuration_program.h"
-#include "platform/program_stop.h"
+#include "platform/ascii_case.h"
 #include "store/reset_job.h"
 #include "store/setup_job.h"
 #include "update/update_job.h"
@@ -21,7 +21,7 @@ namespace {
 // interactive session and takes no lock.
 enum class Needs { kNothing, kRecovery, kBoardLock };
 
-using JobEntry = void (*)(Platform&, RunState&, const std::vector<std::string>&);
+using JobEntry = JobOutcome (*)(Platform&, SettingsRecord&, const std::vector<std::string>&);
 
 struct Job {
   char letter;
@@ -29,34 +29,39 @@ struct Job {
   JobEntry run;
 };
 
+// Each job gets what it uses; the ones that never end the program go on.
 constexpr Job kJobs[] = {
     {'U', Needs::kBoardLock,
-     [](Platform& p, RunState& r, const std::vector<std::string>& parameters) {
-       RunUpdate(p, r, parameters);
+     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>& parameters) {
+       return RunUpdate(p, settings, parameters);
      }},
     {'S', Needs::kBoardLock,
-     [](Platform& p, RunState& r, const std::vector<std::string>&) { CreatePostCountFile(p, r); }},
+     [](Platform& p, SettingsRecord&, const std::vector<std::string>&) {
+       CreatePostCountFile(p.files, p.clock, p.console);
+       return JobOutcome::GoOn();
+     }},
     {'C', Needs::kNothing,
-     [](Platform& p, RunState& r, const std::vector<std::string>&) { RunConfiguration(p, r); }},
+     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>&) {
+       RunConfiguration(p.files, p.console, settings);
+       return JobOutcome::GoOn();
+     }},
     {'E', Needs::kRecovery,
-     [](Platform& p, RunState& r, const std::vector<std::string>&) { BrowseTotals(p, r); }},
+     [](Platform& p, SettingsRecord&, const std::vector<std::string>&) {
+       return BrowseTotals(p.files, p.console);
+     }},
     {'R', Needs::kBoardLock,
-     [](Platform& p, RunState& r, const std::vector<std::string>&) { ResetTotals(p, r); }},
+     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>&) {
+       ResetTotals(p.files, p.clock, p.console, settings);
+       return JobOutcome::GoOn();
+     }},
 };
-
-std::string UpperCased(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
 
 bool ShowsAlternativeUsage(char letter) { return letter == 'A' || letter == 'T' || letter == 'Z'; }
 
 // The switch letter of a parameter: its second character, upper-cased,
 // when it begins with "/" and has one; 0 for any other parameter.
 char SwitchLetter(const std::string& given) {
-  const std::string parameter = UpperCased(given.substr(0, 255));
+  const std::string parameter = AsciiUpperCased(given.substr(0, 255));
   return parameter.size() >= 2 && parameter[0] == '/' ? parameter[1] : '\0';
 }
 
@@ -87,13 +92,15 @@ bool SelectsSomething(const std::vector<std::string>& parameters) {
   return false;
 }
 
-void RunFrontEnd(Platform& platform, RunState& run, const std::vector<std::string>& parameters) {
+JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
+                       const std::vector<std::string>& parameters) {
   Console& console = platform.console;
   if (parameters.empty()) {
     console.Clear();
     WriteUsage(console, false);
-    return;
+    return JobOutcome::EndProgram(0);
   }
+  BoardLock lock;  // once taken, held until the program ends
   for (const std::string& given : parameters) {
     console.Clear();
     console.SetColour(colour::kWhite);
@@ -102,19 +109,22 @@ void RunFrontEnd(Platform& platform, RunState& run, const std::vector<std::strin
     if (ShowsAlternativeUsage(letter)) {
       console.Clear();
       WriteUsage(console, true);
-      throw ProgramStop::End(0);
+      return JobOutcome::EndProgram(0);
     }
     for (const Job& job : kJobs) {
       if (job.letter != letter) continue;
       // The first job that takes the lock finishes whatever a stopped
       // update left half done, before anything else touches the board.
-      if (job.needs != Needs::kNothing && LockBoard(platform.files, platform.clock, run)) {
-        RecoverUnfinishedUpdate(platform, run);
-        if (job.needs == Needs::kRecovery) run.board_lock.reset();
+      if (job.needs != Needs::kNothing && !lock.held()) {
+        if (!lock.Take(platform.files, platform.clock)) return BoardBusy();
+        RecoverUnfinishedUpdate(platform.files);
+        if (job.needs == Needs::kRecovery) lock.Release();
       }
-      job.run(platform, run, parameters);
+      const JobOutcome outcome = job.run(platform, settings, parameters);
+      if (outcome.ends_program()) return outcome;
     }
   }
+  return JobOutcome::EndProgram(0);
 }
 
 }  // namespace tolvane

@@ -5,14 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "platform/job_outcome.h"
 #include "platform/platform.h"
-#include "store/run_state.h"
+#include "store/settings_record.h"
 
 namespace tolvane {
 
-// Runs the jobs named by PARAMETERS. Returns normally for an ordinary end
-// after the last parameter; every other end is a ProgramStop.
-void RunFrontEnd(Platform& platform, RunState& run, const std::vector<std::string>& parameters);
+// Runs the jobs named by PARAMETERS, one after another, until one ends
+// the program or the parameters run out; returns how the program ends.
+// SETTINGS is the in-memory settings record that the jobs of one run
+// share, zero-filled when the program starts.
+JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
+                       const std::vector<std::string>& parameters);
 
 // Whether any of PARAMETERS selects a job or a usage screen. A command
 // line whose parameters all do nothing (/X, U, -U) is refused before any

@@ -1,7 +1,7 @@
-// Builds the real platform and the zero-filled run state, runs the front
-// end, and owns the one place where every stop of the program ends: the
-// console is restored first, then the report goes to stderr and the exit
-// code is returned.
+// Builds the real platform and the settings record that the jobs share,
+// runs the front end, and owns the one place where every end of the
+// program arrives: the console is restored first, then the report goes to
+// stderr and the exit code is returned.
 #include <csignal>
 #include <iostream>
 #include <memory>
@@ -101,16 +101,12 @@ int main(int argc, char** argv) {
     tolvane::SystemRandom random;
     tolvane::Platform platform{files, *console, clock, speaker, random};
     tolvane::StreamOutput data(std::cout);
-    auto run = std::make_unique<tolvane::RunState>();
+    tolvane::SettingsRecord settings;  // shared by the jobs, zero-filled
     end = tolvane::RunJobs([&] {
       if (command_line.board) ChangeToBoard(files, *command_line.board);
-      if (command_line.preview) {
-        tolvane::RunPreview(platform, command_line);
-      } else if (command_line.export_format) {
-        tolvane::RunExport(platform, *run, data, command_line);
-      } else {
-        tolvane::RunFrontEnd(platform, *run, parameters);
-      }
+      if (command_line.preview) return tolvane::RunPreview(platform, command_line);
+      if (command_line.export_format) return tolvane::RunExport(platform, data, command_line);
+      return tolvane::RunFrontEnd(platform, settings, parameters);
     });
     console->Finish();  // the last output is written (and the terminal given back) first
     end = tolvane::CountLostOutput(std::move(end), console->OutputLost());

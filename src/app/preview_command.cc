@@ -15,7 +15,7 @@ void Replace(FileSystem& files, const std::string& name, const std::string& byte
 
 }  // namespace
 
-void RunPreview(Platform& platform, const CommandLine& command_line) {
+JobOutcome RunPreview(Platform& platform, const CommandLine& command_line) {
   const std::string& name = *command_line.preview;
   const std::optional<DisplayKind> named =
       command_line.preview_type ? DisplayKindNamed(*command_line.preview_type) : std::nullopt;
@@ -29,6 +29,7 @@ void RunPreview(Platform& platform, const CommandLine& command_line) {
     Replace(platform.files, *command_line.html, CanvasHtml(canvas, BaseName(name)));
   }
   if (!command_line.png && !command_line.html) ShowCanvas(platform.console, canvas);
+  return JobOutcome::EndProgram(0);
 }
 
 }  // namespace tolvane

@@ -15,11 +15,13 @@
 #pragma once
 
 #include "app/command_line.h"
+#include "platform/job_outcome.h"
 #include "platform/platform.h"
 
 namespace tolvane {
 
-// COMMAND_LINE has its preview set.
-void RunPreview(Platform& platform, const CommandLine& command_line);
+// COMMAND_LINE has its preview set. The preview runs alone, so it ends
+// the program.
+JobOutcome RunPreview(Platform& platform, const CommandLine& command_line);
 
 }  // namespace tolvane

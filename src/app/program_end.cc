@@ -7,10 +7,10 @@
 
 namespace tolvane {
 
-ProgramEnd RunJobs(const std::function<void()>& jobs) {
+ProgramEnd RunJobs(const std::function<JobOutcome()>& jobs) {
   try {
-    jobs();
-    return {};
+    const JobOutcome outcome = jobs();
+    return {outcome.exit_code(), outcome.report()};
   } catch (const ProgramStop& stop) {
     return {stop.exit_code(), stop.report()};
   } catch (const std::bad_alloc&) {

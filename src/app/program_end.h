@@ -1,11 +1,13 @@
-// How one run ends, as main reports it: every way the jobs can end (an
-// ordinary return, a ProgramStop, an exception nobody expected) becomes an
-// exit code and at most one report for stderr, which main writes after
-// the console has given the terminal back.
+// How one run ends, as main reports it: every way the jobs can end (the
+// outcome they return, a ProgramStop, an exception nobody expected)
+// becomes an exit code and at most one report for stderr, which main
+// writes after the console has given the terminal back.
 #pragma once
 
 #include <functional>
 #include <string>
+
+#include "platform/job_outcome.h"
 
 namespace tolvane {
 
@@ -19,7 +21,7 @@ struct ProgramEnd {
 };
 
 // Runs JOBS and catches whatever ends them.
-ProgramEnd RunJobs(const std::function<void()>& jobs);
+ProgramEnd RunJobs(const std::function<JobOutcome()>& jobs);
 
 // The program's own text that could not be written (a closed pipe, a
 // full disk) does not stop the jobs; once they have ended, with the

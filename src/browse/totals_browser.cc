@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/program_stop.h"
 #include "platform/record_file.h"
-#include "store/post_count_file.h"
+#include "store/board_files.h"
+#include "store/poster_record.h"
 
 namespace tolvane {
 
@@ -28,21 +28,20 @@ void WriteHeader(Console& console) {
 
 }  // namespace
 
-void BrowseTotals(Platform& platform, RunState& run) {
-  Console& console = platform.console;
+JobOutcome BrowseTotals(FileSystem& files, Console& console) {
   // Opened for reading only: the browser writes no record.
-  RecordFile file(platform.files.Open(kPostCountName, OpenMode::kRead), PosterRecord::kSize);
+  RecordFile file(files.Open(kPostCountName, OpenMode::kRead), PosterRecord::kSize);
   WriteHeader(console);
   for (int64_t n = 0;; ++n) {
     file.Seek(n);
-    run.current_poster = PosterRecord::Decode(file.Read());
-    if (run.current_poster.end_flag == kBrowserEndFlag) throw ProgramStop::End(0);
+    const PosterRecord poster = PosterRecord::Decode(file.Read());
+    if (poster.end_flag == kBrowserEndFlag) return JobOutcome::EndProgram(0);
     console.SetColour(colour::kGreen);
-    console.WriteLine(run.current_poster.name.value());
+    console.WriteLine(poster.name.value());
     console.SetColour(colour::kLightGrey);
-    console.WriteLine("Number of posts : " + std::to_string(run.current_poster.post_count));
+    console.WriteLine("Number of posts : " + std::to_string(poster.post_count));
     const char key = console.ReadKey();
-    if (key == 'Q' || key == 'q') return;
+    if (key == 'Q' || key == 'q') return JobOutcome::GoOn();
   }
 }
 

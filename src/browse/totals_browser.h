@@ -1,17 +1,18 @@
 // The totals browser (/E): shows the stored posters of TOLVANE.DAT one
 // per key press, in file order, and changes nothing.
 //
-// Two ways out: Q (or q) at a poster returns to the front end; reaching
-// the sentinel (EndFlag exactly 1) ends the whole program with exit code
-// 0 (ProgramStop::End). A missing file stops with DOS error 2, a list
-// without such a sentinel with 100 when the read passes the end.
+// Two ways out: Q (or q) at a poster goes on with the next parameter;
+// reaching the sentinel (EndFlag exactly 1) ends the whole program with
+// exit code 0. A missing file stops with DOS error 2, a list without such
+// a sentinel with 100 when the read passes the end.
 #pragma once
 
-#include "platform/platform.h"
-#include "store/run_state.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "platform/job_outcome.h"
 
 namespace tolvane {
 
-void BrowseTotals(Platform& platform, RunState& run);
+JobOutcome BrowseTotals(FileSystem& files, Console& console);
 
 }  // namespace tolvane

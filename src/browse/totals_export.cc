@@ -19,10 +19,9 @@ std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
 
 std::vector<ExportRow> ExportRows(const std::vector<ListedPoster>& list,
                                   const std::array<std::string, 5>& excluded_names) {
-  // The ranking takes the pairs the transfer list holds, so it judges
-  // these counts exactly as it judges the Top-10's.
+  // The Top-10's own ranking, so the export ranks as the display files do.
   PosterRanking ranking(excluded_names);
-  for (const ListedPoster& poster : list) ranking.Add(poster.name, std::to_string(poster.count));
+  for (const ListedPoster& poster : list) ranking.Add(poster.name, poster.count);
 
   std::vector<ExportRow> rows;
   rows.reserve(list.size());
@@ -51,17 +50,14 @@ std::vector<ListedPoster> ReadPosterList(FileSystem& files, const std::string& l
 }
 
 std::array<std::string, 5> ReadExcludedNames(FileSystem& files) {
-  std::array<std::string, 5> names;
   int error = 0;
   std::unique_ptr<File> file = files.TryOpen(kSettingsNameJobs, OpenMode::kRead, &error);
   if (!file) {
-    if (error == dos::kFileNotFound) return names;
+    if (error == dos::kFileNotFound) return {};
     throw ProgramStop::RuntimeError(error, std::string("opening ") + kSettingsNameJobs);
   }
   RecordFile settings(std::move(file), SettingsRecord::kSize);
-  const SettingsRecord record = SettingsRecord::Decode(settings.Read());
-  for (size_t i = 0; i < names.size(); ++i) names[i] = record.excluded_names[i].value();
-  return names;
+  return SettingsRecord::Decode(settings.Read()).ExcludedNames();
 }
 
 void ExportTotals(FileSystem& files, DataOutput& out, ExportFormat format,

@@ -23,6 +23,7 @@
 
 #include "platform/data_output.h"
 #include "platform/file_system.h"
+#include "store/poster_record.h"
 
 namespace tolvane {
 
@@ -30,11 +31,6 @@ enum class ExportFormat { kCsv, kJson };
 
 // "csv" or "json"; nullopt for anything else.
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
-
-struct ListedPoster {
-  std::string name;  // CP437
-  int16_t count = 0;
-};
 
 struct ExportRow {
   int rank = 0;      // 0 for a poster the Top-10 does not rank

@@ -1,5 +1,8 @@
 #include "config/configuration_program.h"
 
+#include <optional>
+#include <string>
+
 #include "config/configure_dialogue.h"
 #include "config/edit_screen.h"
 #include "config/help_pages.h"
@@ -31,11 +34,11 @@ void DrawMainMenu(Console& console) {
 
 }  // namespace
 
-void RunConfiguration(Platform& platform, RunState& run) {
-  Console& console = platform.console;
-  if (!TryOpenSettings(platform.files, run, kSettingsNameConfig)) {
-    console.WriteLine("Creating SYSOP.DAT");
-    CreateSettings(platform.files, run, kSettingsNameConfig);
+void RunConfiguration(FileSystem& files, Console& console, SettingsRecord& settings) {
+  std::optional<SettingsFile> file = SettingsFile::TryOpen(files, kSettingsNameConfig, settings);
+  if (!file) {
+    console.WriteLine(std::string("Creating ") + kSettingsNameMessage);
+    file = SettingsFile::Create(files, kSettingsNameConfig, settings);
   }
   for (;;) {
     DrawMainMenu(console);
@@ -46,11 +49,11 @@ void RunConfiguration(Platform& platform, RunState& run) {
         break;
       case 'C':
       case 'c':
-        RunConfigureDialogue(console, platform.files, run);
+        RunConfigureDialogue(console, files, *file);
         break;
       case 'E':
       case 'e':
-        RunEditScreen(console, run);
+        RunEditScreen(console, *file);
         break;
       case 'Q':
       case 'q':

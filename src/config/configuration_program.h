@@ -4,16 +4,17 @@
 //
 // At its start it opens "Sysop.Dat" and, when that fails for any reason,
 // writes "Creating SYSOP.DAT" and creates the file with the fresh record;
-// the in-memory record is not loaded there. It returns on Q with the
-// settings file still open in RUN.settings_file. Failures of the settings
-// file stop the program with the run-time error report.
+// the in-memory record SETTINGS is not loaded there. It returns on Q.
+// Failures of the settings file stop the program with the run-time error
+// report.
 #pragma once
 
-#include "platform/platform.h"
-#include "store/run_state.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "store/settings_record.h"
 
 namespace tolvane {
 
-void RunConfiguration(Platform& platform, RunState& run);
+void RunConfiguration(FileSystem& files, Console& console, SettingsRecord& settings);
 
 }  // namespace tolvane

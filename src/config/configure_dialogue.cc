@@ -6,6 +6,7 @@
 #include "config/input_forms.h"
 #include "config/screen_frame.h"
 #include "config/text_rules.h"
+#include "platform/ascii_case.h"
 #include "store/settings_file.h"
 
 namespace tolvane {
@@ -28,13 +29,12 @@ void Prompt(Console& console, std::string_view text, bool clear_row) {
   console.Write(text);
 }
 
-void ReopenAndLoad(FileSystem& files, RunState& run) {
-  CloseSettings(run);
-  OpenSettings(files, run, kSettingsNameConfig);
-  LoadSettings(run);
+void ReopenAndLoad(FileSystem& files, SettingsFile& file) {
+  file = SettingsFile::Open(files, kSettingsNameConfig, file.record());
+  file.Load();
 }
 
-void AskDisplayType(Console& console, RunState& run) {
+void AskDisplayType(Console& console, SettingsFile& file) {
   console.SetColour(colour::kGreen);
   WriteLineAt(console, kInside, 2,
               "Enter selection key 1 or 2..  Use Number 1 for a BBS that uses strict");
@@ -59,14 +59,14 @@ void AskDisplayType(Console& console, RunState& run) {
   ClearRows(console, 2, 11);
   console.SetColour(colour::kLightBlue);
   const bool ansi = *type == 1;
-  run.settings.display_ext.set(ansi ? ".ANS" : ".BBS");
+  file.record().display_ext.set(ansi ? ".ANS" : ".BBS");
   ClearRows(console, kMessageRow, kMessageRow);
   WriteLineAt(console, kInside, kMessageRow, ansi ? "Using Ansi" : "Using BBS");
   console.Pause(1500);
   ClearRows(console, kMessageRow, kMessageRow);
 }
 
-void AskDisplayFileName(Console& console, RunState& run) {
+void AskDisplayFileName(Console& console, SettingsFile& file) {
   console.SetColour(colour::kWhite);
   ClearRows(console, 2, 11);
   WriteLineAt(console, kInside, 2,
@@ -86,12 +86,12 @@ void AskDisplayFileName(Console& console, RunState& run) {
     Prompt(console, "Enter the name of display file to create : ", true);
     name = ReadText(console, SettingsRecord::LongText::kCapacity);
   } while (name.empty());
-  run.settings.display_file_name.set(ApplyExtensionRule(name, run.settings.display_ext.value()));
+  file.record().display_file_name.set(ApplyExtensionRule(name, file.record().display_ext.value()));
   console.MoveTo(1, kPromptRow);
   console.ClearToEndOfRow();
 }
 
-void AskDisplayDirectory(Console& console, RunState& run) {
+void AskDisplayDirectory(Console& console, SettingsFile& file) {
   for (;;) {
     ClearRows(console, 2, 11);
     WriteLineAt(console, kInside, 2,
@@ -104,7 +104,7 @@ void AskDisplayDirectory(Console& console, RunState& run) {
     Prompt(console, "Enter Path : ", true);
     const std::string directory = ReadText(console, SettingsRecord::LongText::kCapacity);
     if (!directory.empty()) {
-      run.settings.display_dir.set(directory);
+      file.record().display_dir.set(directory);
       break;
     }
     console.SetColour(colour::kRed);
@@ -115,7 +115,7 @@ void AskDisplayDirectory(Console& console, RunState& run) {
   console.NewLine();
 }
 
-void AskResetDays(Console& console, RunState& run) {
+void AskResetDays(Console& console, SettingsFile& file) {
   std::optional<int16_t> days;
   // The first asking blanks row 12 with the rest; a repeated one keeps the
   // message there so that the sysop can read why the question came back.
@@ -132,7 +132,7 @@ void AskResetDays(Console& console, RunState& run) {
     WriteLineAt(console, kInside, kMessageRow, "Not a Valid number... please choose another");
     last_row_to_blank = kMessageRow - 1;
   }
-  run.settings.reset_days = *days;
+  file.record().reset_days = *days;
 
   console.SetColour(colour::kYellow);
   ClearRows(console, kMessageRow, kMessageRow);
@@ -142,8 +142,8 @@ void AskResetDays(Console& console, RunState& run) {
   console.NewLine();
 }
 
-void AskExcludedNames(Console& console, FileSystem& files, RunState& run) {
-  auto& names = run.settings.excluded_names;
+void AskExcludedNames(Console& console, FileSystem& files, SettingsFile& file) {
+  auto& names = file.record().excluded_names;
   int counter = 0;
   for (;;) {
     ++counter;
@@ -159,10 +159,10 @@ void AskExcludedNames(Console& console, FileSystem& files, RunState& run) {
         "Enter the name to exclude from Top10 list " + std::to_string(counter) + " of 5: ", true);
     names[static_cast<size_t>(counter - 1)].set(
         ReadText(console, SettingsRecord::NameText::kCapacity));
-    for (auto& name : names) name.set(UpperCaseLetters(name.value()));
+    for (auto& name : names) name.set(AsciiUpperCased(name.value()));
 
-    StoreSettings(run);
-    ReopenAndLoad(files, run);
+    file.Store();
+    ReopenAndLoad(files, file);
 
     console.SetColour(colour::kGreen);
     for (const auto& name : names) console.WriteLine(name.value());
@@ -177,10 +177,10 @@ void AskExcludedNames(Console& console, FileSystem& files, RunState& run) {
   }
 }
 
-void ShowExcludedNames(Console& console, RunState& run) {
+void ShowExcludedNames(Console& console, SettingsFile& file) {
   console.NewLine();
   console.SetColour(colour::kLightBlue);
-  for (const auto& name : run.settings.excluded_names) {
+  for (const auto& name : file.record().excluded_names) {
     if (name.empty()) continue;
     console.Write(name.value());
     console.SetColour(colour::kGreen);
@@ -191,22 +191,22 @@ void ShowExcludedNames(Console& console, RunState& run) {
 
 }  // namespace
 
-void RunConfigureDialogue(Console& console, FileSystem& files, RunState& run) {
+void RunConfigureDialogue(Console& console, FileSystem& files, SettingsFile& file) {
   console.Clear();
   DrawFrame(console);
-  run.settings.day_counter = 1;
+  file.record().day_counter = 1;
   console.SetColour(colour::kLightBlue);
   console.NewLine();
   console.SetColour(colour::kGreen);
 
-  AskDisplayType(console, run);
-  AskDisplayFileName(console, run);
-  AskDisplayDirectory(console, run);
-  AskResetDays(console, run);
-  AskExcludedNames(console, files, run);
+  AskDisplayType(console, file);
+  AskDisplayFileName(console, file);
+  AskDisplayDirectory(console, file);
+  AskResetDays(console, file);
+  AskExcludedNames(console, files, file);
 
-  ReopenAndLoad(files, run);
-  ShowExcludedNames(console, run);
+  ReopenAndLoad(files, file);
+  ShowExcludedNames(console, file);
 }
 
 }  // namespace tolvane

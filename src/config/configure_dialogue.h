@@ -11,11 +11,12 @@
 
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "store/run_state.h"
+#include "store/settings_file.h"
 
 namespace tolvane {
 
-// RUN.settings_file is open on entry and again on return.
-void RunConfigureDialogue(Console& console, FileSystem& files, RunState& run);
+// FILE is SYSOP.DAT as the configuration program opened it; the dialogue
+// reopens it after each store, so FILE is a new object on return.
+void RunConfigureDialogue(Console& console, FileSystem& files, SettingsFile& file);
 
 }  // namespace tolvane

@@ -6,6 +6,7 @@
 #include "config/input_forms.h"
 #include "config/screen_frame.h"
 #include "config/text_rules.h"
+#include "platform/ascii_case.h"
 #include "store/settings_file.h"
 
 namespace tolvane {
@@ -68,7 +69,7 @@ void DrawEntries(Console& console, const SettingsRecord& settings) {
   console.Write("Command :  ");
 }
 
-void EditDisplayType(Console& console, RunState& run) {
+void EditDisplayType(Console& console, SettingsFile& file) {
   std::optional<int16_t> type;
   for (;;) {
     console.NewLine();
@@ -85,24 +86,24 @@ void EditDisplayType(Console& console, RunState& run) {
     console.SetColour(colour::kWhite);
   }
   const bool ansi = *type == 1;
-  run.settings.display_ext.set(ansi ? ".ANS" : ".BBS");
+  file.record().display_ext.set(ansi ? ".ANS" : ".BBS");
   console.SetColour(colour::kWhite);
   console.WriteLine(ansi ? "Using Ansi" : "Using BBS");
-  StoreSettings(run);
+  file.Store();
 }
 
-void EditDisplayFileName(Console& console, RunState& run) {
+void EditDisplayFileName(Console& console, SettingsFile& file) {
   std::string name;
   do {
     console.NewLine();
     console.Write("Enter the name of display file to create : ");
     name = ReadText(console, SettingsRecord::LongText::kCapacity);
   } while (name.empty());
-  run.settings.display_file_name.set(ApplyExtensionRule(name, run.settings.display_ext.value()));
-  StoreSettings(run);
+  file.record().display_file_name.set(ApplyExtensionRule(name, file.record().display_ext.value()));
+  file.Store();
 }
 
-void EditDisplayDirectory(Console& console, RunState& run) {
+void EditDisplayDirectory(Console& console, SettingsFile& file) {
   for (;;) {
     console.NewLine();
     console.NewLine();
@@ -112,17 +113,17 @@ void EditDisplayDirectory(Console& console, RunState& run) {
     console.Write("Enter Path : ");
     const std::string directory = ReadText(console, SettingsRecord::LongText::kCapacity);
     if (!directory.empty()) {
-      run.settings.display_dir.set(directory);
+      file.record().display_dir.set(directory);
       break;
     }
     console.WriteLine(
         " Must have a directory assigned in order for Tolvane to create a Display file");
     console.ReadLine();  // waits for Enter; what is typed is not used
   }
-  StoreSettings(run);
+  file.Store();
 }
 
-void EditResetDays(Console& console, RunState& run) {
+void EditResetDays(Console& console, SettingsFile& file) {
   console.NewLine();
   console.NewLine();
   console.SetColour(colour::kYellow);
@@ -133,11 +134,11 @@ void EditResetDays(Console& console, RunState& run) {
     if (days) break;
     console.WriteLine("Not a Valid number... please choose another");
   }
-  run.settings.reset_days = *days;
-  StoreSettings(run);
+  file.record().reset_days = *days;
+  file.Store();
 }
 
-void EditExcludedName(Console& console, RunState& run, size_t index) {
+void EditExcludedName(Console& console, SettingsFile& file, size_t index) {
   console.NewLine();
   console.NewLine();
   WriteColoured(console, {{colour::kYellow, "["},
@@ -146,44 +147,44 @@ void EditExcludedName(Console& console, RunState& run, size_t index) {
   console.NewLine();
   console.Write("Enter the name you wish to exclude from the top10 list : ");
   const std::string name = ReadText(console, SettingsRecord::NameText::kCapacity);
-  run.settings.excluded_names[index].set(UpperCaseLetters(name));
-  StoreSettings(run);
+  file.record().excluded_names[index].set(AsciiUpperCased(name));
+  file.Store();
 }
 
 }  // namespace
 
-void RunEditScreen(Console& console, RunState& run) {
+void RunEditScreen(Console& console, SettingsFile& file) {
   for (;;) {
     console.Clear();
     console.SetColour(colour::kWhite);
     console.WriteLine("  Current Configuration Settings");
     console.SetColour(colour::kLightBlue);
     console.WriteLine(RuleLine());
-    LoadSettings(run);
-    DrawEntries(console, run.settings);
+    file.Load();
+    DrawEntries(console, file.record());
 
     const char key = ReadKeyAnswer(console);
     switch (key) {
       case kEnter:
         return;
       case '1':
-        EditDisplayType(console, run);
+        EditDisplayType(console, file);
         break;
       case '2':
-        EditDisplayFileName(console, run);
+        EditDisplayFileName(console, file);
         break;
       case '3':
-        EditDisplayDirectory(console, run);
+        EditDisplayDirectory(console, file);
         break;
       case '4':
-        EditResetDays(console, run);
+        EditResetDays(console, file);
         break;
       case '5':
       case '6':
       case '7':
       case '8':
       case '9':
-        EditExcludedName(console, run, static_cast<size_t>(key - '5'));
+        EditExcludedName(console, file, static_cast<size_t>(key - '5'));
         break;
       default:
         break;

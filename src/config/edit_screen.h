@@ -6,11 +6,11 @@
 #pragma once
 
 #include "platform/console.h"
-#include "store/run_state.h"
+#include "store/settings_file.h"
 
 namespace tolvane {
 
-// RUN.settings_file is open on entry and stays open.
-void RunEditScreen(Console& console, RunState& run);
+// FILE is SYSOP.DAT as the configuration program opened it.
+void RunEditScreen(Console& console, SettingsFile& file);
 
 }  // namespace tolvane

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "platform/number_text.h"
+
 namespace tolvane {
 
 namespace {
@@ -42,24 +44,13 @@ std::optional<int32_t> ParseWholeNumber(std::string_view line) {
   while (end < line.size() && !IsBlank(line[end])) ++end;
   std::string_view word = line.substr(start, end - start);
 
-  bool negative = false;
-  if (!word.empty() && (word[0] == '+' || word[0] == '-')) {
-    negative = word[0] == '-';
-    word.remove_prefix(1);
-  }
-  if (word.empty()) return std::nullopt;
-
-  // One past the largest magnitude a signed 32-bit number can have, so
-  // the sum cannot overflow however many digits follow.
-  constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-  int64_t magnitude = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return std::nullopt;
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > kLimit) return std::nullopt;
-  }
-  const int64_t value = negative ? -magnitude : magnitude;
-  if (value > std::numeric_limits<int32_t>::max()) return std::nullopt;
+  const SignedDigits number = TakeSign(word);
+  const std::optional<uint64_t> magnitude = DigitsValue(number.digits, 10);
+  // The negative limit is one further from 0 than the positive one.
+  const uint64_t limit = uint64_t{std::numeric_limits<int32_t>::max()} + (number.negative ? 1 : 0);
+  if (!magnitude || *magnitude > limit) return std::nullopt;
+  const int64_t value =
+      number.negative ? -static_cast<int64_t>(*magnitude) : static_cast<int64_t>(*magnitude);
   return static_cast<int32_t>(value);
 }
 

@@ -20,12 +20,4 @@ std::string ApplyExtensionRule(std::string_view name, std::string_view display_e
   return result;
 }
 
-std::string UpperCaseLetters(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return result;
-}
-
 }  // namespace tolvane

@@ -1,6 +1,7 @@
-// The two rules applied to typed settings before they are stored: the
-// display file name gets the display type's extension when it has none
-// of the four recognised forms, and excluded names are upper-cased.
+// The rule applied to a typed display file name before it is stored: it
+// gets the display type's extension when it has none of the four
+// recognised forms. (Excluded names are upper-cased by AsciiUpperCased,
+// platform/ascii_case.h.)
 #pragma once
 
 #include <string>
@@ -12,8 +13,5 @@ namespace tolvane {
 // ".bbs", ".BBS", ".ans", ".ANS" (exact case, anywhere in the name) and
 // DISPLAY_EXT is ".ANS" or ".BBS". The result is cut at 255 characters.
 std::string ApplyExtensionRule(std::string_view name, std::string_view display_ext);
-
-// Letters a to z become A to Z; every other byte stays.
-std::string UpperCaseLetters(std::string_view text);
 
 }  // namespace tolvane

@@ -1,38 +1,48 @@
 #include "display/display_chain.h"
 
+#include <string>
+
+#include "display/credit_stamp.h"
 #include "display/display_format.h"
 #include "display/duplicate_name.h"
 #include "display/publisher.h"
 #include "display/rank_posters.h"
-#include "platform/program_stop.h"
+#include "display/template_fill.h"
+#include "display/text_lines.h"
+#include "store/board_files.h"
 
 namespace tolvane {
 
 namespace {
 
-void MakeDisplayFile(Platform& platform, RunState& run, const DisplayFormat& format,
-                     const std::string& published_name) {
-  const std::string filled_name = FilledFileName(published_name);
-  FillTemplate(platform, run, format.template_name, filled_name, format.first_column);
-  StampAndPublish(platform, run, filled_name, published_name, format);
+void MakeDisplayFile(FileSystem& files, const std::string& display_dir, const DisplayFormat& format,
+                     const std::string& published_name, const std::vector<std::string>& ranking) {
+  CheckDisplayFileName(published_name);
+  const std::vector<std::string> filled =
+      FillTemplateLines(ReadLines(*files.Open(std::string(format.template_name), OpenMode::kRead)),
+                        ranking, format.first_column);
+  CheckDisplayDirectory(files, display_dir);
+  Publish(files, JoinPath(display_dir, published_name),
+          StampLines(filled, ranking, format.second_column, format.closing_code));
 }
 
 }  // namespace
 
-void RunDisplayChain(Platform& platform, RunState& run, KitOutput& kit, DisplayType type) {
-  RankPosters(platform, run, kit);
-  MakeDisplayFile(platform, run, FormatFor(type), run.settings.display_file_name.value());
+void RunDisplayChain(Platform& platform, KitOutput& kit, const SettingsRecord& settings,
+                     const std::vector<ListedPoster>& totals, DisplayType type) {
+  FileSystem& files = platform.files;
+  const std::vector<std::string> ranking =
+      RankPosters(totals, settings.ExcludedNames(), kit, platform.random);
+  // The transfer list was written for the ranking; once it is made, the
+  // list goes, as it always has.
+  files.Remove(kTransferListName);
 
-  run.duplicate_name =
-      DeriveDuplicateName(run.settings.display_ext.value(), run.settings.display_file_name.value());
-  MakeDisplayFile(platform, run, kAsciiFormat, run.duplicate_name);
-
-  // Untested, like the clean-up steps of the publishing: a failure stays
-  // pending, and with nothing tested after it the run ends quietly.
-  LeavePending(run, platform.files.TryRemove(kRankingListName),
-               std::string("deleting ") + kRankingListName);
-  if (run.pending_error == 0) platform.console.WriteLine("Done...");
-  throw ProgramStop::End(0);
+  const std::string display_dir = settings.display_dir.value();
+  const std::string file_name = settings.display_file_name.value();
+  MakeDisplayFile(files, display_dir, FormatFor(type), file_name, ranking);
+  MakeDisplayFile(files, display_dir, kAsciiFormat,
+                  DeriveDuplicateName(settings.display_ext.value(), file_name), ranking);
+  platform.console.WriteLine("Done...");
 }
 
 }  // namespace tolvane

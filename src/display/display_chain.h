@@ -1,14 +1,21 @@
-// The display chain at the end of an update run: the ranking of the
-// transfer list, the fill of the selected type's template and of the
-// ASCII duplicate, the second column, the credit line and the closing
-// code, and the publishing of both files into the display directory.
-// It ends the program ("Done...", exit code 0) through ProgramStop.
+// The display chain at the end of an update run, on lines from the
+// totals to the published files:
+//
+//   RankPosters(totals) -> FillTemplateLines -> StampLines -> Publish
+//
+// for the selected type's template, then the same ranking for the ASCII
+// duplicate. Only the templates are read and only the two display files
+// are written; the transfer list trans.fer, which the update job wrote
+// for the ranking, is deleted once the ranking is made. "Done..." on the
+// console ends it.
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
-#include "store/run_state.h"
+#include "store/poster_record.h"
+#include "store/settings_record.h"
 
 namespace tolvane {
 
@@ -25,7 +32,9 @@ class KitOutput {
   virtual void Write(std::string_view text) = 0;
 };
 
-[[noreturn]] void RunDisplayChain(Platform& platform, RunState& run, KitOutput& kit,
-                                  DisplayType type);
+// SETTINGS as the update job loaded them last; TOTALS the listed posters
+// in list order.
+void RunDisplayChain(Platform& platform, KitOutput& kit, const SettingsRecord& settings,
+                     const std::vector<ListedPoster>& totals, DisplayType type);
 
 }  // namespace tolvane

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "display/display_chain.h"
+#include "store/board_files.h"
 
 namespace tolvane {
 
@@ -18,9 +19,9 @@ struct DisplayFormat {
   std::string_view closing_code;  // last line of the file; empty for none
 };
 
-inline constexpr DisplayFormat kWildcatFormat{"top10.bbs", 17, 50, "@PAUSE@"};
-inline constexpr DisplayFormat kRenegadeFormat{"top10.ans", 24, 57, "%PA"};
-inline constexpr DisplayFormat kAsciiFormat{"top10.asc", 9, 45, ""};
+inline constexpr DisplayFormat kWildcatFormat{kWildcatTemplateName, 17, 50, "@PAUSE@"};
+inline constexpr DisplayFormat kRenegadeFormat{kRenegadeTemplateName, 24, 57, "%PA"};
+inline constexpr DisplayFormat kAsciiFormat{kAsciiTemplateName, 9, 45, ""};
 
 inline const DisplayFormat& FormatFor(DisplayType type) {
   return type == DisplayType::kWildcat ? kWildcatFormat : kRenegadeFormat;

@@ -1,6 +1,7 @@
 #include "display/poster_ranking.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/text_file.h"
 
@@ -9,37 +10,24 @@ namespace tolvane {
 PosterRanking::PosterRanking(const std::array<std::string, 5>& excluded_names)
     : excluded_names_(excluded_names) {}
 
-int16_t PosterRanking::ParseCount(std::string_view count_line) {
-  if (count_line.empty() || count_line.size() > 5 || count_line[0] < '1' || count_line[0] > '9') {
-    return 0;
-  }
-  int value = 0;
-  for (char c : count_line) {
-    if (c < '0' || c > '9') return 0;
-    value = value * 10 + (c - '0');
-  }
-  return value > INT16_MAX ? 0 : static_cast<int16_t>(value);
+bool PosterRanking::Excludes(std::string_view name) const {
+  return std::any_of(
+      excluded_names_.begin(), excluded_names_.end(),
+      [&](const std::string& excluded) { return !excluded.empty() && name.starts_with(excluded); });
 }
 
-bool PosterRanking::Excludes(std::string_view name_line) const {
-  return std::any_of(excluded_names_.begin(), excluded_names_.end(), [&](const std::string& name) {
-    return !name.empty() && name_line.starts_with(name);
-  });
-}
-
-void PosterRanking::Add(std::string_view name_line, std::string_view count_line) {
+void PosterRanking::Add(std::string_view name, int16_t count) {
   const uint32_t added = added_++;
-  int16_t count = ParseCount(count_line);
-  if (count == 0 || Excludes(name_line)) return;
+  if (count < 1 || Excludes(name)) return;
   const size_t offset = text_.size();
-  text_.append(name_line);
+  text_.append(name);
   // The name goes into a file that every caller's terminal shows: a
   // control byte in it (ESC above all, which starts an ANSI sequence)
   // could redraw the caller's screen, so it is written as a blank.
   std::replace_if(
       text_.begin() + static_cast<std::ptrdiff_t>(offset), text_.end(),
       [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }, ' ');
-  text_.append("... ").append(count_line);
+  text_.append("... ").append(std::to_string(count));
   if (text_.size() - offset > kMaxLineLength) text_.resize(offset + kMaxLineLength);
   ranked_.push_back({offset, static_cast<uint16_t>(text_.size() - offset), count, added});
   sorted_ = false;

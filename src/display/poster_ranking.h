@@ -1,7 +1,6 @@
-// The ranking of the transfer list: every poster with a count of 1 or more
-// whose name no excluded name begins, highest count first, equal counts
-// in the order the transfer list gives them. Pure logic on the list's
-// name and count lines; the ranking step feeds it and writes the result.
+// The ranking of the totals: every poster with a count of 1 or more whose
+// name no excluded name begins, highest count first, equal counts in list
+// order. Pure logic; the display chain and the export feed it.
 #pragma once
 
 #include <array>
@@ -17,13 +16,12 @@ class PosterRanking {
   // Empty names exclude nobody.
   explicit PosterRanking(const std::array<std::string, 5>& excluded_names);
 
-  // Takes one pair of the transfer list. The poster is ranked when the
-  // count line is a count from 1 to 32767 in plain decimal ("7", not
-  // "07", " 7" or "+7") and no excluded name begins the name line (letter
-  // case counts; SYSOP keeps off SYSOP and SYSOPS, not sysop or SYS).
-  // In the ranking list, and so in every display file, each byte of the
-  // name below 32 or 127 is a blank.
-  void Add(std::string_view name_line, std::string_view count_line);
+  // Takes the next poster of the list. It is ranked when COUNT is 1 or
+  // more and no excluded name begins NAME (letter case counts; SYSOP
+  // keeps off SYSOP and SYSOPS, not sysop or SYS). In the ranking list,
+  // and so in every display file, each byte of the name below 32 or 127
+  // is a blank.
+  void Add(std::string_view name, int16_t count);
 
   // The ranking list: one line per ranked poster, "NAME... COUNT", cut at
   // 255 characters, highest count first, ties in the order added. The
@@ -31,15 +29,11 @@ class PosterRanking {
   // nothing is added.
   std::vector<std::string_view> Lines();
   // The posters of the ranking list in its order, each given as its place
-  // in the order of adding, counting every pair added (0 for the first).
+  // in the order of adding, counting every poster added (0 for the first).
   std::vector<size_t> Order();
 
-  // True when an excluded name begins NAME_LINE.
-  bool Excludes(std::string_view name_line) const;
-
-  // The count a count line stands for, or 0 when it is not a count from
-  // 1 to 32767 in plain decimal.
-  static int16_t ParseCount(std::string_view count_line);
+  // True when an excluded name begins NAME.
+  bool Excludes(std::string_view name) const;
 
  private:
   void Sort();
@@ -50,7 +44,7 @@ class PosterRanking {
     size_t offset;
     uint16_t length;
     int16_t count;
-    uint32_t added;  // the place among the pairs added
+    uint32_t added;  // the place among the posters added
   };
   std::array<std::string, 5> excluded_names_;
   std::string text_;

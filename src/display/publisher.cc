@@ -4,21 +4,14 @@
 #include <cctype>
 #include <optional>
 
-#include "display/credit_stamp.h"
-#include "display/display_format.h"
 #include "display/duplicate_name.h"
-#include "display/rank_posters.h"
-#include "display/template_fill.h"
 #include "display/text_lines.h"
+#include "platform/ascii_case.h"
 #include "platform/program_stop.h"
-#include "store/settings_file.h"
 
 namespace tolvane {
 
 namespace {
-
-constexpr std::string_view kFilledSuffix = ".fil";
-constexpr size_t kEntriesShown = 2 * kFillLines;
 
 bool HasDriveLetter(std::string_view path) {
   return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
@@ -33,31 +26,6 @@ std::string Place(std::string doing, std::string_view path, int error) {
   return doing;
 }
 
-// DisplayDir as the publishing finds it: a directory that is not there,
-// or a drive letter, stops the run before anything is published.
-void CheckDisplayDirectory(FileSystem& files, const std::string& directory) {
-  if (directory.empty()) return;
-  const int error = HasDriveLetter(directory)      ? dos::kInvalidDrive
-                    : files.IsDirectory(directory) ? 0
-                                                   : dos::kPathNotFound;
-  if (error) throw ProgramStop::RuntimeError(error, Place("finding directory ", directory, error));
-}
-
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-void Publish(FileSystem& files, const std::string& path, const std::vector<std::string>& lines) {
-  if (HasDriveLetter(path)) {
-    throw ProgramStop::RuntimeError(dos::kInvalidDrive,
-                                    Place("creating ", path, dos::kInvalidDrive));
-  }
-  files.ReplaceFile(path, [&](File& file) { WriteLines(file, lines); });
-}
-
 // A board file as the check sees it: its name and what stands there.
 struct BoardFile {
   std::string name;
@@ -67,41 +35,27 @@ struct BoardFile {
 
 }  // namespace
 
-std::string FilledFileName(std::string_view published_name) {
-  std::string base = BaseName(published_name);
-  if (base.empty()) {
+void CheckDisplayFileName(std::string_view published_name) {
+  if (BaseName(published_name).empty()) {
     throw ProgramStop::RuntimeError(dos::kFileNotFound,
                                     "creating the display file (DisplayFileName is empty)");
   }
-  return base + std::string(kFilledSuffix);
 }
 
-void FillTemplate(Platform& platform, RunState& run, std::string_view template_name,
-                  const std::string& filled_name, size_t first_column) {
-  FileSystem& files = platform.files;
-  LoadSettings(run);
-  std::unique_ptr<File> ranking = files.Open(kRankingListName, OpenMode::kRead);
-  std::unique_ptr<File> display_template = files.Open(std::string(template_name), OpenMode::kRead);
-  std::unique_ptr<File> filled = files.Open(filled_name, OpenMode::kCreateNew);
-  std::vector<std::string> entries = ReadLines(*ranking, kFillLines);
-  WriteLines(*filled, FillTemplateLines(ReadLines(*display_template), entries, first_column));
+void CheckDisplayDirectory(FileSystem& files, const std::string& directory) {
+  if (directory.empty()) return;
+  const int error = HasDriveLetter(directory)      ? dos::kInvalidDrive
+                    : files.IsDirectory(directory) ? 0
+                                                   : dos::kPathNotFound;
+  if (error) throw ProgramStop::RuntimeError(error, Place("finding directory ", directory, error));
 }
 
-void StampAndPublish(Platform& platform, RunState& run, const std::string& filled_name,
-                     const std::string& published_name, const DisplayFormat& format) {
-  FileSystem& files = platform.files;
-  LoadSettings(run);
-  const std::string display_dir = run.settings.display_dir.value();
-  std::vector<std::string> lines;
-  {
-    std::unique_ptr<File> filled = files.Open(filled_name, OpenMode::kRead);
-    std::unique_ptr<File> ranking = files.Open(kRankingListNameForStamp, OpenMode::kRead);
-    CheckDisplayDirectory(files, display_dir);
-    lines = StampLines(ReadLines(*filled), ReadLines(*ranking, kEntriesShown), format.second_column,
-                       format.closing_code);
+void Publish(FileSystem& files, const std::string& path, const std::vector<std::string>& lines) {
+  if (HasDriveLetter(path)) {
+    throw ProgramStop::RuntimeError(dos::kInvalidDrive,
+                                    Place("creating ", path, dos::kInvalidDrive));
   }
-  Publish(files, JoinPath(display_dir, published_name), lines);
-  LeavePending(run, files.TryRemove(filled_name), "deleting " + filled_name);
+  files.ReplaceFile(path, [&](File& file) { WriteLines(file, lines); });
 }
 
 void RefuseToPublishOverBoardFiles(FileSystem& files, const SettingsRecord& settings,
@@ -114,12 +68,7 @@ void RefuseToPublishOverBoardFiles(FileSystem& files, const SettingsRecord& sett
     return;
   }
   std::vector<BoardFile> board;
-  std::vector<std::string> names = board_files;
-  for (const DisplayFormat* format : {&kWildcatFormat, &kRenegadeFormat, &kAsciiFormat}) {
-    names.emplace_back(format->template_name);
-  }
-  names.emplace_back(kRankingListName);
-  for (const std::string& name : names) {
+  for (const std::string& name : board_files) {
     board.push_back({name, files.Facts(name, false), files.Facts(name, true)});
   }
   const std::optional<FileFacts> board_directory = files.Facts(".", true);
@@ -134,7 +83,8 @@ void RefuseToPublishOverBoardFiles(FileSystem& files, const SettingsRecord& sett
         lands_in && board_directory && lands_in->SameFile(*board_directory);
     const std::optional<FileFacts> there = files.Facts(path, false);
     for (const BoardFile& file : board) {
-      const bool same_name = in_board_directory && SameNameIgnoringCase(BaseName(path), file.name);
+      const bool same_name =
+          in_board_directory && EqualIgnoringAsciiCase(BaseName(path), file.name);
       const bool same_file = there && ((file.itself && there->SameFile(*file.itself)) ||
                                        (file.followed && there->SameFile(*file.followed)));
       if (same_name || same_file) {

@@ -1,24 +1,23 @@
-// The ranking step of the display chain: reads the transfer list trans.fer
-// once, writes the ranking list sort.txt afresh (a list left behind by a
-// run that stopped is replaced, never added to) and deletes the transfer
-// list. Meanwhile the indicator is drawn its 500 times through the kit.
-// Works in the current directory, the start directory of the update job,
-// with the settings record as the update job loaded it last.
-//
-// Failures: an error left pending before the step, a missing or unreadable transfer list, a ranking
-// list that cannot be written and a transfer list that cannot be deleted stop the program with the
-// run-time error report.
+// The ranking step of the display chain: the ranking list of the totals
+// (poster_ranking.h), while the indicator turns at the cursor its 500
+// times through the kit. No file is read or written.
 #pragma once
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "display/display_chain.h"
-#include "platform/platform.h"
-#include "store/run_state.h"
+#include "platform/random_source.h"
+#include "store/poster_record.h"
 
 namespace tolvane {
 
-inline constexpr const char* kTransferListName = "trans.fer";
-inline constexpr const char* kRankingListName = "sort.txt";
-
-void RankPosters(Platform& platform, RunState& run, KitOutput& kit);
+// The ranking list of TOTALS, with EXCLUDED_NAMES kept off: its lines
+// "NAME... COUNT", as many as a display file shows (kEntriesShown). The
+// indicator's colours are drawn from RANDOM.
+std::vector<std::string> RankPosters(const std::vector<ListedPoster>& totals,
+                                     const std::array<std::string, 5>& excluded_names,
+                                     KitOutput& kit, RandomSource& random);
 
 }  // namespace tolvane

@@ -17,6 +17,8 @@ namespace tolvane {
 
 inline constexpr size_t kHeaderLines = 6;
 inline constexpr size_t kFillLines = 5;
+// Five entries in each of the two columns.
+inline constexpr size_t kEntriesShown = 2 * kFillLines;
 
 // ENTRIES[i] goes into fill line i + 1 at FIRST_COLUMN; missing entries
 // leave their fill lines as the template has them.

@@ -3,23 +3,11 @@
 #include <array>
 #include <utility>
 
+#include "platform/ascii_case.h"
+#include "platform/number_text.h"
+
 namespace tolvane {
 namespace {
-
-std::string UpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
 
 // The settings narrower than the number keep its lowest bits.
 uint8_t Low8(int32_t n) { return static_cast<uint8_t>(static_cast<uint32_t>(n) & 0xFF); }
@@ -57,9 +45,9 @@ ControlLine SplitLine(std::string_view line) {
     position = end;
   }
   ControlLine split;
-  split.keyword = UpperCase(Cut(words[0], kControlWordWidth));
-  split.value_word = UpperCase(Cut(words[1], kControlWordWidth));
-  split.third_word = UpperCase(Cut(words[2], kControlWordWidth));
+  split.keyword = AsciiUpperCased(Cut(words[0], kControlWordWidth));
+  split.value_word = AsciiUpperCased(Cut(words[1], kControlWordWidth));
+  split.third_word = AsciiUpperCased(Cut(words[2], kControlWordWidth));
   split.value_text = std::string(Cut(TrimSpaces(line.substr(keyword_end)), kControlWordWidth));
   return split;
 }
@@ -200,34 +188,23 @@ constexpr std::array<Keyword, 20> kKeywords = {{
 }  // namespace
 
 int32_t ReadKitNumber(std::string_view word) {
-  size_t i = 0;
-  bool negative = false;
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) {
-    negative = word[i] == '-';
-    ++i;
-  }
-  bool hexadecimal = i < word.size() && word[i] == '$';
-  if (hexadecimal) ++i;
-  if (i == word.size()) return 0;
-
-  uint64_t value = 0;
-  for (; i < word.size(); ++i) {
-    int digit =
-        hexadecimal ? HexDigit(word[i]) : (word[i] >= '0' && word[i] <= '9' ? word[i] - '0' : -1);
-    if (digit < 0) return 0;
-    value = value * (hexadecimal ? 16 : 10) + static_cast<uint64_t>(digit);
-    // Decimal may reach 2^31 only as the negative limit.
-    if (value > (hexadecimal ? 0xFFFFFFFFull : 0x80000000ull)) return 0;
-  }
-  if (!hexadecimal && !negative && value > 0x7FFFFFFFull) return 0;
-  auto bits = static_cast<uint32_t>(value);
-  if (negative) bits = 0u - bits;
+  SignedDigits number = TakeSign(word);
+  const bool hexadecimal = number.digits.starts_with('$');
+  if (hexadecimal) number.digits.remove_prefix(1);
+  const std::optional<uint64_t> value = DigitsValue(number.digits, hexadecimal ? 16 : 10);
+  // Decimal may reach 2^31 only as the negative limit.
+  const uint64_t limit = hexadecimal       ? 0xFFFFFFFFull
+                         : number.negative ? 0x80000000ull
+                                           : 0x7FFFFFFFull;
+  if (!value || *value > limit) return 0;
+  auto bits = static_cast<uint32_t>(*value);
+  if (number.negative) bits = 0u - bits;
   return static_cast<int32_t>(bits);
 }
 
 void ApplyKitSwitches(const std::vector<std::string>& parameters, DoorSettings& settings) {
   for (const std::string& parameter : parameters) {
-    std::string upper = UpperCase(parameter);
+    std::string upper = AsciiUpperCased(parameter);
     if (upper.size() < 2 || upper[0] != '/') continue;
     std::string_view value = std::string_view(upper).substr(2);
     switch (upper[1]) {

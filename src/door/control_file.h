@@ -23,7 +23,6 @@
 namespace tolvane {
 
 inline constexpr size_t kControlWordWidth = 80;
-inline constexpr std::string_view kFallbackControlFile = "ddplus.ctl";
 
 // A number as the kit reads it: an optional "+" or "-", then decimal
 // digits or "$" and hexadecimal digits. A decimal value outside the

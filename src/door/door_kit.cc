@@ -7,6 +7,7 @@
 #include "door/control_file.h"
 #include "platform/program_stop.h"
 #include "platform/text_file.h"
+#include "store/board_files.h"
 
 namespace tolvane {
 namespace {
@@ -134,7 +135,7 @@ void DoorKit::TrackCursor(std::string_view text) {
       case '\a':
         break;
       case '\b':
-        if (column > 1) --column;
+        column = StepBack(column);
         break;
       case '\r':
         column = 1;
@@ -142,12 +143,12 @@ void DoorKit::TrackCursor(std::string_view text) {
       case '\n':
         row = std::min(row + 1, kWorkAreaBottomRow);
         break;
-      default:
-        if (++column > kScreenColumns) {
-          column = 1;
-          row = std::min(row + 1, kWorkAreaBottomRow);
-        }
+      default: {
+        const CursorStep step = StepPastGlyph(column);
+        column = step.column;
+        if (step.next_row) row = std::min(row + 1, kWorkAreaBottomRow);
         break;
+      }
     }
   }
   console_.MoveTo(column, row);

@@ -1,36 +1,10 @@
-// The door kit as this program drives it: Start reads the kit's settings
-// (door_settings.h, control_file.h) and signs on in local mode; the text
-// and colour operations then write to the local console. There is no
-// serial link, drop file, status line, time limit or sysop key here:
-// the program never waits for a key through the kit, so none of them
-// would ever act.
-//
-// The screen: rows 1 to 24 are the kit's work area (the console's window);
-// row 25 belongs to the status line, which is never drawn. Sign-on clears
-// the screen and writes the line naming the multitasker in green. On
-// Linux there is no DOS multitasker and no DOS version to find, so the
-// line is always "No Multiplexer Detected"; /W changes only the idle call
-// made under DOS 5 or later, and so has no visible effect here.
-//
-// Colours: the kit remembers the colours it was asked for. With COLOR
-// they reach the console; with MONO the console keeps its own colours.
-// With /V (local screen off) the text operations write nothing and only
-// move the cursor (it stops at the work area's last row instead of
-// scrolling, since nothing is drawn), and clearing shows the local-off
-// screen: the work area in STATFORE on STATBACK (with COLOR), the status
-// title centred on row 10 and "Local screen mode turned off." on row 12.
-//
-// Stops: a missing control file (under both names) and an invalid BBSTYPE
-// or STATUS value end the run inside Start: two BEL characters, the
-// "ERROR: " line and two BEL characters again go straight to the console
-// (so /V does not hide them), then a 2-second pause and a ProgramStop
-// with one line for stderr that a nightly run's log shows: exit code 2
-// for the missing file, 13 (invalid data) for the invalid value, naming
-// the file and the line.
-//
-// The kit's end-of-program step (video mode back, cursor on) is the
-// console's own restoration, which the top level makes at every end; the
-// kit adds nothing to it.
+// The door kit as this program drives it: always in local mode, so it
+// reads its settings (door_settings.h, control_file.h) and writes to the
+// local console, nothing else. Rows 1 to 24 are its work area; row 25 is
+// for a status line that is never drawn, because the program never waits
+// for a key through the kit, which is when the status line, the time
+// limit and the sysop keys would act. The kit's own end-of-program step
+// (video mode back, cursor on) is the console's restoration at every end.
 #pragma once
 
 #include <string>
@@ -61,19 +35,33 @@ class DoorKit {
 
   // KitStart: defaults, the kit's switches, the control file CONTROL_FILE
   // (with the /M suffix; "ddplus.ctl" when it cannot be opened), then the
-  // local sign-on. Throws the ProgramStop of the stops above; a
-  // failed read of the file throws the run-time error report.
+  // sign-on: the screen cleared and the multitasker's line in green,
+  // always "No Multiplexer Detected" on Linux (so /W, which only changes
+  // what the kit does under a DOS multitasker, shows nothing).
+  //
+  // A missing control file (under both names) or an invalid BBSTYPE or
+  // STATUS value ends the run here, as the kit always has: two BELs, the
+  // "ERROR: " line and two BELs again straight to the console (/V does
+  // not hide them), a 2-second pause, then a ProgramStop with a line for
+  // stderr naming the file and the line: exit code 2 for the missing
+  // file, 13 (invalid data) for the value. A failed read of the file is
+  // the run-time error report.
   void Start(std::string_view control_file_name);
 
   // KitClearScreen: the work area in the current colours, cursor to its
-  // top left (the local-off screen under /V).
+  // top left. Under /V (local screen off) it shows the local-off screen
+  // instead: the work area in STATFORE on STATBACK (with COLOR), the
+  // status title centred on row 10 and "Local screen mode turned off." on
+  // row 12.
   void ClearScreen();
   // KitWrite and KitWriteLine: the text at the cursor, control characters
-  // acting as on the console.
+  // acting as on the console. Under /V they write nothing and only move
+  // the cursor, which stops at row 24 instead of scrolling.
   void Write(std::string_view text);
   void WriteLine(std::string_view text);
   // KitSetForeground: 0 to 31; a larger number, or the colour in force,
-  // changes nothing.
+  // changes nothing. With COLOR the colour reaches the console; with
+  // MONO the console keeps its own.
   void SetForeground(int foreground);
   // KitSetColours: foreground 0 to 31, background 0 to 7; a number out of
   // range, or both already in force, changes nothing.

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/text_file.h"
 
 namespace tolvane {
@@ -23,20 +24,15 @@ constexpr std::string_view kRenegadePause = "%PA";
 constexpr std::string_view kWildcatClear = "@CLS@";
 constexpr std::string_view kWildcatPause = "@PAUSE@";
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (Upper(c) >= 'A' && Upper(c) <= 'F'); }
-
-int HexValue(char c) { return c <= '9' ? c - '0' : Upper(c) - 'A' + 10; }
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Upper(x) == Upper(y); });
+bool IsHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (AsciiUpper(c) >= 'A' && AsciiUpper(c) <= 'F');
 }
+
+int HexValue(char c) { return c <= '9' ? c - '0' : AsciiUpper(c) - 'A' + 10; }
 
 bool EndsWithIgnoringCase(std::string_view name, std::string_view ending) {
   return name.size() >= ending.size() &&
-         EqualsIgnoringCase(name.substr(name.size() - ending.size()), ending);
+         EqualIgnoringAsciiCase(name.substr(name.size() - ending.size()), ending);
 }
 
 // The parameters of a control sequence; an empty one is 0.
@@ -141,7 +137,7 @@ BbsTerminal::Match BbsTerminal::MatchCode() const {
     if (code.size() > word.size()) return Match::kNone;
     const bool same = kind_ == DisplayKind::kAnsi
                           ? code == word.substr(0, code.size())
-                          : EqualsIgnoringCase(code, word.substr(0, code.size()));
+                          : EqualIgnoringAsciiCase(code, word.substr(0, code.size()));
     if (!same) return Match::kNone;
     return code.size() == word.size() ? Match::kComplete : Match::kPrefix;
   };
@@ -183,7 +179,7 @@ void BbsTerminal::RunCode() {
     foreground_ = HexValue(code[2]);
     background_ = attribute_background & 7;
     blink_ = (attribute_background & 8) != 0;
-  } else if (kind_ == DisplayKind::kAtCodes && EqualsIgnoringCase(code, kWildcatClear)) {
+  } else if (kind_ == DisplayKind::kAtCodes && EqualIgnoringAsciiCase(code, kWildcatClear)) {
     EraseInDisplay(2);
   } else {
     DrawPauseMarker();
@@ -203,7 +199,7 @@ void BbsTerminal::DrawText(unsigned char byte) {
       LineFeed();
       return;
     case '\b':
-      column_ = std::max(1, column_ - 1);
+      column_ = StepBack(column_);
       return;
     case '\t':
       column_ = std::min(Canvas::kColumns, ((column_ - 1) / kTabWidth + 1) * kTabWidth + 1);
@@ -382,12 +378,9 @@ void BbsTerminal::PutGlyph(unsigned char byte) {
   ScreenCell cell = Blank();
   cell.byte = byte;
   canvas_.Put(column_, CanvasRow(row_), cell);
-  if (column_ < Canvas::kColumns) {
-    ++column_;
-  } else {
-    column_ = 1;
-    LineFeed();
-  }
+  const CursorStep step = StepPastGlyph(column_);
+  column_ = step.column;
+  if (step.next_row) LineFeed();
 }
 
 void BbsTerminal::EraseInLine(int mode) {

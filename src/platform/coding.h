@@ -59,7 +59,6 @@ class ShortString {
     if (length > Capacity) length = Capacity;
     return std::string(raw_.data() + 1, length);
   }
-  size_t length() const { return value().size(); }
   bool empty() const { return raw_[0] == 0; }
 
   // Stores VALUE cut at the capacity; the bytes behind it stay.

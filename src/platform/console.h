@@ -16,6 +16,21 @@ namespace tolvane {
 
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
+
+// How a written byte moves the cursor along a row, the rule every screen
+// of the program follows: a glyph moves it one column right, and from
+// column 80 to column 1 of the next row; a backspace one column left,
+// never past column 1. What the next row is stays each screen's own: the
+// screen model scrolls its window, the plain console and the door kit's
+// hidden screen stop at their last row, a BBS terminal's canvas grows.
+struct CursorStep {
+  int column;
+  bool next_row;
+};
+constexpr CursorStep StepPastGlyph(int column) {
+  return column < kScreenColumns ? CursorStep{column + 1, false} : CursorStep{1, true};
+}
+constexpr int StepBack(int column) { return column > 1 ? column - 1 : 1; }
 inline constexpr size_t kMaxInputLine = 126;
 // The report when input ends while the program waits for an answer.
 inline constexpr const char* kInputEndedMessage =

@@ -77,7 +77,6 @@ class File {
   // Reads exactly n bytes at offset; throws 100 (read past the end) when
   // the file is shorter.
   void ReadExactly(uint64_t offset, char* data, size_t n);
-  void Append(std::string_view data) { WriteAt(Size(), data); }
 
  private:
   std::string name_;
@@ -144,9 +143,10 @@ class FileSystem {
   // Makes creations, renames and deletions in the directory durable.
   virtual void SyncDirectory(const std::string& path) = 0;
   // Takes an exclusive lock on the named file (created when missing)
-  // without waiting; nullptr when another process holds it. The lock of a
-  // process that has ended is free. A link under the name stops with 5.
-  virtual std::unique_ptr<FileLock> TryLock(const std::string& name) = 0;
+  // without waiting, into *LOCK. Returns 0, 33 (lock violation) when
+  // another process holds it, or another DOS error: 5 for a link under the
+  // name. The lock of a process that has ended is free.
+  virtual int TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) = 0;
 
   // The throwing forms. PLACE-words: "opening NAME", "deleting NAME", ...
   std::unique_ptr<File> Open(const std::string& name, OpenMode mode);

@@ -29,10 +29,9 @@ void PlainConsole::SetWindow(int top_row, int bottom_row) {
 }
 
 void PlainConsole::StepRight() {
-  if (++column_ > kScreenColumns) {
-    column_ = 1;
-    if (row_ < window_bottom_) ++row_;
-  }
+  const CursorStep step = StepPastGlyph(column_);
+  column_ = step.column;
+  if (step.next_row && row_ < window_bottom_) ++row_;
 }
 
 void PlainConsole::Write(std::string_view text) {

@@ -12,20 +12,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/ascii_case.h"
 #include "platform/dos_error.h"
 #include "platform/program_stop.h"
 
 namespace tolvane {
 
 namespace {
-
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return FoldCase(x) == FoldCase(y);
-         });
-}
 
 bool PathExists(const std::string& path, bool* is_directory = nullptr) {
   struct stat st;
@@ -72,7 +65,7 @@ std::optional<std::string> FindEntry(const std::string& dir, const std::string& 
   std::optional<std::string> best;
   while (dirent* entry = readdir(handle)) {
     std::string_view entry_name(entry->d_name);
-    if (EqualIgnoringCase(entry_name, part) && (!best || entry_name < *best)) {
+    if (EqualIgnoringAsciiCase(entry_name, part) && (!best || entry_name < *best)) {
       best = std::string(entry_name);
     }
   }
@@ -402,23 +395,20 @@ void PosixFileSystem::SyncDirectory(const std::string& path) {
 
 uint32_t PosixFileSystem::RunUser() { return static_cast<uint32_t>(geteuid()); }
 
-std::unique_ptr<FileLock> PosixFileSystem::TryLock(const std::string& name) {
+int PosixFileSystem::TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) {
   ResolvedPath resolved = ResolveCaseInsensitive(name);
-  if (resolved.error) throw ProgramStop::RuntimeError(resolved.error, "locking " + name);
+  if (resolved.error) return resolved.error;
   int fd = open(resolved.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0 && errno == ELOOP) {
-    throw ProgramStop::RuntimeError(dos::kAccessDenied,
-                                    "locking " + name + " (it is a link; only a file will do)");
-  }
-  if (fd < 0) throw ProgramStop::RuntimeError(Error(FileOperation::kOpen), "locking " + name);
+  if (fd < 0) return errno == ELOOP ? dos::kAccessDenied : Error(FileOperation::kOpen);
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    int saved = errno;
+    const int saved = errno;
     close(fd);
-    if (saved == EWOULDBLOCK) return nullptr;
+    if (saved == EWOULDBLOCK) return dos::kLockViolation;
     errno = saved;
-    throw ProgramStop::RuntimeError(Error(FileOperation::kOther), "locking " + name);
+    return Error(FileOperation::kOther);
   }
-  return std::make_unique<PosixFileLock>(fd);
+  *lock = std::make_unique<PosixFileLock>(fd);
+  return 0;
 }
 
 }  // namespace tolvane

@@ -24,7 +24,7 @@ class PosixFileSystem : public FileSystem {
   std::string CurrentDirectory() override;
   int TryChangeDirectory(const std::string& path) override;
   void SyncDirectory(const std::string& path) override;
-  std::unique_ptr<FileLock> TryLock(const std::string& name) override;
+  int TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) override;
 };
 
 // Finds the on-disk path for NAME, each part matched ignoring case. The

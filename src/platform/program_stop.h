@@ -1,7 +1,8 @@
-// The one way the program ends early. Every stop, whether a run-time
-// error, an ordinary end that a job asks for, or input that ran out, is
-// thrown as a ProgramStop and caught once at the top, which restores the
-// console, writes the report to stderr and returns the exit code.
+// The one way the program stops where it cannot go on: a run-time error,
+// input that ran out, Ctrl-C. A ProgramStop is caught once at the top,
+// which restores the console, writes the report to stderr and returns the
+// exit code. Ordinary ends are not stops: a job returns them
+// (job_outcome.h).
 #pragma once
 
 #include <exception>
@@ -28,22 +29,20 @@ inline constexpr int kDiskWrite = 101;
 
 class ProgramStop : public std::exception {
  public:
-  // An ordinary end of the program with the given exit code and no report.
-  static ProgramStop End(int exit_code = 0) { return ProgramStop(exit_code, ""); }
-
   // "Runtime error CODE at PLACE." with exit code CODE. PLACE names the
   // failing operation and file in words, e.g. "opening TOLVANE.DAT".
   static ProgramStop RuntimeError(int code, const std::string& place) {
     return ProgramStop(code, "Runtime error " + std::to_string(code) + " at " + place + ".");
   }
 
-  // A stop with a message of its own (input ended, the board is busy).
+  // A stop with a message of its own (input ended, the door kit's
+  // control file missing); an empty one for Ctrl-C.
   static ProgramStop WithMessage(int exit_code, std::string message) {
     return ProgramStop(exit_code, std::move(message));
   }
 
   int exit_code() const { return exit_code_; }
-  // The line for stderr; empty for an ordinary end.
+  // The line for stderr; empty for Ctrl-C.
   const std::string& report() const { return report_; }
   const char* what() const noexcept override { return report_.c_str(); }
 

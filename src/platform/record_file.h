@@ -19,14 +19,12 @@ class RecordFile {
       : file_(std::move(file)), record_size_(record_size) {}
 
   void Seek(int64_t record) { position_ = record; }
-  int64_t Position() const { return position_; }
   // Reads the record at the position and advances; throws 100 (read past
   // the end) when there is no whole record there.
   std::string Read();
   void Write(std::string_view record);
   bool AtEnd() { return position_ >= Count(); }
   int64_t Count() { return static_cast<int64_t>(file_->Size() / record_size_); }
-  size_t record_size() const { return record_size_; }
   File& file() { return *file_; }
 
  private:

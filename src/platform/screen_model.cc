@@ -76,7 +76,7 @@ void ScreenModel::PutByte(unsigned char byte) {
       Beep();
       return;
     case '\b':
-      if (column_ > 1) --column_;
+      column_ = StepBack(column_);
       return;
     case '\r':
       column_ = 1;
@@ -90,11 +90,9 @@ void ScreenModel::PutByte(unsigned char byte) {
   ScreenCell& cell = At(column_, row_);
   cell = Blank();
   cell.byte = byte;
-  if (column_ < kScreenColumns) {
-    ++column_;
-  } else {
-    NewLine();
-  }
+  const CursorStep step = StepPastGlyph(column_);
+  column_ = step.column;
+  if (step.next_row) LineFeed();
 }
 
 void ScreenModel::Write(std::string_view text) {

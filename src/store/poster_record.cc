@@ -7,18 +7,18 @@ namespace tolvane {
 
 std::string PosterRecord::Encode() const {
   std::string bytes(kSize, '\0');
-  name.Encode(bytes.data());
-  EncodeInt16(bytes.data() + 256, post_count);
-  bytes[258] = static_cast<char>(end_flag);
+  name.Encode(bytes.data() + kNameOffset);
+  EncodeInt16(bytes.data() + kCountOffset, post_count);
+  bytes[kEndFlagOffset] = static_cast<char>(end_flag);
   return bytes;
 }
 
 PosterRecord PosterRecord::Decode(std::string_view bytes) {
   assert(bytes.size() >= kSize);
   PosterRecord record;
-  record.name.Decode(bytes.data());
-  record.post_count = DecodeInt16(bytes.data() + 256);
-  record.end_flag = static_cast<uint8_t>(bytes[258]);
+  record.name.Decode(bytes.data() + kNameOffset);
+  record.post_count = DecodeInt16(bytes.data() + kCountOffset);
+  record.end_flag = static_cast<uint8_t>(bytes[kEndFlagOffset]);
   return record;
 }
 

@@ -4,7 +4,8 @@
 #include <string>
 
 #include "platform/program_stop.h"
-#include "store/post_count_file.h"
+#include "store/board_files.h"
+#include "store/poster_record.h"
 #include "store/settings_file.h"
 #include "store/totals_history.h"
 
@@ -12,16 +13,14 @@ namespace tolvane {
 
 namespace {
 constexpr char kShadeBlock = static_cast<char>(0xB2);
-constexpr size_t kCountOffset = 256;
-constexpr size_t kFlagOffset = 258;
 constexpr uint64_t kRecordsPerPiece = 4096;
 }  // namespace
 
-void ResetTotals(Platform& platform, RunState& run, const std::string* run_date) {
-  Console& console = platform.console;
+void ResetTotals(FileSystem& files, Clock& clock, Console& console, SettingsRecord& settings,
+                 const std::string* run_date) {
   {
-    std::unique_ptr<File> file = platform.files.Open(kPostCountNameReset, OpenMode::kReadWrite);
-    KeepTotalsCopy(platform.files, platform.clock, *file);
+    std::unique_ptr<File> file = files.Open(kPostCountNameReset, OpenMode::kReadWrite);
+    KeepTotalsCopy(files, clock, *file);
     console.WriteLine("Reseting User Stats");
 
     // The records through the sentinel, read in pieces: the records
@@ -37,8 +36,8 @@ void ResetTotals(Platform& platform, RunState& run, const std::string* run_date)
       file->ReadExactly(processed * PosterRecord::kSize, piece.data(), piece.size());
       for (uint64_t i = 0; i < batch && !found_sentinel; ++i, ++processed) {
         const char* record = piece.data() + i * PosterRecord::kSize;
-        if (DecodeInt16(record + kCountOffset) != 0) counts_change = true;
-        found_sentinel = record[kFlagOffset] != 0;
+        if (DecodeInt16(record + PosterRecord::kCountOffset) != 0) counts_change = true;
+        found_sentinel = record[PosterRecord::kEndFlagOffset] != 0;
       }
     }
     console.SetColour(colour::kYellow);
@@ -48,13 +47,13 @@ void ResetTotals(Platform& platform, RunState& run, const std::string* run_date)
     // bytes as resetting record by record, which a cut could leave half
     // done.
     if (counts_change) {
-      platform.files.ReplaceFile(kPostCountNameReset, [&](File& scratch) {
+      files.ReplaceFile(kPostCountNameReset, [&](File& scratch) {
         const uint64_t reset_end = processed * PosterRecord::kSize;
         for (uint64_t at = 0;; at += piece.size()) {
           piece.resize(static_cast<size_t>(kRecordsPerPiece * PosterRecord::kSize));
           piece.resize(file->ReadAt(at, piece.data(), piece.size()));
           if (piece.empty()) break;
-          for (uint64_t count = at + kCountOffset;
+          for (uint64_t count = at + PosterRecord::kCountOffset;
                count + 2 <= at + piece.size() && count < reset_end; count += PosterRecord::kSize) {
             EncodeInt16(piece.data() + (count - at), 0);
           }
@@ -67,11 +66,11 @@ void ResetTotals(Platform& platform, RunState& run, const std::string* run_date)
                                       std::string("reading ") + kPostCountNameReset);
     }
   }
-  OpenSettings(platform.files, run, kSettingsNameJobs);
-  LoadSettings(run);
-  run.settings.day_counter = 1;
-  if (run_date) run.settings.last_run_date.set(*run_date);
-  StoreSettings(run);
+  SettingsFile settings_file = SettingsFile::Open(files, kSettingsNameJobs, settings);
+  settings_file.Load();
+  settings.day_counter = 1;
+  if (run_date) settings.last_run_date.set(*run_date);
+  settings_file.Store();
   console.NewLine();
   console.WriteLine("Done...");
 }

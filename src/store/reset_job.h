@@ -6,15 +6,19 @@
 
 #include <string>
 
-#include "platform/platform.h"
-#include "store/run_state.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "store/settings_record.h"
 
 namespace tolvane {
 
-// RUN_DATE, when given (the day counter's automatic reset), is stored as
-// LastRunDate together with the day counter of 1, in the same write: a
-// stop right after the reset then cannot make the next run count the same
-// date again.
-void ResetTotals(Platform& platform, RunState& run, const std::string* run_date = nullptr);
+// SETTINGS is the run's in-memory settings record, loaded from SYSOP.DAT
+// and stored back with DayCounter 1. RUN_DATE, when given (the day
+// counter's automatic reset), is stored as LastRunDate together with the
+// day counter of 1, in the same write: a stop right after the reset then
+// cannot make the next run count the same date again.
+void ResetTotals(FileSystem& files, Clock& clock, Console& console, SettingsRecord& settings,
+                 const std::string* run_date = nullptr);
 
 }  // namespace tolvane

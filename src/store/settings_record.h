@@ -35,14 +35,35 @@ struct SettingsRecord {
   std::array<NameText, 5> excluded_names;
   uint8_t created_flag = 0;
 
-  static constexpr size_t kSize =
-      LongText::kSize + 2 + 2 + 3 * LongText::kSize + 5 * NameText::kSize + 1;
+  // Where each field starts in the record (the table above).
+  static constexpr size_t kLastRunDateOffset = 0;
+  static constexpr size_t kResetDaysOffset = kLastRunDateOffset + LongText::kSize;
+  static constexpr size_t kDayCounterOffset = kResetDaysOffset + 2;
+  static constexpr size_t kDisplayExtOffset = kDayCounterOffset + 2;
+  static constexpr size_t kDisplayFileNameOffset = kDisplayExtOffset + LongText::kSize;
+  static constexpr size_t kDisplayDirOffset = kDisplayFileNameOffset + LongText::kSize;
+  static constexpr size_t kExcludedNamesOffset = kDisplayDirOffset + LongText::kSize;
+  static constexpr size_t kCreatedFlagOffset = kExcludedNamesOffset + 5 * NameText::kSize;
+  static constexpr size_t kSize = kCreatedFlagOffset + 1;
+
+  // The five excluded names as text; an empty one excludes nobody.
+  std::array<std::string, 5> ExcludedNames() const {
+    std::array<std::string, 5> names;
+    for (size_t i = 0; i < names.size(); ++i) names[i] = excluded_names[i].value();
+    return names;
+  }
 
   std::string Encode() const;
   // BYTES holds at least kSize bytes.
   static SettingsRecord Decode(std::string_view bytes);
 };
 
+static_assert(SettingsRecord::kResetDaysOffset == 256 && SettingsRecord::kDayCounterOffset == 258 &&
+              SettingsRecord::kDisplayExtOffset == 260 &&
+              SettingsRecord::kDisplayFileNameOffset == 516 &&
+              SettingsRecord::kDisplayDirOffset == 772 &&
+              SettingsRecord::kExcludedNamesOffset == 1028 &&
+              SettingsRecord::kCreatedFlagOffset == 1133);
 static_assert(SettingsRecord::kSize == 1134);
 
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 #include "store/setup_job.h"
 
-#include "store/post_count_file.h"
+#include "store/board_files.h"
+#include "store/poster_record.h"
 #include "store/totals_history.h"
 
 namespace tolvane {
@@ -11,24 +12,23 @@ namespace {
 bool HoldsPosters(File& file) {
   if (file.Size() < PosterRecord::kSize) return false;
   char end_flag = 0;
-  file.ReadExactly(PosterRecord::kSize - 1, &end_flag, 1);
+  file.ReadExactly(PosterRecord::kEndFlagOffset, &end_flag, 1);
   return end_flag == 0;
 }
 
 }  // namespace
 
-void CreatePostCountFile(Platform& platform, RunState& run) {
-  if (platform.files.Exists(kPostCountName)) {
-    std::unique_ptr<File> old = platform.files.Open(kPostCountName, OpenMode::kRead);
-    if (HoldsPosters(*old)) KeepTotalsCopy(platform.files, platform.clock, *old);
+void CreatePostCountFile(FileSystem& files, Clock& clock, Console& console) {
+  if (files.Exists(kPostCountName)) {
+    std::unique_ptr<File> old = files.Open(kPostCountName, OpenMode::kRead);
+    if (HoldsPosters(*old)) KeepTotalsCopy(files, clock, *old);
   }
   // The new file replaces the old one in one step, so a stop leaves the
   // old totals or the empty list, never no file at all.
-  run.sentinel.end_flag = 1;
-  const std::string sentinel = run.sentinel.Encode();
-  platform.files.ReplaceFile(kPostCountName, [&](File& file) { file.WriteAt(0, sentinel); });
-  platform.console.WriteLine("Creating Tolvane.Dat");
-  platform.console.WriteLine("Setup complete. Run Tolvane /C for configuration");
+  const std::string sentinel = kSentinelRecord.Encode();
+  files.ReplaceFile(kPostCountName, [&](File& file) { file.WriteAt(0, sentinel); });
+  console.WriteLine("Creating Tolvane.Dat");
+  console.WriteLine("Setup complete. Run Tolvane /C for configuration");
 }
 
 }  // namespace tolvane

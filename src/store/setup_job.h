@@ -3,11 +3,12 @@
 // (totals_history.h).
 #pragma once
 
-#include "platform/platform.h"
-#include "store/run_state.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
 
 namespace tolvane {
 
-void CreatePostCountFile(Platform& platform, RunState& run);
+void CreatePostCountFile(FileSystem& files, Clock& clock, Console& console);
 
 }  // namespace tolvane

@@ -10,10 +10,9 @@
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "store/board_files.h"
 
 namespace tolvane {
-
-inline constexpr const char* kHistoryDirectory = "history";
 
 // The copy's name for DATE: history/TOLVANE-YYYY-MM-DD.DAT for the first
 // copy of the date, TOLVANE-YYYY-MM-DD-N.DAT for the N-th.

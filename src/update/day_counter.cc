@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "store/reset_job.h"
-#include "store/settings_file.h"
 
 namespace tolvane {
 
@@ -12,10 +11,11 @@ std::string DateText(const Date& date) {
          std::to_string(date.year);
 }
 
-void AdvanceDayCounter(Platform& platform, RunState& run) {
-  const std::string today = DateText(platform.clock.Today());
-  LoadSettings(run);
-  SettingsRecord& settings = run.settings;
+void AdvanceDayCounter(FileSystem& files, Clock& clock, Console& console,
+                       SettingsFile& settings_file) {
+  const std::string today = DateText(clock.Today());
+  settings_file.Load();
+  SettingsRecord& settings = settings_file.record();
   if (settings.last_run_date.value() != today) {
     if (settings.reset_days > 0) {
       // The stored field is 16 bits; it wraps as it always has.
@@ -25,12 +25,11 @@ void AdvanceDayCounter(Platform& platform, RunState& run) {
     // kept to 0..32767) means no automatic reset, as 0 does: read as it
     // stands it would empty the totals on every new day.
     if (settings.reset_days > 0 && settings.day_counter > settings.reset_days) {
-      CloseSettings(run);
-      ResetTotals(platform, run, &today);
+      ResetTotals(files, clock, console, settings, &today);
     }
   }
   settings.last_run_date.set(today);
-  StoreSettings(run);
+  settings_file.Store();
 }
 
 }  // namespace tolvane

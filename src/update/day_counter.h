@@ -7,19 +7,20 @@
 #include <string>
 
 #include "platform/clock.h"
-#include "platform/platform.h"
-#include "store/run_state.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+#include "store/settings_file.h"
 
 namespace tolvane {
 
 // Month/day/year in decimal without leading zeros: 1/5/1997, 12/25/1996.
 std::string DateText(const Date& date);
 
-// With SYSOP.DAT open: loads the settings; on a new date advances
-// DayCounter when ResetDays is positive and, when DayCounter then exceeds
-// it (both signed 16-bit), runs the reset job, which sets DayCounter to
-// 1; then stores today's date. ResetDays 0 or below never resets. SYSOP.DAT stays open
-// and the in-memory record equals what was stored.
-void AdvanceDayCounter(Platform& platform, RunState& run);
+// Loads SETTINGS; on a new date advances DayCounter when ResetDays is
+// positive and, when DayCounter then exceeds it (both signed 16-bit),
+// runs the reset job, which sets DayCounter to 1; then stores today's
+// date. ResetDays 0 or below never resets. Afterwards the in-memory
+// record equals what was stored.
+void AdvanceDayCounter(FileSystem& files, Clock& clock, Console& console, SettingsFile& settings);
 
 }  // namespace tolvane

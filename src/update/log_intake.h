@@ -35,14 +35,11 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "store/board_files.h"
 #include "update/log_line_reader.h"
 
 namespace tolvane {
 
-// The spellings the steps use; the file service makes them one file.
-inline constexpr const char* kLogNameMarking = "Motley.Log";
-inline constexpr const char* kLogNameHarvest = "motley.log";
-inline constexpr const char* kLogName = "MOTLEY.LOG";
 inline constexpr std::string_view kEndMarkerLine = "\xAF\r\n";
 
 struct MarkerMove {

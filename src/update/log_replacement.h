@@ -23,10 +23,9 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "store/board_files.h"
 
 namespace tolvane {
-
-inline constexpr const char* kLogScratchName = "MOTLEY.NEW";
 
 // Where a new log is put together and put in place.
 struct LogPlace {

@@ -10,7 +10,7 @@
 // costs a few megabytes, not the whole file.
 //
 // The bytes come out exactly as the record-by-record operations of
-// store/post_count_file.h would leave them: FindPoster finds the first
+// tests/support/post_count_file.h would leave them: FindPoster finds the first
 // record of a name in front of the sentinel; AddToPoster saturates at the
 // 16-bit limits; AppendPoster builds the new poster from the bytes of the
 // sentinel record as FindPoster read it (name set, the bytes behind the

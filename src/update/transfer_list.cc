@@ -6,7 +6,7 @@
 
 namespace tolvane {
 
-void WriteTransferList(FileSystem& files, RunState& run, const PosterIndex& posters) {
+void WriteTransferList(FileSystem& files, const PosterIndex& posters) {
   posters.CheckWalkable();
   files.ReplaceFile(kTransferListName, [&](File& file) {
     TextWriter writer(file);
@@ -15,8 +15,6 @@ void WriteTransferList(FileSystem& files, RunState& run, const PosterIndex& post
       writer.WriteLine(std::to_string(count));
     });
     writer.Flush();
-    // Where the walk leaves the poster buffer.
-    run.current_poster = posters.Record(posters.sentinel());
   });
 }
 

@@ -5,16 +5,13 @@
 #pragma once
 
 #include "platform/file_system.h"
-#include "store/run_state.h"
+#include "store/board_files.h"
 #include "update/poster_index.h"
 
 namespace tolvane {
 
-inline constexpr const char* kTransferListName = "trans.fer";
-
 // Replaces trans.fer in one step. A list without a sentinel stops with
-// I/O error 100 before trans.fer is touched. The current poster buffer
-// ends up holding the sentinel, as after a walk of the file.
-void WriteTransferList(FileSystem& files, RunState& run, const PosterIndex& posters);
+// I/O error 100 before trans.fer is touched.
+void WriteTransferList(FileSystem& files, const PosterIndex& posters);
 
 }  // namespace tolvane

@@ -9,10 +9,9 @@
 #include "display/publisher.h"
 #include "door/door_kit.h"
 #include "platform/program_stop.h"
-#include "store/post_count_file.h"
+#include "store/board_files.h"
 #include "store/poster_record.h"
 #include "store/settings_file.h"
-#include "update/board_files.h"
 #include "update/date_stripping.h"
 #include "update/day_counter.h"
 #include "update/line_classifier.h"
@@ -68,9 +67,40 @@ void RemoveOldScratchFiles(FileSystem& files) {
   }
 }
 
+// Hands every harvested line, its date stripped, to the tally on POSTERS:
+// a big harvest on threads (tally_pipeline.h), plain lines in bulk.
+void CountHarvest(LogIntake& intake, PosterIndex& posters) {
+  Tally tally(posters);
+  TallyPipeline counting(tally);
+  std::string scratch;
+  intake.Harvest([&](std::string_view text) { counting.Take(text); },
+                 [&](std::string_view text) {
+                   // Back to the caller named last: actions after that name line
+                   // that this run harvests are that caller's.
+                   const std::string_view line = StripDates(text, scratch);
+                   if (line.empty() || ClassifyLine(line) != LineKind::kNameLine) return true;
+                   tally.Continue(line);
+                   return false;
+                 },
+                 [&](std::string_view lines) { counting.TakePlainLines(lines); });
+  counting.Finish();
+}
+
+// The listed posters, in list order, for the ranking.
+std::vector<ListedPoster> ListedPosters(const PosterIndex& posters) {
+  std::vector<ListedPoster> totals;
+  totals.reserve(static_cast<size_t>(posters.sentinel()));
+  int64_t record = 0;
+  posters.WalkList([&](std::string_view name, int16_t count) {
+    if (record++ < posters.sentinel()) totals.push_back({std::string(name), count});
+  });
+  return totals;
+}
+
 }  // namespace
 
-void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>& parameters) {
+JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
+                     const std::vector<std::string>& parameters) {
   FileSystem& files = platform.files;
   Console& console = platform.console;
 
@@ -78,23 +108,24 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
   kit.Start(kDoorControlFile);
   kit.ClearScreen();
   kit.SetColours(colour::kWhite, colour::kBlack);
-  run.start_directory = files.CurrentDirectory();
   kit.WriteLine(kNotice);
 
   LogIntake intake(files);
   intake.EnsureEndMarker();
+  std::optional<SettingsFile> settings_file;
   std::unique_ptr<File> post_counts;
   std::optional<PosterIndex> posters;
+  std::optional<JobOutcome> missing;  // the end of a run that lacks a file
   bool marks_when_stopped = true;
   try {
-    OpenSettings(files, run, kSettingsNameJobs);
-    LoadSettings(run);
+    settings_file = SettingsFile::Open(files, kSettingsNameJobs, settings);
+    settings_file->Load();
     // A display name that would replace a file of the board stops the run
     // before it changes any file, the log's marker included.
     marks_when_stopped = false;
-    RefuseToPublishOverBoardFiles(files, run.settings, BoardFiles());
+    RefuseToPublishOverBoardFiles(files, settings, BoardFiles());
     marks_when_stopped = true;
-    AdvanceDayCounter(platform, run);
+    AdvanceDayCounter(files, platform.clock, console, *settings_file);
     int error = 0;
     post_counts = files.TryOpen(kPostCountName, OpenMode::kReadWrite, &error);
     // Only a file that is not there is "missing": telling the sysop to run
@@ -105,48 +136,46 @@ void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>
     if (!post_counts) {
       platform.speaker.Tone(kMissingToneHertz, kMissingToneMilliseconds);
       console.WriteLine(kPostCountsMissing);
-      throw ProgramStop::WithMessage(
+      missing = JobOutcome::EndProgram(
           dos::kFileNotFound,
           "tolvane: TOLVANE.DAT is missing: nothing was counted (tolvane /S sets it up)");
-    }
-    if (!intake.OpenForHarvest()) {
+    } else if (!intake.OpenForHarvest()) {
       console.WriteLine(kLogMissing);
-      throw ProgramStop::WithMessage(dos::kFileNotFound,
-                                     "tolvane: MOTLEY.LOG is missing: nothing was counted");
+      missing = JobOutcome::EndProgram(dos::kFileNotFound,
+                                       "tolvane: MOTLEY.LOG is missing: nothing was counted");
+    } else {
+      posters.emplace(*post_counts, kSentinelRecord, kPostCountName);
+      CountHarvest(intake, *posters);
     }
-    posters.emplace(*post_counts, run.sentinel, kPostCountName);
-    Tally tally(*posters);
-    TallyPipeline counting(tally);
-    std::string scratch;
-    intake.Harvest([&](std::string_view text) { counting.Take(text); },
-                   [&](std::string_view text) {
-                     // Back to the caller named last: actions after that name line
-                     // that this run harvests are that caller's.
-                     const std::string_view line = StripDates(text, scratch);
-                     if (line.empty() || ClassifyLine(line) != LineKind::kNameLine) return true;
-                     tally.Continue(line);
-                     return false;
-                   },
-                   [&](std::string_view lines) { counting.TakePlainLines(lines); });
-    counting.Finish();
   } catch (const ProgramStop&) {
     // A run that ends here leaves the log marked, as one that marked it
     // first would have.
     if (marks_when_stopped) intake.MarkIfUnmarked();
     throw;
   }
+  if (missing) {
+    intake.MarkIfUnmarked();
+    return *missing;
+  }
   CommitUpdate(files, *posters, intake.log(), intake.PrepareMarkerMove());
 
-  LoadSettings(run);
-  WriteTransferList(files, run, *posters);
+  settings_file->Load();
+  WriteTransferList(files, *posters);
+  const std::string display_ext = settings.display_ext.value();
+  const bool publishes = display_ext == ".BBS" || display_ext == ".ANS";
+  const std::vector<ListedPoster> totals =
+      publishes ? ListedPosters(*posters) : std::vector<ListedPoster>{};
   posters.reset();
   post_counts.reset();
   RemoveOldScratchFiles(files);
+  if (!publishes) return JobOutcome::GoOn();
 
-  const std::string display_ext = run.settings.display_ext.value();
   KitOutputAdapter output(kit, console);
-  if (display_ext == ".BBS") RunDisplayChain(platform, run, output, DisplayType::kWildcat);
-  if (display_ext == ".ANS") RunDisplayChain(platform, run, output, DisplayType::kRenegade);
+  RunDisplayChain(platform, output, settings, totals,
+                  display_ext == ".BBS" ? DisplayType::kWildcat : DisplayType::kRenegade);
+  // A run that published ends the program: the parameters after /U are
+  // the door kit's as much as the front end's.
+  return JobOutcome::EndProgram(0);
 }
 
 }  // namespace tolvane

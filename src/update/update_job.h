@@ -10,26 +10,28 @@
 // exactly once. The app runs RecoverUnfinishedUpdate (update_recovery.h)
 // before this job.
 //
-// Ends: a stop of the door kit; SYSOP.DAT missing or short (run-time
-// error); TOLVANE.DAT missing (a beep, "» TOLVANE.DAT missing, run Tolvane
-// /S for setup"); MOTLEY.LOG missing ("error finding MOTLEY.LOG"); the
-// display chain, which ends the program itself. A run that finds a file
-// missing has counted nothing, so it ends with exit code 2 and a line
-// for stderr that a nightly run's log shows. With no display type configured (DisplayExt neither
-// ".BBS" nor
-// ".ANS", case included) the job returns.
+// Outcomes: with a display type configured (DisplayExt exactly ".BBS" or
+// ".ANS"), the display chain runs and the program ends with exit code 0;
+// with any other the front end goes on with the next parameter.
+// TOLVANE.DAT missing (a beep, "» TOLVANE.DAT missing, run Tolvane /S for
+// setup") or MOTLEY.LOG missing ("error finding MOTLEY.LOG") ends the
+// program with exit code 2 and a line for stderr that a nightly run's log
+// shows; such a run has counted nothing. The door kit's stops and the
+// run-time errors (SYSOP.DAT missing or short among them) are thrown.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/job_outcome.h"
 #include "platform/platform.h"
-#include "store/run_state.h"
+#include "store/settings_record.h"
 
 namespace tolvane {
 
-inline constexpr const char* kDoorControlFile = "DOOR.CTL";
-
-void RunUpdate(Platform& platform, RunState& run, const std::vector<std::string>& parameters);
+// SETTINGS is the run's in-memory settings record; PARAMETERS are the
+// command line's, for the door kit's switches.
+JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
+                     const std::vector<std::string>& parameters);
 
 }  // namespace tolvane

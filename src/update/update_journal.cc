@@ -8,7 +8,7 @@
 
 #include "platform/coding.h"
 #include "platform/program_stop.h"
-#include "store/post_count_file.h"
+#include "store/board_files.h"
 #include "update/log_intake.h"
 #include "update/log_replacement.h"
 #include "update/run_in_parallel.h"

@@ -50,13 +50,10 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "store/board_files.h"
 #include "update/checksum.h"
 
 namespace tolvane {
-
-inline constexpr const char* kJournalName = "TOLVANE.JNL";
-// A journal that recovery would not apply, kept for the sysop to look at.
-inline constexpr const char* kBadJournalName = "TOLVANE.JNL.BAD";
 
 struct JournalEntry {
   char tag = 0;

@@ -25,8 +25,7 @@ namespace {
 
 }  // namespace
 
-void RecoverUnfinishedUpdate(Platform& platform, RunState& /*run*/) {
-  FileSystem& files = platform.files;
+void RecoverUnfinishedUpdate(FileSystem& files) {
   const std::optional<FileFacts> found = files.Facts(kJournalName, false);
   // A run writes its journal as a new file, never a link: a link under the
   // name was planted, and is neither read nor followed.

@@ -8,11 +8,10 @@
 // (invalid data), nothing else changed.
 #pragma once
 
-#include "platform/platform.h"
-#include "store/run_state.h"
+#include "platform/file_system.h"
 
 namespace tolvane {
 
-void RecoverUnfinishedUpdate(Platform& platform, RunState& run);
+void RecoverUnfinishedUpdate(FileSystem& files);
 
 }  // namespace tolvane

@@ -129,9 +129,8 @@ bool RunsAsRoot() { return geteuid() == 0; }
 TEST(BoardSafetyProgramTest, PlantedLinksUnderScratchNamesAreReplacedNotWrittenThrough) {
   if (!RunsAsRoot()) GTEST_SKIP() << "planting another user's links needs root";
   SafetyBoard board;
-  for (const char* name :
-       {"disp/top10.ANS.$$$", "disp/top10.asc.$$$", "disp/top10.ANS", "sort.txt", "top10.ANS.fil",
-        "top10.asc.fil", "trans.fer.$$$", "MOTLEY.NEW", "TOLVANE.JNL"}) {
+  for (const char* name : {"disp/top10.ANS.$$$", "disp/top10.asc.$$$", "disp/top10.ANS",
+                           "trans.fer.$$$", "MOTLEY.NEW", "TOLVANE.JNL"}) {
     board.PlantLink(name);
   }
   const ProgramResult result = board.Run({"/U"});
@@ -141,8 +140,8 @@ TEST(BoardSafetyProgramTest, PlantedLinksUnderScratchNamesAreReplacedNotWrittenT
   EXPECT_NE(board.Read("disp/top10.ANS")->find("ANN"), std::string::npos);
   EXPECT_TRUE(S_ISREG(StatOf(board.path() / "disp/top10.asc").st_mode));
   for (const std::string& name : board.List()) {
-    EXPECT_TRUE(name != "MOTLEY.NEW" && name != "TOLVANE.JNL" && name != "sort.txt" &&
-                name.find(".fil") == std::string::npos && name.find(".$$$") == std::string::npos)
+    EXPECT_TRUE(name != "MOTLEY.NEW" && name != "TOLVANE.JNL" &&
+                name.find(".$$$") == std::string::npos)
         << name << " is left";
   }
 }

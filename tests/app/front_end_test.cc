@@ -4,6 +4,7 @@
 
 #include "app/board_lock.h"
 #include "platform/program_stop.h"
+#include "store/poster_record.h"
 #include "support/fake_platform.h"
 
 namespace tolvane {
@@ -11,22 +12,21 @@ namespace {
 
 class FrontEndTest : public ::testing::Test, public FakePlatform {
  protected:
-  // Runs the front end; the exit code of its stop, or -1 for a return.
+  // Runs the front end; the exit code of its end, or of its stop.
   int Run(const std::vector<std::string>& parameters) {
     try {
-      RunFrontEnd(platform, run_, parameters);
-      return -1;
+      return RunFrontEnd(platform, settings_, parameters).exit_code();
     } catch (const ProgramStop& stop) {
       return stop.exit_code();
     }
   }
 
-  RunState run_;
+  SettingsRecord settings_;
 };
 
 TEST_F(FrontEndTest, NoParameterShowsTheUsageScreen) {
   console.SetColour(colour::kLightGrey);
-  EXPECT_EQ(Run({}), -1);
+  EXPECT_EQ(Run({}), 0);
   EXPECT_EQ(console.RowText(1), "Tolvane /U - Update Tolvane");
   EXPECT_EQ(console.RowText(5), "Tolvane /S - Setup");
   EXPECT_EQ(console.ColourAt(1, 1), colour::kLightGrey);
@@ -44,7 +44,7 @@ TEST_F(FrontEndTest, AlternativeUsageEndsTheProgram) {
 
 TEST_F(FrontEndTest, NonSwitchesClearTheScreenAndDoNothing) {
   console.Write("old text");
-  EXPECT_EQ(Run({"/X", "/", "U", "-U"}), -1);
+  EXPECT_EQ(Run({"/X", "/", "U", "-U"}), 0);
   EXPECT_EQ(console.RowText(1), "");
   EXPECT_EQ(console.Colour(), colour::kWhite);
   EXPECT_EQ(console.Background(), colour::kBlack);
@@ -53,19 +53,36 @@ TEST_F(FrontEndTest, NonSwitchesClearTheScreenAndDoNothing) {
 
 TEST_F(FrontEndTest, JobsRunInCommandLineOrderWhateverTheCase) {
   files.Create("SYSOP.DAT", std::string(1134, '\0'));
-  EXPECT_EQ(Run({"/setup", "/r"}), -1);
+  EXPECT_EQ(Run({"/setup", "/r"}), 0);
   EXPECT_EQ(*files.Read("TOLVANE.DAT"), std::string(258, '\0') + "\x01");
   EXPECT_EQ(console.RowText(1), "Reseting User Stats");  // /R cleared the screen first
   EXPECT_EQ(SettingsRecord::Decode(*files.Read("SYSOP.DAT")).day_counter, 1);
 }
 
+// Notes at every key the browser waits for whether the board is locked.
+class LockWatchingConsole : public TestConsole {
+ public:
+  explicit LockWatchingConsole(const FakeFileSystem& files) : files_(files) {}
+  char ReadKey() override {
+    locked_at_keys.push_back(files_.lock_held());
+    return TestConsole::ReadKey();
+  }
+  std::vector<bool> locked_at_keys;
+
+ private:
+  const FakeFileSystem& files_;
+};
+
 TEST_F(FrontEndTest, TheBrowserFinishesAStoppedUpdateFirstAndKeepsNoLock) {
-  files.Create("TOLVANE.DAT", std::string(258, '\0') + "\x01");
+  files.Create("TOLVANE.DAT", PosterRecord{}.Encode() + kSentinelRecord.Encode());
   files.Create("TOLVANE.JNL", "TOLVJNL1 torn");  // never completed: thrown away
-  console.Type("q");
-  EXPECT_EQ(Run({"/E"}), 0);  // the fresh list ends the browser at once
+  LockWatchingConsole watching(files);
+  watching.Type("q");
+  Platform browsing{files, watching, clock, speaker, random};
+  EXPECT_EQ(RunFrontEnd(browsing, settings_, {"/E", "/S"}).exit_code(), 0);
   EXPECT_FALSE(files.Exists("TOLVANE.JNL"));
-  EXPECT_EQ(run_.board_lock, nullptr);
+  EXPECT_EQ(watching.locked_at_keys, std::vector<bool>{false}) << "a nightly run may go on";
+  EXPECT_EQ(*files.Read("TOLVANE.DAT"), kSentinelRecord.Encode()) << "/S took the lock again";
 }
 
 TEST_F(FrontEndTest, ABusyBoardStopsAfterTheWaitWithNothingChanged) {

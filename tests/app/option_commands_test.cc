@@ -23,7 +23,6 @@ class StringOutput : public DataOutput {
 
 class OptionCommandsTest : public ::testing::Test, public FakePlatform {
  protected:
-  RunState run_;
   StringOutput out_;
 };
 
@@ -38,10 +37,10 @@ TEST_F(OptionCommandsTest, TheExportFinishesAStoppedUpdateFirstAndKeepsNoLock) {
   }
   CommandLine command_line;
   command_line.export_format = "csv";
-  RunExport(platform, run_, out_, command_line);
+  RunExport(platform, out_, command_line);
   EXPECT_EQ(out_.bytes, "rank,name,count,excluded\r\n1,ANN,5,false\r\n");
   EXPECT_FALSE(files.Exists(kJournalName));
-  EXPECT_EQ(run_.board_lock, nullptr);
+  EXPECT_FALSE(files.lock_held());
 }
 
 TEST_F(OptionCommandsTest, AKeptCopyIsReadAsItIs) {
@@ -53,7 +52,7 @@ TEST_F(OptionCommandsTest, AKeptCopyIsReadAsItIs) {
   command_line.export_format = "json";
   command_line.export_from = "history/TOLVANE-1997-03-07.DAT";
   files.lock_held_elsewhere = true;  // an update runs meanwhile: no waiting for it
-  RunExport(platform, run_, out_, command_line);
+  RunExport(platform, out_, command_line);
   EXPECT_EQ(out_.bytes, "[\n{\"rank\":1,\"name\":\"BOB\",\"count\":4,\"excluded\":false}\n]\n");
   EXPECT_TRUE(files.Exists("TOLVANE.JNL"));
   EXPECT_EQ(clock.now, 0);
@@ -91,15 +90,15 @@ TEST_F(OptionCommandsTest, OnlyThePictureNeedsTheFont) {
   CommandLine command_line;
   command_line.preview = "hello.ans";
   command_line.html = "hello.html";
-  EXPECT_EQ(RunJobs([&] { RunPreview(platform, command_line); }).exit_code, 0);
+  EXPECT_EQ(RunJobs([&] { return RunPreview(platform, command_line); }).exit_code, 0);
   EXPECT_EQ(console.RowText(1), "");
   command_line.html.reset();
-  EXPECT_EQ(RunJobs([&] { RunPreview(platform, command_line); }).exit_code, 0);
+  EXPECT_EQ(RunJobs([&] { return RunPreview(platform, command_line); }).exit_code, 0);
   EXPECT_EQ(console.RowText(1), "hello");
 
   command_line.png = "hello.png";
   command_line.html = "page.html";
-  const ProgramEnd end = RunJobs([&] { RunPreview(platform, command_line); });
+  const ProgramEnd end = RunJobs([&] { return RunPreview(platform, command_line); });
   EXPECT_EQ(end.exit_code, 2);
   EXPECT_EQ(end.report, "Runtime error 2 at opening /usr/share/consolefonts/default8x16.psf.gz.");
   EXPECT_FALSE(files.Exists("hello.png"));

@@ -12,19 +12,20 @@ namespace {
 
 TEST(ProgramEndTest, EveryWayTheJobsEndBecomesAnExitCodeAndOneReport) {
   const struct {
-    std::function<void()> jobs;
+    std::function<JobOutcome()> jobs;
     int exit_code;
     std::string report;
   } kCases[] = {
-      {[] {}, 0, ""},
-      {[] { throw ProgramStop::End(0); }, 0, ""},
-      {[] { throw ProgramStop::RuntimeError(5, "opening X"); }, 5, "Runtime error 5 at opening X."},
-      {[] { throw ProgramStop::WithMessage(130, ""); }, 130, ""},
-      {[] { throw std::bad_alloc(); }, 8,
+      {[] { return JobOutcome::EndProgram(0); }, 0, ""},
+      {[] { return JobOutcome::EndProgram(33, "tolvane: busy"); }, 33, "tolvane: busy"},
+      {[]() -> JobOutcome { throw ProgramStop::RuntimeError(5, "opening X"); }, 5,
+       "Runtime error 5 at opening X."},
+      {[]() -> JobOutcome { throw ProgramStop::WithMessage(130, ""); }, 130, ""},
+      {[]() -> JobOutcome { throw std::bad_alloc(); }, 8,
        "Runtime error 8 at allocating memory (not enough memory)."},
-      {[] { throw std::logic_error("index out of range"); }, kInternalErrorExitCode,
+      {[]() -> JobOutcome { throw std::logic_error("index out of range"); }, kInternalErrorExitCode,
        "tolvane: internal error: index out of range"},
-      {[] { throw 42; }, kInternalErrorExitCode, "tolvane: internal error"},
+      {[]() -> JobOutcome { throw 42; }, kInternalErrorExitCode, "tolvane: internal error"},
   };
   for (const auto& c : kCases) {
     ProgramEnd end = RunJobs(c.jobs);

@@ -28,12 +28,12 @@ class TotalsBrowserTest : public ::testing::Test, public FakePlatform {
     console.SetColour(colour::kWhite);  // as the front end leaves it
     console.Type(keys);
     try {
-      BrowseTotals(platform, run);
+      const JobOutcome outcome = BrowseTotals(files, console);
+      return outcome.ends_program() ? outcome.exit_code() : kReturned;
     } catch (const ProgramStop& stop) {
       report = stop.report();
       return stop.exit_code();
     }
-    return kReturned;
   }
 
   void ExpectHeader() {
@@ -48,7 +48,6 @@ class TotalsBrowserTest : public ::testing::Test, public FakePlatform {
     EXPECT_EQ(console.ColourAt(79, 3), colour::kDarkGrey);
   }
 
-  RunState run;
   std::string report;
 };
 
@@ -84,9 +83,8 @@ TEST_F(TotalsBrowserTest, QReturnsAtOnceWithoutReadingFurther) {
     // Nothing follows the first poster: a read past it would stop with 100.
     files.Create("TOLVANE.DAT", PosterBytes("SYSOP", 4));
     TestConsole fresh;
-    Platform on_fresh{files, fresh, clock, speaker, random};
     fresh.Type(key);
-    BrowseTotals(on_fresh, run);
+    EXPECT_FALSE(BrowseTotals(files, fresh).ends_program());
     EXPECT_EQ(fresh.RowText(5), "SYSOP") << key;
     EXPECT_EQ(fresh.RowText(6), "Number of posts : 4") << key;
   }

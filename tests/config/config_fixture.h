@@ -1,6 +1,6 @@
 // A board for the configuration program's screen tests: the in-memory
 // file service, a screen-model console fed by scripted keys, the other
-// fakes and a zero-filled run state. Run() plays the typed keys through a
+// fakes and a zero-filled settings record. Run() plays the typed keys through a
 // screen and reports how it ended, so a test can stop a screen part-way
 // (by letting the keys run out) and read back what stands on the screen.
 #pragma once
@@ -17,7 +17,6 @@
 #include "platform/platform.h"
 #include "platform/program_stop.h"
 #include "platform/screen_model.h"
-#include "store/run_state.h"
 #include "store/settings_file.h"
 #include "store/settings_record.h"
 #include "support/fake_file_system.h"
@@ -76,7 +75,9 @@ class ConfigTest : public ::testing::Test, public FakePlatform {
     files.Create("SYSOP.DAT", record.Encode());
   }
   // Opens the file as the configuration program leaves it open.
-  void OpenSettingsFile() { OpenSettings(files, run, kSettingsNameConfig); }
+  void OpenSettingsFile() {
+    settings_file = SettingsFile::Open(files, kSettingsNameConfig, settings);
+  }
 
   std::optional<std::string> StoredBytes() const { return files.Read("sysop.dat"); }
   SettingsRecord Stored() const {
@@ -102,7 +103,8 @@ class ConfigTest : public ::testing::Test, public FakePlatform {
     return r;
   }
 
-  RunState run;
+  SettingsRecord settings;  // the run's in-memory record
+  std::optional<SettingsFile> settings_file;
   std::string last_report;
   struct Frame {
     size_t keys_taken;

@@ -12,7 +12,7 @@ namespace {
 class ConfigurationProgramTest : public ConfigTest {
  protected:
   int RunProgram(const std::string& keys) {
-    return Run(keys, [&] { RunConfiguration(platform, run); });
+    return Run(keys, [&] { RunConfiguration(files, console, settings); });
   }
 };
 
@@ -61,18 +61,16 @@ TEST_F(ConfigurationProgramTest, FirstRunCreatesTheFreshFileBeforeTheMenu) {
   EXPECT_NE(console.transcript().find("Creating SYSOP.DAT\n"), std::string::npos);
   EXPECT_EQ(console.transcript().find("Creating SYSOP.DAT\n"), 0u);
   // The in-memory record is not loaded from the new file.
-  EXPECT_EQ(run.settings.created_flag, 0);
-  ASSERT_TRUE(run.settings_file);
+  EXPECT_EQ(settings.created_flag, 0);
 }
 
-TEST_F(ConfigurationProgramTest, AnExistingFileIsKeptAsItIsAndLeftOpen) {
+TEST_F(ConfigurationProgramTest, AnExistingFileIsKeptAsItIs) {
   const std::string bytes = Configured().Encode() + std::string(SettingsRecord::kSize, 'x');
   files.Create("SYSOP.DAT", bytes);
   EXPECT_EQ(RunProgram("Q\r"), kReturned);
   EXPECT_EQ(StoredBytes(), bytes);
   EXPECT_EQ(console.transcript().find("Creating"), std::string::npos);
-  EXPECT_TRUE(run.settings_file);
-  EXPECT_EQ(run.settings.reset_days, 0);  // nothing was loaded
+  EXPECT_EQ(settings.reset_days, 0);  // nothing was loaded
 }
 
 TEST_F(ConfigurationProgramTest, AFileThatCannotBeOpenedIsCreatedAnew) {

@@ -19,7 +19,7 @@ class ConfigureDialogueTest : public ConfigTest {
     console.SetColour(colour::kGreen);  // as the main menu leaves it
   }
   int RunDialogue(const std::string& keys) {
-    return Run(keys, [&] { RunConfigureDialogue(console, files, run); });
+    return Run(keys, [&] { RunConfigureDialogue(console, files, *settings_file); });
   }
   // Text of (COLUMN, ROW) to the row's end, trailing blanks dropped.
   std::string From(int column, int row) const {
@@ -74,7 +74,7 @@ TEST_F(ConfigureDialogueTest, FrameAndDisplayTypeQuestion) {
   EXPECT_EQ(console.ColourAt(1, 17), colour::kWhite);
   EXPECT_EQ(console.Column(), 57);
   EXPECT_EQ(console.Row(), 17);
-  EXPECT_EQ(run.settings.day_counter, 1);  // set in memory only
+  EXPECT_EQ(settings.day_counter, 1);  // set in memory only
   EXPECT_EQ(StoredBytes(), Configured().Encode());
 }
 
@@ -99,14 +99,14 @@ TEST_F(ConfigureDialogueTest, DisplayTypeIsAskedUntilOneOrTwo) {
   for (int row = 2; row <= 11; ++row) {
     EXPECT_EQ(using_ansi.TextAt(2, row, 77), std::string(77, ' ')) << row;
   }
-  EXPECT_EQ(run.settings.display_ext.value(), ".ANS");
+  EXPECT_EQ(settings.display_ext.value(), ".ANS");
   EXPECT_EQ(console.TextAt(2, 12, 77), std::string(77, ' '));  // gone after the pause
 }
 
 TEST_F(ConfigureDialogueTest, FileNameAndDirectoryQuestions) {
   RecordFrames();
   EXPECT_EQ(RunDialogue("2\r\rhello1\r\r"), kInputEnded);
-  EXPECT_EQ(run.settings.display_file_name.value(), "hello1.BBS");
+  EXPECT_EQ(settings.display_file_name.value(), "hello1.BBS");
 
   // The file-name step's text, seen while its question waited.
   const ScreenModel& name_step = FrameBeforeKey(2);
@@ -202,7 +202,6 @@ TEST_F(ConfigureDialogueTest, OneNameAndNStoresTheWholeRecordFromAnUnloadedRun) 
   expected.display_dir.set("/srv/bbs/disp");
   expected.excluded_names[0].set("SYSOP JONES");
   EXPECT_EQ(StoredBytes(), expected.Encode());
-  EXPECT_TRUE(run.settings_file);
 
   // While "Enter another ?" waits, the stored names stand on rows 18 to 22.
   const ScreenModel& asking = FrameBeforeKey(kUpToTheNames.size() + 12);
@@ -249,8 +248,8 @@ TEST_F(ConfigureDialogueTest, AfterTheFifthNameNoQuestionIsAsked) {
 TEST_F(ConfigureDialogueTest, NamesNotReachedKeepWhatMemoryHeld) {
   // An earlier command of the run loaded the record; a name is changed in
   // memory since, in lower case.
-  LoadSettings(run);
-  run.settings.excluded_names[3].set("guest");
+  settings_file->Load();
+  settings.excluded_names[3].set("guest");
   EXPECT_EQ(RunDialogue("1\rtop.ans\rC:\\DISP\r0\rbob\rn\r"), kReturned);
 
   SettingsRecord expected = Configured();

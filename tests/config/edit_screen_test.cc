@@ -16,7 +16,7 @@ class EditScreenTest : public ConfigTest {
     OpenSettingsFile();
   }
   int RunEdit(const std::string& keys) {
-    return Run(keys, [&] { RunEditScreen(console, run); });
+    return Run(keys, [&] { RunEditScreen(console, *settings_file); });
   }
   // Fails the next write of SYSOP.DAT, so a screen that stores stops.
   void ForbidStores() { files.FailNext(FakeFileSystem::Op::kWrite, "sysop.dat", dos::kDiskWrite); }
@@ -27,7 +27,7 @@ const std::string kEditLine =
     " Edit : [ENTER] - Quit & Save       [#1-#9] - Number of entry to change";
 
 TEST_F(EditScreenTest, FreshFileRows) {
-  CreateSettings(files, run, kSettingsNameConfig);
+  settings_file = SettingsFile::Create(files, kSettingsNameConfig, settings);
   EXPECT_EQ(RunEdit(""), kInputEnded);
 
   const std::pair<int, std::string> rows[] = {
@@ -109,7 +109,7 @@ TEST_F(EditScreenTest, DisplayTypeShownOnlyForTheTwoExactExtensions) {
     OpenSettingsFile();
     TestConsole screen;
     try {
-      RunEditScreen(screen, run);
+      RunEditScreen(screen, *settings_file);
     } catch (const ProgramStop&) {
     }
     EXPECT_EQ(screen.RowText(3), row) << ext;
@@ -125,10 +125,10 @@ TEST_F(EditScreenTest, EnterLeavesWithoutStoring) {
 
 TEST_F(EditScreenTest, EachDrawingLoadsWhatIsStored) {
   Open(Configured());
-  run.settings = SettingsRecord{};  // memory holds other values
+  settings = SettingsRecord{};  // memory holds other values
   EXPECT_EQ(RunEdit(""), kInputEnded);
   EXPECT_EQ(console.RowText(6), "4. Tolvane will autoreset after 30 days");
-  EXPECT_EQ(run.settings.last_run_date.value(), "3/7/1996");
+  EXPECT_EQ(settings.last_run_date.value(), "3/7/1996");
 }
 
 TEST_F(EditScreenTest, DisplayTypeEntryAsksUntilOneOrTwo) {

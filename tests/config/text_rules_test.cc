@@ -33,14 +33,5 @@ TEST(ExtensionRuleTest, AppendsTheDisplayExtensionOnlyWithoutARecognisedForm) {
   }
 }
 
-TEST(UpperCaseRuleTest, ChangesOnlyTheLettersAToZ) {
-  EXPECT_EQ(UpperCaseLetters("sysop jones"), "SYSOP JONES");
-  EXPECT_EQ(UpperCaseLetters(" Local "), " LOCAL ");
-  EXPECT_EQ(UpperCaseLetters("o'brien-2{z}"), "O'BRIEN-2{Z}");
-  // CP437 letters above 127 (\x82 is e acute, \x84 a diaeresis) stay.
-  EXPECT_EQ(UpperCaseLetters("ren\x82 \x84x"), "REN\x82 \x84X");
-  EXPECT_EQ(UpperCaseLetters(""), "");
-}
-
 }  // namespace
 }  // namespace tolvane

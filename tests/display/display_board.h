@@ -1,6 +1,6 @@
-// A board directory on the fake file system with SYSOP.DAT configured for
-// the display chain, a recorder of what the chain writes through the door
-// kit, and the test console.
+// A board directory on the fake file system with the settings and the
+// totals the display chain is handed, a recorder of what the chain
+// writes through the door kit, and the test console.
 #pragma once
 
 #include <initializer_list>
@@ -11,8 +11,10 @@
 
 #include "display/display_chain.h"
 #include "platform/console.h"
+#include "platform/job_outcome.h"
 #include "platform/program_stop.h"
-#include "store/settings_file.h"
+#include "store/poster_record.h"
+#include "store/settings_record.h"
 #include "support/fake_file_system.h"
 #include "support/fake_platform.h"
 #include "support/fakes.h"
@@ -57,43 +59,34 @@ inline std::string CrLf(const std::vector<std::string>& lines) {
   return bytes;
 }
 
-// The transfer list for the given name and count lines, with the
-// sentinel's pair at its end.
-inline std::string TransferList(std::vector<std::pair<std::string, std::string>> pairs) {
-  std::string bytes;
-  for (const auto& [name, count] : pairs) bytes += name + "\r\n" + count + "\r\n";
-  return bytes + "\r\n0\r\n";
-}
-
 struct DisplayBoard : FakePlatform {
-  RunState run;
+  SettingsRecord settings;
+  std::vector<ListedPoster> totals;
   RecordingKit kit;
 
-  // The update job's state at the hand-over: the start directory current
-  // and recorded, SYSOP.DAT open and loaded.
+  // The update job's state at the hand-over: the board directory current,
+  // the settings loaded, the transfer list written.
   DisplayBoard(std::string_view ext = ".BBS", std::string_view file_name = "hello1.bbs",
                std::string_view display_dir = "/board/disp",
                std::vector<std::string> excluded = {}) {
     files.MakeDirectory("/board/disp");
-    run.start_directory = files.CurrentDirectory();
-    SettingsRecord settings;
     settings.display_ext.set(ext);
     settings.display_file_name.set(file_name);
     settings.display_dir.set(display_dir);
     for (size_t i = 0; i < excluded.size() && i < 5; ++i)
       settings.excluded_names[i].set(excluded[i]);
-    files.Create("SYSOP.DAT", settings.Encode());
-    OpenSettings(files, run, kSettingsNameJobs);
-    LoadSettings(run);
+    files.Create("trans.fer", "the transfer list\r\n");
   }
 
-  // Runs the chain and gives back how it ended.
-  ProgramStop Run(DisplayType type) {
+  // Runs the chain; exit code 0 when it returns, else its stop's.
+  JobOutcome Run(DisplayType type) { return Run(type, kit); }
+  JobOutcome Run(DisplayType type, KitOutput& output) {
     try {
-      RunDisplayChain(platform, run, kit, type);
+      RunDisplayChain(platform, output, settings, totals, type);
     } catch (const ProgramStop& stop) {
-      return stop;
+      return JobOutcome::EndProgram(stop.exit_code(), stop.report());
     }
+    return JobOutcome::EndProgram(0);
   }
 
   // Runs a step that stops the program and gives back how it stopped.

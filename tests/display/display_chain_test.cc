@@ -51,16 +51,10 @@ std::string Published(size_t first, size_t second, std::string_view closing) {
   return CrLf(lines);
 }
 
-const std::string kSevenPosters = TransferList({{"D4", "4"},
-                                                {"A1", "7"},
-                                                {"Z0", "0"},
-                                                {"B2", "6"},
-                                                {"C3", "5"},
-                                                {"G7", "1"},
-                                                {"E5", "3"},
-                                                {"F6", "2"}});
+const std::vector<ListedPoster> kSevenPosters = {{"D4", 4}, {"A1", 7}, {"Z0", 0}, {"B2", 6},
+                                                 {"C3", 5}, {"G7", 1}, {"E5", 3}, {"F6", 2}};
 
-// A board with the three templates and the transfer list of seven posters.
+// A board with the three templates and the totals of seven posters.
 struct ChainBoard : DisplayBoard {
   explicit ChainBoard(std::string_view ext = ".BBS", std::string_view file_name = "hello1.bbs",
                       std::string_view display_dir = "/board/disp")
@@ -68,7 +62,7 @@ struct ChainBoard : DisplayBoard {
     files.Create("top10.bbs", Template(17, 50));
     files.Create("top10.ans", Template(24, 57));
     files.Create("top10.asc", Template(9, 45));
-    files.Create("trans.fer", kSevenPosters);
+    totals = kSevenPosters;
   }
 
   std::vector<std::string> StartDirectoryFiles() {
@@ -92,10 +86,10 @@ void PrintTo(const TypeCase& c, std::ostream* out) { *out << c.ext + 1; }
 
 class DisplayChainTypeTest : public testing::TestWithParam<TypeCase> {};
 
-TEST_P(DisplayChainTypeTest, PublishesBothFilesCleansUpAndEnds) {
+TEST_P(DisplayChainTypeTest, PublishesBothFilesDeletesTheTransferListAndEnds) {
   const TypeCase& c = GetParam();
   ChainBoard board(c.ext, c.file_name);
-  ProgramStop stop = board.Run(c.type);
+  JobOutcome stop = board.Run(c.type);
 
   EXPECT_EQ(stop.exit_code(), 0);
   EXPECT_EQ(stop.report(), "");
@@ -103,11 +97,9 @@ TEST_P(DisplayChainTypeTest, PublishesBothFilesCleansUpAndEnds) {
             Published(c.first, c.second, c.closing));
   EXPECT_EQ(board.files.Read(std::string("/board/disp/") + c.duplicate_name), Published(9, 45, ""));
   EXPECT_EQ(board.files.List("/board/disp").size(), 2u);  // no scratch file left
-  EXPECT_EQ(board.StartDirectoryFiles(),
-            (Lines{"SYSOP.DAT", "top10.ans", "top10.asc", "top10.bbs"}));
+  EXPECT_EQ(board.StartDirectoryFiles(), (Lines{"top10.ans", "top10.asc", "top10.bbs"}));
   EXPECT_EQ(board.files.CurrentDirectory(), "/board") << "the directory never changes";
   EXPECT_EQ(board.console.transcript(), "Done...\n");
-  EXPECT_EQ(board.run.duplicate_name, c.duplicate_name);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTypes, DisplayChainTypeTest,
@@ -124,11 +116,7 @@ TEST(DisplayChainTest, DoneStandsWhereTheIndicatorStoodInItsColour) {
   board.random.values = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
   board.console.WriteLine("Creating Display file... Please wait...");
   ConsoleKit kit(board.console);
-  try {
-    RunDisplayChain(board.platform, board.run, kit, DisplayType::kWildcat);
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.exit_code(), 0);
-  }
+  EXPECT_EQ(board.Run(DisplayType::kWildcat, kit).exit_code(), 0);
   EXPECT_EQ(board.console.RowText(2), "Done...");
   EXPECT_EQ(board.console.ColourAt(1, 2), 499 % 15);  // the 500th drawing's colour
   EXPECT_EQ(board.console.Row(), 3);
@@ -136,7 +124,7 @@ TEST(DisplayChainTest, DoneStandsWhereTheIndicatorStoodInItsColour) {
 
 TEST(DisplayChainTest, ANameCannotSendControlsToTheCallers) {
   ChainBoard board(".ANS", "hello1.ans");
-  board.files.Create("trans.fer", TransferList({{"\x1B[2J\x1B[31mEVIL", "3"}}));
+  board.totals = {{"\x1B[2J\x1B[31mEVIL", 3}};
   EXPECT_EQ(board.Run(DisplayType::kRenegade).exit_code(), 0);
   for (const char* published : {"/board/disp/hello1.ans", "/board/disp/hello1.asc"}) {
     const std::string bytes = *board.files.Read(published);
@@ -173,7 +161,7 @@ TEST(DisplayChainTest, AStopWhilePublishingLeavesTheOldFileWhole) {
     ChainBoard board;
     board.files.Create("/board/disp/hello1.bbs", "old bulletin");
     board.files.FailNext(c.op, "hello1.bbs.$$$", c.error);
-    ProgramStop stop = board.Run(DisplayType::kWildcat);
+    JobOutcome stop = board.Run(DisplayType::kWildcat);
     EXPECT_EQ(stop.exit_code(), c.error);
     EXPECT_EQ(board.files.Read("/board/disp/hello1.bbs"), "old bulletin");
     EXPECT_EQ(board.console.transcript(), "");
@@ -186,8 +174,8 @@ TEST(DisplayChainTest, PublishedFilesInTheStartDirectorySurvive) {
     EXPECT_EQ(board.Run(DisplayType::kWildcat).exit_code(), 0) << display_dir;
     EXPECT_EQ(board.files.Read("/board/hello1.bbs"), Published(17, 50, "@PAUSE@")) << display_dir;
     EXPECT_EQ(board.files.Read("/board/hello1.asc"), Published(9, 45, "")) << display_dir;
-    EXPECT_EQ(board.StartDirectoryFiles(), (Lines{"SYSOP.DAT", "hello1.asc", "hello1.bbs",
-                                                  "top10.ans", "top10.asc", "top10.bbs"}))
+    EXPECT_EQ(board.StartDirectoryFiles(),
+              (Lines{"hello1.asc", "hello1.bbs", "top10.ans", "top10.asc", "top10.bbs"}))
         << display_dir;
     EXPECT_EQ(board.console.transcript(), "Done...\n");
   }
@@ -216,8 +204,7 @@ TEST(DisplayChainTest, DisplayFileNameWithADirectory) {
   EXPECT_EQ(board.Run(DisplayType::kWildcat).exit_code(), 0);
   EXPECT_EQ(board.files.Read("/board/disp/hello1.bbs"), Published(17, 50, "@PAUSE@"));
   EXPECT_EQ(board.files.Read("/board/disp/hello1.asc"), Published(9, 45, ""));
-  EXPECT_EQ(board.StartDirectoryFiles(),
-            (Lines{"SYSOP.DAT", "top10.ans", "top10.asc", "top10.bbs"}));
+  EXPECT_EQ(board.StartDirectoryFiles(), (Lines{"top10.ans", "top10.asc", "top10.bbs"}));
 }
 
 TEST(DisplayChainTest, NameWithoutTheTypesExtensionStillGetsItsDuplicate) {
@@ -233,108 +220,46 @@ TEST(DisplayChainTest, FailuresStopWithTheRuntimeErrorReport) {
     const char* file_name;
     const char* display_dir;
     const char* missing;  // a template taken away
+    FakeFileSystem::Op failing_op;
+    const char* failing_name;
     int code;
     const char* report;
-    Lines start_files;  // left in the start directory
-    size_t published;   // files in /board/disp
+    size_t published;  // files in /board/disp
   };
-  const Lines templates = {"SYSOP.DAT", "top10.ans", "top10.asc", "top10.bbs"};
+  constexpr auto kNoFailure = FakeFileSystem::Op::kOpen;
   const Case cases[] = {
-      {"missing DisplayDir",
-       "hello1.bbs",
-       "/board/nodir",
-       "",
-       3,
-       "Runtime error 3 at finding directory /board/nodir.",
-       {"SYSOP.DAT", "hello1.bbs.fil", "sort.txt", "top10.ans", "top10.asc", "top10.bbs"},
-       0},
-      {"drive letter",
-       "hello1.bbs",
-       "C:\\WILDCAT\\DISP",
-       "",
-       15,
+      {"missing DisplayDir", "hello1.bbs", "/board/nodir", "", kNoFailure, "", 3,
+       "Runtime error 3 at finding directory /board/nodir.", 0},
+      {"drive letter", "hello1.bbs", "C:\\WILDCAT\\DISP", "", kNoFailure, "", 15,
        "Runtime error 15 at finding directory C:\\WILDCAT\\DISP (drive letters are not "
        "supported).",
-       {"SYSOP.DAT", "hello1.bbs.fil", "sort.txt", "top10.ans", "top10.asc", "top10.bbs"},
        0},
-      {"drive letter in the file name",
-       "C:\\WC\\hello1.bbs",
-       "/board/disp",
-       "",
-       15,
-       "Runtime error 15 at creating C:\\WC\\hello1.bbs (drive letters are not supported).",
-       {"SYSOP.DAT", "hello1.bbs.fil", "sort.txt", "top10.ans", "top10.asc", "top10.bbs"},
-       0},
-      {"missing template",
-       "hello1.bbs",
-       "/board/disp",
-       "top10.bbs",
-       2,
-       "Runtime error 2 at opening top10.bbs.",
-       {"SYSOP.DAT", "sort.txt", "top10.ans", "top10.asc"},
-       0},
-      {"missing ASCII template",
-       "hello1.bbs",
-       "/board/disp",
-       "top10.asc",
-       2,
-       "Runtime error 2 at opening top10.asc.",
-       {"SYSOP.DAT", "sort.txt", "top10.ans", "top10.bbs"},
-       1},
-      {"empty DisplayFileName",
-       "",
-       "/board/disp",
-       "",
-       2,
-       "Runtime error 2 at creating the display file (DisplayFileName is empty).",
-       {"SYSOP.DAT", "sort.txt", "top10.ans", "top10.asc", "top10.bbs"},
-       0},
+      {"drive letter in the file name", "C:\\WC\\hello1.bbs", "/board/disp", "", kNoFailure, "", 15,
+       "Runtime error 15 at creating C:\\WC\\hello1.bbs (drive letters are not supported).", 0},
+      {"missing template", "hello1.bbs", "/board/disp", "top10.bbs", kNoFailure, "", 2,
+       "Runtime error 2 at opening top10.bbs.", 0},
+      {"missing ASCII template", "hello1.bbs", "/board/disp", "top10.asc", kNoFailure, "", 2,
+       "Runtime error 2 at opening top10.asc.", 1},
+      {"empty DisplayFileName", "", "/board/disp", "", kNoFailure, "", 2,
+       "Runtime error 2 at creating the display file (DisplayFileName is empty).", 0},
+      {"the transfer list kept", "hello1.bbs", "/board/disp", "", FakeFileSystem::Op::kRemove,
+       "trans.fer", 5, "Runtime error 5 at deleting trans.fer.", 0},
   };
   for (const Case& c : cases) {
     ChainBoard board(".BBS", c.file_name, c.display_dir);
     if (*c.missing) board.files.TryRemove(c.missing);
-    ProgramStop stop = board.Run(DisplayType::kWildcat);
+    if (*c.failing_name) board.files.FailNext(c.failing_op, c.failing_name, c.code);
+    JobOutcome stop = board.Run(DisplayType::kWildcat);
     EXPECT_EQ(stop.exit_code(), c.code) << c.what;
     EXPECT_EQ(stop.report(), c.report) << c.what;
-    EXPECT_EQ(board.StartDirectoryFiles(), c.start_files) << c.what;
     EXPECT_EQ(board.files.List("/board/disp").size(), c.published) << c.what;
-    EXPECT_EQ(board.console.transcript(), "") << c.what;
-  }
-}
-
-TEST(DisplayChainTest, UntestedStepsLeaveTheirErrorPending) {
-  struct Case {
-    const char* what;
-    FakeFileSystem::Op op;
-    const char* name;
-    int code;  // exit code
-    const char* report;
-    bool duplicate_published;
-  };
-  const Case cases[] = {
-      // After the selected type: the duplicate's fill reports it when it
-      // loads the settings record, and the duplicate is not published.
-      {"deleting the filled file", FakeFileSystem::Op::kRemove, "hello1.bbs.fil", 5,
-       "Runtime error 5 at deleting hello1.bbs.fil.", false},
-      // After the duplicate nothing tested follows: exit code 0, no "Done...".
-      {"deleting the filled duplicate", FakeFileSystem::Op::kRemove, "hello1.asc.fil", 0, "", true},
-      {"deleting the ranking list", FakeFileSystem::Op::kRemove, "sort.txt", 0, "", true},
-  };
-  for (const Case& c : cases) {
-    ChainBoard board;
-    board.files.FailNext(c.op, c.name, c.code == 0 ? 5 : c.code);
-    ProgramStop stop = board.Run(DisplayType::kWildcat);
-    EXPECT_EQ(stop.exit_code(), c.code) << c.what;
-    EXPECT_EQ(stop.report(), c.report) << c.what;
-    EXPECT_EQ(board.files.Read("/board/disp/hello1.bbs"), Published(17, 50, "@PAUSE@")) << c.what;
-    EXPECT_EQ(board.files.Exists("/board/disp/hello1.asc"), c.duplicate_published) << c.what;
     EXPECT_EQ(board.console.transcript(), "") << c.what;
   }
 }
 
 TEST(DisplayChainTest, AnEmptyRankingLeavesThePlaceholders) {
   ChainBoard board;
-  board.files.Create("trans.fer", TransferList({{"ANN", "0"}}));
+  board.totals = {{"ANN", 0}};
   EXPECT_EQ(board.Run(DisplayType::kWildcat).exit_code(), 0);
   std::string line = FillLine(17, 50);
   EXPECT_EQ(board.files.Read("/board/disp/hello1.bbs"),

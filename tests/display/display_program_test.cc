@@ -326,7 +326,6 @@ struct FailureCase {
   int exit_code;
   const char* names;  // what the report mentions; "" for the missing directory's path
   bool publishes_selected_type;
-  std::vector<std::string> left_in_board;  // besides the board's own files
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.label; }
@@ -362,8 +361,7 @@ TEST_P(FailureTest, StopsWithTheErrorAndTheNextRunRecovers) {
   std::set<std::string> board_files = kBoardFiles;
   board_files.insert("display");
   if (c.missing_template) board_files.erase(c.missing_template);
-  board_files.insert(c.left_in_board.begin(), c.left_in_board.end());
-  EXPECT_EQ(Names(board.path()), board_files);
+  EXPECT_EQ(Names(board.path()), board_files) << "no working file is left";
 
   // Repaired, the next run publishes the totals counted by the failed one,
   // counted once, and clears what the failed run left.
@@ -381,47 +379,17 @@ TEST_P(FailureTest, StopsWithTheErrorAndTheNextRunRecovers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, FailureTest,
-    testing::Values(FailureCase{"MissingWildcatTemplate",
-                                ".BBS",
-                                "top10.bbs",
-                                DisplayDir::kOwn,
-                                2,
-                                "top10.bbs",
-                                false,
-                                {"sort.txt"}},
-                    FailureCase{"MissingRenegadeTemplate",
-                                ".ANS",
-                                "top10.ans",
-                                DisplayDir::kOwn,
-                                2,
-                                "top10.ans",
-                                false,
-                                {"sort.txt"}},
-                    // The selected type is out before the duplicate's template is missed.
-                    FailureCase{"MissingAsciiTemplate",
-                                ".BBS",
-                                "top10.asc",
-                                DisplayDir::kOwn,
-                                2,
-                                "top10.asc",
-                                true,
-                                {"sort.txt"}},
-                    FailureCase{"MissingDisplayDir",
-                                ".BBS",
-                                nullptr,
-                                DisplayDir::kMissing,
-                                3,
-                                "",
-                                false,
-                                {"sort.txt", "hello1.bbs.fil"}},
-                    FailureCase{"DisplayDirWithDriveLetter",
-                                ".ANS",
-                                nullptr,
-                                DisplayDir::kDriveLetter,
-                                15,
-                                "drive letters are not supported",
-                                false,
-                                {"sort.txt", "hello1.ans.fil"}}),
+    testing::Values(
+        FailureCase{"MissingWildcatTemplate", ".BBS", "top10.bbs", DisplayDir::kOwn, 2, "top10.bbs",
+                    false},
+        FailureCase{"MissingRenegadeTemplate", ".ANS", "top10.ans", DisplayDir::kOwn, 2,
+                    "top10.ans", false},
+        // The selected type is out before the duplicate's template is missed.
+        FailureCase{"MissingAsciiTemplate", ".BBS", "top10.asc", DisplayDir::kOwn, 2, "top10.asc",
+                    true},
+        FailureCase{"MissingDisplayDir", ".BBS", nullptr, DisplayDir::kMissing, 3, "", false},
+        FailureCase{"DisplayDirWithDriveLetter", ".ANS", nullptr, DisplayDir::kDriveLetter, 15,
+                    "drive letters are not supported", false}),
     [](const testing::TestParamInfo<FailureCase>& param_info) { return param_info.param.label; });
 
 }  // namespace

@@ -48,13 +48,11 @@ TEST_P(ExampleTemplatesTest, EntriesFitTheirRuns) {
   }
   // Ten entries as wide as the runs, with five-digit counts:
   // "AAAA...A... 32000" to "JJJJ...J... 10001".
-  std::vector<std::pair<std::string, std::string>> posters;
   for (int i = 0; i < 10; ++i) {
-    posters.emplace_back(
-        std::string((i < 5 ? c.first_width : c.second_width) - 9, static_cast<char>('A' + i)),
-        std::to_string(i < 5 ? 32000 - i : 10010 - i));
+    board.totals.push_back(
+        {std::string((i < 5 ? c.first_width : c.second_width) - 9, static_cast<char>('A' + i)),
+         static_cast<int16_t>(i < 5 ? 32000 - i : 10010 - i)});
   }
-  board.files.Create("trans.fer", TransferList(posters));
   ASSERT_EQ(board.Run(c.type).exit_code(), 0);
 
   const std::vector<std::string> templ =

@@ -10,7 +10,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::vector<std::string> Rank(const std::vector<std::pair<std::string, std::string>>& pairs,
+std::vector<std::string> Rank(const std::vector<std::pair<std::string, int16_t>>& pairs,
                               const std::array<std::string, 5>& excluded = {}) {
   PosterRanking ranking(excluded);
   for (const auto& [name, count] : pairs) ranking.Add(name, count);
@@ -20,61 +20,52 @@ std::vector<std::string> Rank(const std::vector<std::pair<std::string, std::stri
 
 TEST(PosterRankingTest, HighestFirstAndTiesInListOrder) {
   EXPECT_EQ(
-      Rank({{"ANN LEE", "12"},
-            {"BOB RAY", "3"},
-            {"NIGHT OWL", "42"},
-            {"CY DEE", "12"},
-            {"DOT EVE", "3"},
-            {"", "0"}}),
+      Rank({{"ANN LEE", 12},
+            {"BOB RAY", 3},
+            {"NIGHT OWL", 42},
+            {"CY DEE", 12},
+            {"DOT EVE", 3},
+            {"", 0}}),
       (Lines{"NIGHT OWL... 42", "ANN LEE... 12", "CY DEE... 12", "BOB RAY... 3", "DOT EVE... 3"}));
 }
 
 TEST(PosterRankingTest, ControlBytesOfANameAreWrittenAsBlanks) {
   const std::string name("\x1B[2JEVIL\x07\x7F\x00\x1F\x80\xAF\xFF~", 16);
-  EXPECT_EQ(Rank({{name, "3"}}), (Lines{" [2JEVIL    \x80\xAF\xFF~... 3"}));
+  EXPECT_EQ(Rank({{name, 3}}), (Lines{" [2JEVIL    \x80\xAF\xFF~... 3"}));
 }
 
 TEST(PosterRankingTest, EveryCountFromOneUpIsRanked) {
   // 500 and more rank like any other count; 0 and below never.
-  EXPECT_EQ(Rank({{"A", "499"},
-                  {"B", "500"},
-                  {"C", "32767"},
-                  {"D", "1"},
-                  {"E", "0"},
-                  {"F", "-5"},
-                  {"G", "-32768"},
-                  {"H", "1000"}}),
+  EXPECT_EQ(Rank({{"A", 499},
+                  {"B", 500},
+                  {"C", 32767},
+                  {"D", 1},
+                  {"E", 0},
+                  {"F", -5},
+                  {"G", -32768},
+                  {"H", 1000}}),
             (Lines{"C... 32767", "H... 1000", "B... 500", "A... 499", "D... 1"}));
-}
-
-TEST(PosterRankingTest, OnlyPlainDecimalCountLinesAreCounts) {
-  for (const char* count_line :
-       {"07", " 7", "7 ", "+7", "7x", "", "32768", "99999", "100000", "1.5", "0x10"}) {
-    EXPECT_TRUE(Rank({{"ANN", count_line}}).empty()) << '"' << count_line << '"';
-  }
-  EXPECT_EQ(PosterRanking::ParseCount("7"), 7);
-  EXPECT_EQ(PosterRanking::ParseCount("32767"), 32767);
 }
 
 TEST(PosterRankingTest, ExcludedNamesKeepOffEveryNameTheyBegin) {
   std::array<std::string, 5> excluded = {"", "SYSOP", "", "", "GUEST"};
-  EXPECT_EQ(Rank({{"SYSOP", "9"},
-                  {"SYSOPS", "8"},
-                  {"SYS", "7"},
-                  {"sysop", "6"},
-                  {"GUEST USER", "5"},
-                  {"A SYSOP", "4"}},
+  EXPECT_EQ(Rank({{"SYSOP", 9},
+                  {"SYSOPS", 8},
+                  {"SYS", 7},
+                  {"sysop", 6},
+                  {"GUEST USER", 5},
+                  {"A SYSOP", 4}},
                  excluded),
             (Lines{"SYS... 7", "sysop... 6", "A SYSOP... 4"}));
 }
 
 TEST(PosterRankingTest, EmptyExcludedFieldsExcludeNobody) {
-  EXPECT_EQ(Rank({{"", "3"}, {"ANN", "2"}}), (Lines{"... 3", "ANN... 2"}));
+  EXPECT_EQ(Rank({{"", 3}, {"ANN", 2}}), (Lines{"... 3", "ANN... 2"}));
 }
 
 TEST(PosterRankingTest, LinesAreCutAt255Characters) {
   const std::string name(253, 'N');
-  EXPECT_EQ(Rank({{name, "12"}}), (Lines{name + ".."}));
+  EXPECT_EQ(Rank({{name, 12}}), (Lines{name + ".."}));
 }
 
 }  // namespace

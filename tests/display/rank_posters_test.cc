@@ -8,55 +8,44 @@
 namespace tolvane {
 namespace {
 
-TEST(RankPostersTest, WritesTheRankingListAndDeletesTheTransferList) {
-  DisplayBoard board(".BBS", "hello1.bbs", "/board/disp", {"SYSOP"});
-  // The last pair lacks its count line: that poster reads as count "".
-  board.files.Create("trans.fer", CrLf({"ANN LEE", "12", "SYSOP", "40", "BOB RAY", "12", "CY DEE",
-                                        "07", "DOT EVE", "600", "", "0", "EVE"}));
-  RankPosters(board.platform, board.run, board.kit);
-  EXPECT_EQ(board.files.Read("sort.txt"),
-            CrLf({"DOT EVE... 600", "ANN LEE... 12", "BOB RAY... 12"}));
-  EXPECT_FALSE(board.files.Exists("trans.fer"));
+using Lines = std::vector<std::string>;
+
+TEST(RankPostersTest, RanksTheTotalsWithTheExcludedNamesKeptOff) {
+  DisplayBoard board;
+  const std::vector<ListedPoster> totals = {{"ANN LEE", 12}, {"SYSOP", 40},    {"BOB RAY", 12},
+                                            {"CY DEE", 0},   {"DOT EVE", 600}, {"EVE", -3}};
+  EXPECT_EQ(RankPosters(totals, {"SYSOP"}, board.kit, board.random),
+            (Lines{"DOT EVE... 600", "ANN LEE... 12", "BOB RAY... 12"}));
+  EXPECT_TRUE(RankPosters({{"ANN", 0}}, {}, board.kit, board.random).empty());
 }
 
-TEST(RankPostersTest, ReplacesARankingListLeftBehind) {
+TEST(RankPostersTest, ANameWithALineEndOrAnEndOfFileByteRanksLikeAnyOther) {
+  // Such names come only from a TOLVANE.DAT made elsewhere. Read back
+  // from trans.fer they would split their pair, or end the list there.
   DisplayBoard board;
-  board.files.Create("Sort.txt", CrLf({"STALE... 99", "OLD... 98"}));
-  board.files.Create("trans.fer", TransferList({{"ANN", "2"}}));
-  RankPosters(board.platform, board.run, board.kit);
-  EXPECT_EQ(board.files.Read("sort.txt"), CrLf({"ANN... 2"}));
+  const std::vector<ListedPoster> totals = {{"ANN\rLEE", 5}, {"BOB\x1A", 4}, {"CY\nDEE", 3}};
+  EXPECT_EQ(RankPosters(totals, {}, board.kit, board.random),
+            (Lines{"ANN LEE... 5", "BOB ... 4", "CY DEE... 3"}));
 }
 
-TEST(RankPostersTest, NoRankedPosterGivesAnEmptyRankingList) {
+TEST(RankPostersTest, GivesTheTenEntriesADisplayFileShows) {
   DisplayBoard board;
-  board.files.Create("trans.fer", TransferList({{"ANN", "0"}, {"BOB", "-1"}}));
-  RankPosters(board.platform, board.run, board.kit);
-  EXPECT_EQ(board.files.Read("sort.txt"), "");
-}
-
-TEST(RankPostersTest, MissingTransferListStopsWithError2) {
-  DisplayBoard board;
-  ProgramStop stop =
-      DisplayBoard::StopOf([&] { RankPosters(board.platform, board.run, board.kit); });
-  EXPECT_EQ(stop.exit_code(), 2);
-  EXPECT_EQ(stop.report(), "Runtime error 2 at opening trans.fer.");
-}
-
-TEST(RankPostersTest, AnErrorLeftPendingIsReportedFirst) {
-  DisplayBoard board;
-  board.files.Create("trans.fer", TransferList({{"ANN", "2"}}));
-  LeavePending(board.run, 5, "deleting TOLVANE.LOG");
-  ProgramStop stop =
-      DisplayBoard::StopOf([&] { RankPosters(board.platform, board.run, board.kit); });
-  EXPECT_EQ(stop.report(), "Runtime error 5 at deleting TOLVANE.LOG.");
-  EXPECT_TRUE(board.files.Exists("trans.fer"));
+  std::vector<ListedPoster> totals;
+  for (int16_t count = 1; count <= 12; ++count) {
+    std::string name(1, 'P');  // GCC 12 warns wrongly about "P" + std::to_string
+    name += std::to_string(count);
+    totals.push_back({name, count});
+  }
+  const Lines ranked = RankPosters(totals, {}, board.kit, board.random);
+  ASSERT_EQ(ranked.size(), 10u);
+  EXPECT_EQ(ranked.front(), "P12... 12");
+  EXPECT_EQ(ranked.back(), "P3... 3");
 }
 
 TEST(RankingIndicatorTest, FiveHundredDrawingsEachColouredThenBackspaced) {
   DisplayBoard board;
   board.random.values = {0, 14, 7};
-  board.files.Create("trans.fer", TransferList({}));
-  RankPosters(board.platform, board.run, board.kit);
+  RankPosters({}, {}, board.kit, board.random);
 
   const auto& calls = board.kit.calls;
   ASSERT_EQ(calls.size(), 3u * kRankingIndicatorDrawings);

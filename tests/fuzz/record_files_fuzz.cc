@@ -11,10 +11,9 @@
 #include "platform/program_stop.h"
 #include "platform/record_file.h"
 #include "proof/update_model.h"
-#include "store/post_count_file.h"
 #include "store/poster_record.h"
-#include "store/run_state.h"
 #include "store/settings_record.h"
+#include "support/post_count_file.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (record.Encode() != bytes.substr(0, tolvane::SettingsRecord::kSize)) std::abort();
   }
 
-  auto run = std::make_unique<tolvane::RunState>();
+  tolvane::PosterRecord current;
   RecordFile file(std::make_unique<MemoryFile>(bytes), tolvane::PosterRecord::kSize);
   auto list = tolvane::proof::PosterList(bytes);
   int64_t sentinel = tolvane::FindSentinel(file);
@@ -43,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   size_t visited = 0;
   try {
-    tolvane::WalkList(file, *run, [&](const tolvane::PosterRecord&) { ++visited; });
+    tolvane::WalkList(file, [&](const tolvane::PosterRecord&) { ++visited; });
     if (!list || visited != list->size()) std::abort();
     // Every name in the list is found where the model has it first.
     std::string name = list->front().name;
-    auto found = tolvane::FindPoster(file, *run, name);
+    auto found = tolvane::FindPoster(file, current, name);
     if (list->size() > 1 && !name.empty() && found != 0) std::abort();
   } catch (const tolvane::ProgramStop& stop) {
     if (list || stop.exit_code() != tolvane::dos::kReadPastEnd) std::abort();

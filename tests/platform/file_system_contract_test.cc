@@ -237,15 +237,23 @@ TYPED_TEST(FileSystemContractTest, ReplacingALinkReplacesTheLinkAndNotItsTarget)
   EXPECT_FALSE(this->fs().Exists("bulletin.ans.$$$"));
 }
 
+TYPED_TEST(FileSystemContractTest, TheLockIsExclusiveUntilItGoes) {
+  std::unique_ptr<FileLock> first;
+  std::unique_ptr<FileLock> second;
+  ASSERT_EQ(this->fs().TryLock("TOLVANE.LCK", &first), 0);
+  EXPECT_EQ(this->fs().TryLock("tolvane.lck", &second), 33);
+  EXPECT_EQ(second, nullptr);
+  first.reset();
+  EXPECT_EQ(this->fs().TryLock("tolvane.lck", &second), 0);
+  EXPECT_NE(second, nullptr);
+}
+
 TYPED_TEST(FileSystemContractTest, TheLockRefusesALink) {
   WriteWhole(this->fs(), "target.txt", "precious");
   this->board_.MakeLink("TOLVANE.LCK", "target.txt");
-  try {
-    this->fs().TryLock("tolvane.lck");
-    FAIL() << "a linked lock file was taken";
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.exit_code(), 5);
-  }
+  std::unique_ptr<FileLock> lock;
+  EXPECT_EQ(this->fs().TryLock("tolvane.lck", &lock), 5);
+  EXPECT_EQ(lock, nullptr);
   EXPECT_EQ(ReadWhole(this->fs(), "target.txt"), "precious");
 }
 

@@ -3,29 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "support/split_mix.h"
+
 namespace tolvane::proof {
 
 namespace {
 
-class Random {
- public:
-  explicit Random(uint64_t start) : state_(start) {}
-  uint64_t Next() {
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-  }
-  uint32_t Below(uint32_t n) { return static_cast<uint32_t>(Next() % n); }
-  bool Chance(uint32_t percent) { return Below(100) < percent; }
-  template <typename T>
-  const T& Pick(const std::vector<T>& items) {
-    return items[Below(static_cast<uint32_t>(items.size()))];
-  }
-
- private:
-  uint64_t state_;
-};
+using Random = SplitMix64;
 
 const std::vector<std::string> kNames = {"JOHN DOE",
                                          "John Doe",

@@ -39,7 +39,7 @@
 #include "platform/program_stop.h"
 #include "proof/board_fixtures.h"
 #include "proof/power_cut_disk.h"
-#include "store/run_state.h"
+#include "store/settings_record.h"
 #include "support/fake_file_system.h"
 #include "support/fakes.h"
 #include "update/update_recovery.h"
@@ -79,10 +79,10 @@ struct Outcome {
   std::string report;
 };
 
-// Runs WORK on FILES with a fresh run state and the other fakes, as a
-// new start of the program has them.
+// Runs WORK on FILES with a zero-filled settings record and the other
+// fakes, as a new start of the program has them.
 Outcome WithPlatform(FileSystem& files, const std::string& input,
-                     const std::function<void(Platform&, RunState&)>& work) {
+                     const std::function<void(Platform&, SettingsRecord&)>& work) {
   FakeClock clock;
   FakeSpeaker speaker;
   FakeRandom random;
@@ -90,9 +90,9 @@ Outcome WithPlatform(FileSystem& files, const std::string& input,
   std::ostringstream out;
   PlainConsole console(in, out, clock);
   Platform platform{files, console, clock, speaker, random};
-  RunState run;
+  SettingsRecord settings;
   try {
-    work(platform, run);
+    work(platform, settings);
   } catch (const ProgramStop& stop) {
     if (stop.exit_code() != 0) return {false, stop.report()};
   }
@@ -100,14 +100,18 @@ Outcome WithPlatform(FileSystem& files, const std::string& input,
 }
 
 Outcome RunJob(FileSystem& files, const std::string& job) {
-  return WithPlatform(files, Answers(job), [&](Platform& platform, RunState& run) {
-    RunFrontEnd(platform, run, {"/" + job});
-  });
+  Outcome ended;
+  const Outcome stopped =
+      WithPlatform(files, Answers(job), [&](Platform& platform, SettingsRecord& settings) {
+        const JobOutcome outcome = RunFrontEnd(platform, settings, {"/" + job});
+        if (outcome.exit_code() != 0) ended = {false, outcome.report()};
+      });
+  return stopped.ok ? ended : stopped;
 }
 
 Outcome Recover(FileSystem& files) {
-  return WithPlatform(
-      files, "", [](Platform& platform, RunState& run) { RecoverUnfinishedUpdate(platform, run); });
+  return WithPlatform(files, "",
+                      [&](Platform&, SettingsRecord&) { RecoverUnfinishedUpdate(files); });
 }
 
 // The versions a board file had in the undisturbed run whenever no

@@ -25,12 +25,12 @@ class StoreJobsTest : public ::testing::Test, public FakePlatform {
     return record.Encode();
   }
 
-  RunState run_;
+  SettingsRecord settings_;  // the run's in-memory record
 };
 
 TEST_F(StoreJobsTest, SetupWritesTheSentinelAloneOverAnyOldFile) {
   files.Create("tolvane.dat", PosterBytes("ANN LEE", 4) + SentinelBytes());
-  CreatePostCountFile(platform, run_);
+  CreatePostCountFile(files, clock, console);
   const std::string expected = std::string(258, '\0') + "\x01";
   EXPECT_EQ(*files.Read("TOLVANE.DAT"), expected);
   EXPECT_EQ(files.List(), std::vector<std::string>{"tolvane.dat"});  // replaced, spelling kept
@@ -44,7 +44,7 @@ TEST_F(StoreJobsTest, ResetZeroesEveryCountKeepsNamesAndSetsTheDayCounter) {
                                   PosterBytes("", 5, 1) + stale);
   std::string settings = SettingsBytes(9, 7);
   files.Create("SYSOP.DAT", settings + "second record");
-  ResetTotals(platform, run_);
+  ResetTotals(files, clock, console, settings_);
   EXPECT_EQ(*files.Read("TOLVANE.DAT"), PosterBytes("A", 0) + PosterBytes("B", 0) +
                                             PosterBytes("C", 0) + PosterBytes("", 0, 1) + stale);
   std::string expected_settings = SettingsBytes(1, 7);
@@ -61,7 +61,7 @@ TEST_F(StoreJobsTest, AnAutomaticResetStoresTheRunDateWithTheCounter) {
   files.Create("TOLVANE.DAT", PosterBytes("A", 4) + SentinelBytes());
   files.Create("SYSOP.DAT", SettingsBytes(8, 7));
   const std::string today = "3/7/1997";
-  ResetTotals(platform, run_, &today);
+  ResetTotals(files, clock, console, settings_, &today);
   SettingsRecord stored = SettingsRecord::Decode(*files.Read("SYSOP.DAT"));
   EXPECT_EQ(stored.day_counter, 1);
   EXPECT_EQ(stored.last_run_date.value(), today);
@@ -71,16 +71,16 @@ TEST_F(StoreJobsTest, ResetOnAFreshFileChangesNoByte) {
   const std::string fresh = std::string(258, '\0') + "\x01";
   files.Create("TOLVANE.DAT", fresh);
   files.Create("SYSOP.DAT", SettingsBytes(0, 0));
-  ResetTotals(platform, run_);
+  ResetTotals(files, clock, console, settings_);
   EXPECT_EQ(*files.Read("TOLVANE.DAT"), fresh);
-  EXPECT_EQ(run_.settings.day_counter, 1);
+  EXPECT_EQ(settings_.day_counter, 1);
 }
 
 TEST_F(StoreJobsTest, ResetFailures) {
   // No post-count file: nothing changes.
   files.Create("SYSOP.DAT", SettingsBytes(5, 7));
   try {
-    ResetTotals(platform, run_);
+    ResetTotals(files, clock, console, settings_);
     FAIL();
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.report(), "Runtime error 2 at opening TOLVANE.DAT.");
@@ -89,7 +89,7 @@ TEST_F(StoreJobsTest, ResetFailures) {
   // the job before the day counter is touched.
   files.Create("TOLVANE.DAT", PosterBytes("A", 1) + PosterBytes("B", 2));
   try {
-    ResetTotals(platform, run_);
+    ResetTotals(files, clock, console, settings_);
     FAIL();
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.exit_code(), 100);
@@ -99,7 +99,7 @@ TEST_F(StoreJobsTest, ResetFailures) {
   // No settings file: the counts are already 0.
   files.Create("TOLVANE.DAT", PosterBytes("A", 1) + SentinelBytes());
   ASSERT_EQ(files.TryRemove("SYSOP.DAT"), 0);
-  EXPECT_THROW(ResetTotals(platform, run_), ProgramStop);
+  EXPECT_THROW(ResetTotals(files, clock, console, settings_), ProgramStop);
   EXPECT_EQ(*files.Read("TOLVANE.DAT"), PosterBytes("A", 0) + SentinelBytes());
 }
 
@@ -112,7 +112,7 @@ TEST_F(StoreJobsTest, AResetReplacesTheFileInOneStepAndKeepsWhatLiesBehindTheSen
   const std::string behind = PosterBytes("STALE", 9) + "part";
   files.Create("TOLVANE.DAT", list + SentinelBytes() + behind);
   files.Create("SYSOP.DAT", SettingsBytes(4, 7));
-  ResetTotals(platform, run_);
+  ResetTotals(files, clock, console, settings_);
   std::string reset;
   for (int i = 0; i < 5000; ++i) reset += PosterBytes(name(i), 0);
   EXPECT_TRUE(*files.Read("TOLVANE.DAT") == reset + SentinelBytes() + behind);
@@ -153,17 +153,17 @@ TEST_F(StoreJobsTest, AStoreWritesOneSectorInPlaceOrTheFileAnew) {
     SCOPED_TRACE(c.what);
     files.Create("SYSOP.DAT", SettingsBytes(1, 7) + "second record");
     files.renamed.clear();
-    OpenSettings(files, run_, kSettingsNameJobs);
-    LoadSettings(run_);
-    c.change(run_.settings);
-    const std::string expected = run_.settings.Encode() + "second record";
-    StoreSettings(run_);
+    SettingsFile settings = SettingsFile::Open(files, kSettingsNameJobs, settings_);
+    settings.Load();
+    c.change(settings_);
+    const std::string expected = settings_.Encode() + "second record";
+    settings.Store();
     EXPECT_EQ(*files.Read("SYSOP.DAT"), expected);
     EXPECT_EQ(files.renamed.size(), c.renamed ? 1u : 0u);
     EXPECT_EQ(files.List(), std::vector<std::string>{"SYSOP.DAT"});
     // The file stays usable for the next store.
-    run_.settings.day_counter = 3;
-    StoreSettings(run_);
+    settings_.day_counter = 3;
+    settings.Store();
     EXPECT_EQ(SettingsRecord::Decode(*files.Read("SYSOP.DAT")).day_counter, 3);
   }
 }
@@ -173,21 +173,21 @@ TEST_F(StoreJobsTest, SetupAndResetsKeepWhatTheyClearInTheHistoryFolder) {
   files.Create("SYSOP.DAT", SettingsBytes(5, 7));
   files.Create("tolvane.dat", totals);
   clock.today = {1997, 3, 7};
-  CreatePostCountFile(platform, run_);
+  CreatePostCountFile(files, clock, console);
   EXPECT_EQ(files.Read("history/TOLVANE-1997-03-07.DAT"), totals);
-  CreatePostCountFile(platform, run_);  // an empty list is not kept
+  CreatePostCountFile(files, clock, console);  // an empty list is not kept
   EXPECT_EQ(files.List("history"), std::vector<std::string>{"TOLVANE-1997-03-07.DAT"});
 
   files.Create("TOLVANE.DAT", totals);
-  ResetTotals(platform, run_);
+  ResetTotals(files, clock, console, settings_);
   files.Create("TOLVANE.DAT", PosterBytes("BOB", 2) + SentinelBytes());
-  ResetTotals(platform, run_);
+  ResetTotals(files, clock, console, settings_);
   EXPECT_EQ(files.Read("history/TOLVANE-1997-03-07.DAT"), totals) << "never replaced";
   EXPECT_EQ(files.Read("history/TOLVANE-1997-03-07-2.DAT"), totals);
   EXPECT_EQ(files.Read("history/TOLVANE-1997-03-07-3.DAT"),
             PosterBytes("BOB", 2) + SentinelBytes());
   clock.today = {2001, 10, 1};
-  ResetTotals(platform, run_);
+  ResetTotals(files, clock, console, settings_);
   EXPECT_EQ(files.Read("history/TOLVANE-2001-10-01.DAT"), PosterBytes("BOB", 0) + SentinelBytes());
   EXPECT_EQ(files.List("history").size(), 4u) << "no scratch file is left";
 }
@@ -204,13 +204,13 @@ TEST_F(StoreJobsTest, AJobWhoseCopyFailsChangesNothing) {
                           Case{FakeFileSystem::Op::kSync, "TOLVANE.$$$", 101},
                           Case{FakeFileSystem::Op::kRename, "TOLVANE.$$$", 5}}) {
       FakePlatform board;
-      RunState run;
+      SettingsRecord settings;
       board.files.Create("SYSOP.DAT", SettingsBytes(5, 7));
       board.files.Create("TOLVANE.DAT", totals);
       board.files.FailNext(c.op, c.name, c.error);
       try {
-        if (setup) CreatePostCountFile(board.platform, run);
-        if (!setup) ResetTotals(board.platform, run);
+        if (setup) CreatePostCountFile(board.files, board.clock, board.console);
+        if (!setup) ResetTotals(board.files, board.clock, board.console, settings);
         ADD_FAILURE() << "the job went on";
       } catch (const ProgramStop& stop) {
         EXPECT_EQ(stop.exit_code(), c.error);
@@ -225,22 +225,22 @@ TEST_F(StoreJobsTest, AJobWhoseCopyFailsChangesNothing) {
   files.Create("SYSOP.DAT", SettingsBytes(5, 7));
   files.Create("TOLVANE.DAT", totals);
   files.Create("history", "a note");
-  EXPECT_THROW(ResetTotals(platform, run_), ProgramStop);
+  EXPECT_THROW(ResetTotals(files, clock, console, settings_), ProgramStop);
   EXPECT_EQ(files.Read("TOLVANE.DAT"), totals);
 }
 
 TEST_F(StoreJobsTest, SettingsFileStoresOnlyRecordZeroAndLoadsShortFilesAsError100) {
   files.Create("sysop.dat", std::string(100, 'x'));
-  OpenSettings(files, run_, kSettingsNameJobs);
+  SettingsFile short_file = SettingsFile::Open(files, kSettingsNameJobs, settings_);
   try {
-    LoadSettings(run_);
+    short_file.Load();
     FAIL();
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.report(), "Runtime error 100 at reading sysop.dat.");
   }
-  CreateSettings(files, run_, kSettingsNameConfig);
+  SettingsFile::Create(files, kSettingsNameConfig, settings_);
   EXPECT_EQ(*files.Read("SYSOP.DAT"), std::string(1133, '\0') + "\x01");
-  EXPECT_EQ(run_.settings.created_flag, 0);  // the in-memory copy is not loaded
+  EXPECT_EQ(settings_.created_flag, 0);  // the in-memory copy is not loaded
 }
 
 }  // namespace

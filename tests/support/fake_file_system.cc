@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ascii_case.h"
 #include "platform/program_stop.h"
 
 namespace tolvane {
@@ -10,12 +11,7 @@ namespace {
 
 constexpr int kLinkLimit = 8;
 
-std::string Fold(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
+std::string Fold(std::string_view name) { return AsciiLowerCased(name); }
 
 std::string Parent(const std::string& absolute) {
   std::string parent = DirectoryPart(absolute);
@@ -331,14 +327,21 @@ int FakeFileSystem::TryChangeDirectory(const std::string& path) {
 
 void FakeFileSystem::SyncDirectory(const std::string& /*path*/) {}
 
-std::unique_ptr<FileLock> FakeFileSystem::TryLock(const std::string& name) {
+int FakeFileSystem::TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) {
   const Node* node = Find(Fold(Absolute(name)), false);
-  if (node && node->inode->link) {
-    throw ProgramStop::RuntimeError(dos::kAccessDenied,
-                                    "locking " + name + " (it is a link; only a file will do)");
-  }
-  if (lock_held_elsewhere) return nullptr;
-  return std::make_unique<FileLock>();
+  if (node && node->inode->link) return dos::kAccessDenied;
+  if (lock_held_elsewhere || *lock_held_) return dos::kLockViolation;
+  // Frees the lock when it goes, as closing the file does.
+  class HeldLock : public FileLock {
+   public:
+    explicit HeldLock(std::shared_ptr<bool> held) : held_(std::move(held)) { *held_ = true; }
+    ~HeldLock() override { *held_ = false; }
+
+   private:
+    std::shared_ptr<bool> held_;
+  };
+  *lock = std::make_unique<HeldLock>(lock_held_);
+  return 0;
 }
 
 void FakeFileSystem::Create(const std::string& name, const std::string& bytes) {

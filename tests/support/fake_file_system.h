@@ -50,7 +50,7 @@ class FakeFileSystem : public FileSystem {
   std::string CurrentDirectory() override { return cwd_; }
   int TryChangeDirectory(const std::string& path) override;
   void SyncDirectory(const std::string& path) override;
-  std::unique_ptr<FileLock> TryLock(const std::string& name) override;
+  int TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) override;
 
   // Files, directories and links made here belong to the run's user.
   void Create(const std::string& name, const std::string& bytes);
@@ -77,6 +77,8 @@ class FakeFileSystem : public FileSystem {
   std::vector<std::string> removed;                          // as spelled by the caller
   std::vector<std::pair<std::string, std::string>> renamed;  // from, to
   bool lock_held_elsewhere = false;
+  // Whether a lock this file service gave out is still held.
+  bool lock_held() const { return *lock_held_; }
   uint32_t run_user = 1000;
   uint32_t run_group = 1000;
 
@@ -119,6 +121,7 @@ class FakeFileSystem : public FileSystem {
     int error;
   };
   std::vector<Fault> faults_;
+  std::shared_ptr<bool> lock_held_ = std::make_shared<bool>(false);
 };
 
 }  // namespace tolvane

@@ -40,8 +40,8 @@ class ForwardingFileSystem : public FileSystem {
     return inner_.TryChangeDirectory(path);
   }
   void SyncDirectory(const std::string& path) override { inner_.SyncDirectory(path); }
-  std::unique_ptr<FileLock> TryLock(const std::string& name) override {
-    return inner_.TryLock(name);
+  int TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) override {
+    return inner_.TryLock(name, lock);
   }
 
  protected:

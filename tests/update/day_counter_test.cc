@@ -49,13 +49,13 @@ TEST(DayCounterTest, AdvancesOnANewDateAndResetsWhenDue) {
     board.disk.Create("SYSOP.DAT", SettingsBytes(c.last_run_date, c.reset_days, c.day_counter));
     board.disk.Create("Tolvane.Dat", Record("ANN", 5) + Sentinel());
     board.clock.today = c.today;
-    RunState run;
-    OpenSettings(board.files, run, "sysop.dat");
-    AdvanceDayCounter(board.platform, run);
+    SettingsRecord settings;
+    SettingsFile file = SettingsFile::Open(board.files, "sysop.dat", settings);
+    AdvanceDayCounter(board.files, board.clock, board.console, file);
     SettingsFields after = ReadSettings(board.Read("SYSOP.DAT"));
     EXPECT_EQ(after.day_counter, c.day_counter_after);
     EXPECT_EQ(after.last_run_date, DateText(c.today));
-    EXPECT_EQ(run.settings.day_counter, c.day_counter_after) << "memory holds what was stored";
+    EXPECT_EQ(settings.day_counter, c.day_counter_after) << "memory holds what was stored";
     EXPECT_EQ(board.Read("Tolvane.Dat"),
               c.reset ? Record("ANN", 0) + Sentinel() : Record("ANN", 5) + Sentinel());
     EXPECT_EQ(board.console.transcript().find("Reseting User Stats") != std::string::npos, c.reset);
@@ -74,12 +74,12 @@ TEST(DayCounterTest, AWeeklyRunResetsOnItsEighthRunDate) {
   for (int week = 1; week <= 8; ++week) {
     board.disk.Create("Tolvane.Dat", Record("ANN", 5) + Sentinel());
     board.clock.today = {1997, 1, 1 + 3 * week};
-    RunState run;
-    OpenSettings(board.files, run, "sysop.dat");
-    AdvanceDayCounter(board.platform, run);
+    SettingsRecord settings;
+    SettingsFile file = SettingsFile::Open(board.files, "sysop.dat", settings);
+    AdvanceDayCounter(board.files, board.clock, board.console, file);
     const bool reset = board.Read("Tolvane.Dat") == Record("ANN", 0) + Sentinel();
     EXPECT_EQ(reset, week == 7) << "run date " << week + 1;
-    EXPECT_EQ(run.settings.day_counter, week == 7 ? 1 : (week < 7 ? week + 1 : 2));
+    EXPECT_EQ(settings.day_counter, week == 7 ? 1 : (week < 7 ? week + 1 : 2));
   }
 }
 
@@ -87,10 +87,10 @@ TEST(DayCounterTest, ADueResetWithoutPostCountsStopsBeforeTheDateIsStored) {
   UpdateBoard board;
   board.disk.Create("SYSOP.DAT", SettingsBytes("3/6/1997", 1, 1));
   ASSERT_TRUE(board.disk.TryRemove("Tolvane.Dat") == 0);
-  RunState run;
-  OpenSettings(board.files, run, "sysop.dat");
+  SettingsRecord settings;
+  SettingsFile file = SettingsFile::Open(board.files, "sysop.dat", settings);
   try {
-    AdvanceDayCounter(board.platform, run);
+    AdvanceDayCounter(board.files, board.clock, board.console, file);
     FAIL() << "the reset needs TOLVANE.DAT";
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.report(), "Runtime error 2 at opening TOLVANE.DAT.");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/program_stop.h"
-#include "store/run_state.h"
+#include "store/poster_record.h"
 #include "support/fake_file_system.h"
 #include "update/poster_index.h"
 #include "update/update_commit.h"
@@ -44,8 +44,7 @@ LogSteps RunLogSteps(FakeFileSystem& fs, const std::string* door_line = nullptr)
                  [](std::string_view) { return false; });
   const MarkerMove move = intake.PrepareMarkerMove();
   if (door_line) fs.Create("MOTLEY.LOG", *fs.Read("MOTLEY.LOG") + *door_line);
-  RunState run;
-  PosterIndex posters(Sentinel(), run.sentinel, "Tolvane.Dat");
+  PosterIndex posters(Sentinel(), kSentinelRecord, "Tolvane.Dat");
   CommitUpdate(fs, posters, intake.log(), move);
   steps.log = *fs.Read("MOTLEY.LOG");
   steps.replacements = fs.renamed.size();
@@ -214,7 +213,7 @@ TEST(LogIntakeTest, LinesWrittenWhileTheLogIsReplacedAreCarriedOver) {
     // rename of the scratch: once while it is written, once between
     // the last copy and the rename.
     if ((change == Change::kSync || change == Change::kRename) && name == "MOTLEY.NEW") {
-      door->Append(DoorLine(++line));
+      door->WriteAt(door->Size(), DoorLine(++line));
     }
   };
   fs.after = [&](Change change, const std::string& name) {
@@ -227,8 +226,7 @@ TEST(LogIntakeTest, LinesWrittenWhileTheLogIsReplacedAreCarriedOver) {
   std::vector<std::string> harvested;
   intake.Harvest([&](std::string_view text) { harvested.emplace_back(text); },
                  [](std::string_view) { return false; });
-  RunState run;
-  PosterIndex posters(Sentinel(), run.sentinel, "Tolvane.Dat");
+  PosterIndex posters(Sentinel(), kSentinelRecord, "Tolvane.Dat");
   CommitUpdate(fs, posters, intake.log(), intake.PrepareMarkerMove());
   const std::string log = *disk.Read("MOTLEY.LOG");
   for (int n = 1; n <= line; ++n) {

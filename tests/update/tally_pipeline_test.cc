@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/program_stop.h"
-#include "store/run_state.h"
+#include "store/poster_record.h"
 #include "update/date_stripping.h"
 #include "update/poster_index.h"
 #include "update_board.h"
@@ -36,8 +36,7 @@ std::vector<std::string> RandomLines(std::mt19937& random, size_t count) {
 }
 
 std::string Sequential(const std::string& dat, const std::vector<std::string>& lines) {
-  RunState run;
-  PosterIndex posters(dat, run.sentinel, "Tolvane.Dat");
+  PosterIndex posters(dat, kSentinelRecord, "Tolvane.Dat");
   Tally tally(posters);
   std::string scratch;
   for (const std::string& line : lines) {
@@ -53,8 +52,7 @@ TEST(TallyPipelineTest, CountsAsOneThreadDoes) {
   for (int round = 0; round < 60; ++round) {
     const std::vector<std::string> lines = RandomLines(random, random() % 400);
     const size_t classifiers = 1 + static_cast<size_t>(round) % 3;
-    RunState run;
-    PosterIndex posters(dat, run.sentinel, "Tolvane.Dat");
+    PosterIndex posters(dat, kSentinelRecord, "Tolvane.Dat");
     Tally tally(posters);
     TallyPipeline pipeline(tally, classifiers, 1 + random() % 20, 1 + random() % 300);
     for (size_t i = 0; i < lines.size();) {
@@ -76,8 +74,7 @@ TEST(TallyPipelineTest, CountsAsOneThreadDoes) {
 TEST(TallyPipelineTest, AnErrorOfTheCountComesBackAndTheThreadsEnd) {
   // A list without a sentinel cannot take a new name.
   for (size_t lines : {size_t{3}, size_t{5000}}) {
-    RunState run;
-    PosterIndex posters(Record("ANN", 1), run.sentinel, "Tolvane.Dat");
+    PosterIndex posters(Record("ANN", 1), kSentinelRecord, "Tolvane.Dat");
     Tally tally(posters);
     TallyPipeline pipeline(tally, 2, 16, 64);
     try {
@@ -92,8 +89,7 @@ TEST(TallyPipelineTest, AnErrorOfTheCountComesBackAndTheThreadsEnd) {
     }
   }
   // A pipeline left without Finish (the reading failed) ends its threads.
-  RunState run;
-  PosterIndex posters(Record("ANN", 1) + Sentinel(), run.sentinel, "Tolvane.Dat");
+  PosterIndex posters(Record("ANN", 1) + Sentinel(), kSentinelRecord, "Tolvane.Dat");
   Tally tally(posters);
   auto pipeline = std::make_unique<TallyPipeline>(tally, 3, 4, 64);
   for (int i = 0; i < 1000; ++i) pipeline->Take("posting");

@@ -13,9 +13,8 @@
 #include "platform/coding.h"
 #include "platform/program_stop.h"
 #include "platform/record_file.h"
-#include "store/post_count_file.h"
-#include "store/run_state.h"
 #include "support/fake_file_system.h"
+#include "support/post_count_file.h"
 #include "update/line_classifier.h"
 #include "update/poster_index.h"
 #include "update_board.h"
@@ -34,7 +33,7 @@ struct Outcome {
 Outcome ReferenceTally(const std::string& dat, const std::vector<std::string>& lines) {
   FakeFileSystem fs;
   fs.Create("Tolvane.Dat", dat);
-  RunState run;
+  PosterRecord current;  // every record read lands here, as in the DOS program
   Outcome outcome;
   try {
     RecordFile file(fs.Open("Tolvane.Dat", OpenMode::kReadWrite), PosterRecord::kSize);
@@ -60,10 +59,10 @@ Outcome ReferenceTally(const std::string& dat, const std::vector<std::string>& l
         }
       } while (!name_seen);
       if (!name.empty()) {
-        if (std::optional<int64_t> n = FindPoster(file, run, name)) {
-          AddToPoster(file, run, *n, pending);
+        if (std::optional<int64_t> n = FindPoster(file, current, name)) {
+          AddToPoster(file, current, *n, pending);
         } else {
-          AppendPoster(file, run, name, pending);
+          AppendPoster(file, current, name, pending);
         }
       }
       pending = 0;
@@ -78,11 +77,10 @@ Outcome ReferenceTally(const std::string& dat, const std::vector<std::string>& l
 // The index reads the file two records at a time, so names and the
 // sentinel fall on every side of a read's edge.
 Outcome IndexedTally(const std::string& dat, const std::vector<std::string>& lines) {
-  RunState run;
   FakeFileSystem fs;
   fs.Create("Tolvane.Dat", dat);
   std::unique_ptr<File> file = fs.Open("Tolvane.Dat", OpenMode::kRead);
-  PosterIndex posters(*file, run.sentinel, "Tolvane.Dat", 2);
+  PosterIndex posters(*file, kSentinelRecord, "Tolvane.Dat", 2);
   Outcome outcome{dat, 0};
   try {
     Tally tally(posters);
@@ -261,11 +259,10 @@ TEST(TallyTest, ASplitHarvestCountsAsOne) {
     std::vector<std::string> lines(random() % 12);
     for (std::string& line : lines) line = lines_pool[random() % lines_pool.size()];
     const size_t split = random() % (lines.size() + 1);
-    RunState run;
-    PosterIndex first(dat, run.sentinel, "Tolvane.Dat");
+    PosterIndex first(dat, kSentinelRecord, "Tolvane.Dat");
     Tally first_tally(first);
     for (size_t i = 0; i < split; ++i) first_tally.Take(lines[i]);
-    PosterIndex second(first.bytes(), run.sentinel, "Tolvane.Dat");
+    PosterIndex second(first.bytes(), kSentinelRecord, "Tolvane.Dat");
     Tally second_tally(second);
     for (size_t i = split; i-- > 0;) {
       if (ClassifyLine(lines[i]) == LineKind::kNameLine) {
@@ -281,8 +278,7 @@ TEST(TallyTest, ASplitHarvestCountsAsOne) {
 }
 
 TEST(PosterIndexTest, WalksTheListThroughItsSentinel) {
-  RunState run;
-  PosterIndex posters(Record("ANN", 3) + Sentinel() + Record("STALE", 1), run.sentinel,
+  PosterIndex posters(Record("ANN", 3) + Sentinel() + Record("STALE", 1), kSentinelRecord,
                       "Tolvane.Dat");
   std::vector<std::string> seen;
   posters.WalkList([&](std::string_view name, int16_t count) {
@@ -290,7 +286,7 @@ TEST(PosterIndexTest, WalksTheListThroughItsSentinel) {
   });
   EXPECT_EQ(seen, (std::vector<std::string>{"ANN=3", "=0"}));
 
-  PosterIndex broken(Record("ANN", 3), run.sentinel, "Tolvane.Dat");
+  PosterIndex broken(Record("ANN", 3), kSentinelRecord, "Tolvane.Dat");
   try {
     broken.WalkList([](std::string_view, int16_t) { FAIL() << "no record before the error"; });
     FAIL() << "a list without a sentinel cannot be walked";

@@ -49,12 +49,14 @@ UpdateBoard::UpdateBoard() {
 }
 
 RunOutcome UpdateBoard::Run(const std::vector<std::string>& parameters) {
-  run = std::make_unique<RunState>();
+  settings = SettingsRecord{};
   RunOutcome outcome;
   try {
-    RecoverUnfinishedUpdate(platform, *run);
-    RunUpdate(platform, *run, parameters);
-    outcome.returned = true;
+    RecoverUnfinishedUpdate(files);
+    const JobOutcome ended = RunUpdate(platform, settings, parameters);
+    outcome.returned = !ended.ends_program();
+    outcome.exit_code = ended.exit_code();
+    outcome.report = ended.report();
   } catch (const ProgramStop& stop) {
     outcome.exit_code = stop.exit_code();
     outcome.report = stop.report();

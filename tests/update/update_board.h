@@ -9,7 +9,7 @@
 
 #include "hooked_file_system.h"
 #include "platform/platform.h"
-#include "store/run_state.h"
+#include "store/settings_record.h"
 #include "support/fake_file_system.h"
 #include "support/fakes.h"
 #include "support/test_console.h"
@@ -43,8 +43,8 @@ class UpdateBoard {
   // DOOR.CTL (empty), SYSOP.DAT (no display type), a fresh TOLVANE.DAT.
   UpdateBoard();
 
-  // RecoverUnfinishedUpdate, then RunUpdate, with a fresh run state as a
-  // new start of the program has.
+  // RecoverUnfinishedUpdate, then RunUpdate, with a zero-filled settings
+  // record as a new start of the program has.
   RunOutcome Run(const std::vector<std::string>& parameters = {"/U"});
   std::string Read(const std::string& name) const;
 
@@ -55,7 +55,7 @@ class UpdateBoard {
   FakeSpeaker speaker;
   FakeRandom random;
   Platform platform{files, console, clock, speaker, random};
-  std::unique_ptr<RunState> run;
+  SettingsRecord settings;  // the run's in-memory record
 };
 
 }  // namespace tolvane

@@ -44,7 +44,6 @@ TEST(UpdateJobTest, HarvestsStripsCountsAndWritesTheTransferList) {
                 kMarker);
   EXPECT_EQ(ReadSettings(board.Read("SYSOP.DAT")).last_run_date, "3/7/1997");
   EXPECT_EQ(board.console.transcript(), kSignOn);
-  EXPECT_EQ(board.run->start_directory, "/board");
   EXPECT_EQ(Sorted(board.disk.List()),
             Sorted({"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG", "trans.fer"}));
 }

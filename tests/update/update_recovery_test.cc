@@ -132,8 +132,7 @@ TEST(UpdateRecoveryTest, AStopAtAnyChangeCountsEveryLineOnce) {
                      std::to_string(static_cast<int>(stop)));
         auto board = MakeBoard(s, s.log);
         if (!RunWithStop(*board, k, stop)) break;
-        RunState run;
-        RecoverUnfinishedUpdate(board->platform, run);
+        RecoverUnfinishedUpdate(board->files);
         EXPECT_EQ(Lines(board->Read("MOTLEY.LOG")), Lines(s.log))
             << "a stop lost or added a log line";
         Append(*board, s.batch_b + s.batch_c);
@@ -309,8 +308,7 @@ TEST(UpdateJournalTest, AJournalOfTheFirstFormatIsStillApplied) {
     UpdateBoard board;
     board.disk.Create("MOTLEY.LOG", c.log);
     board.disk.Create(kJournalName, c.journal);
-    RunState run;
-    RecoverUnfinishedUpdate(board.platform, run);
+    RecoverUnfinishedUpdate(board.files);
     EXPECT_EQ(board.Read("MOTLEY.LOG"), c.after);
     EXPECT_FALSE(board.disk.Read(kJournalName));
     if (c.journal == journal) {
@@ -429,9 +427,8 @@ TEST(UpdateRecoveryTest, AJournalIsAppliedOnlyWithinTheFiles) {
       writer.Finish();
     }
     const std::string journal = board.Read(kJournalName);
-    RunState run;
     try {
-      RecoverUnfinishedUpdate(board.platform, run);
+      RecoverUnfinishedUpdate(board.files);
       EXPECT_TRUE(c.applied);
       EXPECT_NE(board.Read("Tolvane.Dat"), dat);
       EXPECT_FALSE(board.disk.Exists(kJournalName));

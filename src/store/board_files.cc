@@ -1,0 +1,12 @@
+#include "store/board_files.h"
+
+namespace tolvane {
+
+std::vector<std::string> BoardFiles() {
+  return {kSettingsNameMessage,  kPostCountNameReset,  kLogName,          kLogScratchName,
+          kDoorControlFile,      kFallbackControlFile, kTransferListName, kJournalName,
+          kBadJournalName,       kBoardLockName,       kHistoryDirectory, kWildcatTemplateName,
+          kRenegadeTemplateName, kAsciiTemplateName};
+}
+
+}  // namespace tolvane
