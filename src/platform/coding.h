@@ -1,5 +1,6 @@
 // Field codecs for the stored records: 16-bit signed little-endian
-// integers and length-prefixed strings of a fixed capacity. A string
+// integers, the 32- and 64-bit unsigned little-endian integers of the
+// update journal, and length-prefixed strings of a fixed capacity. A string
 // field of capacity N takes N + 1 bytes: the length byte, then the
 // characters; the bytes behind the current length are kept as they are.
 #pragma once
@@ -22,6 +23,26 @@ inline void EncodeInt16(char* p, int16_t value) {
   auto bits = static_cast<uint16_t>(value);
   p[0] = static_cast<char>(bits & 0xFF);
   p[1] = static_cast<char>(bits >> 8);
+}
+
+inline void EncodeFixed32(char* p, uint32_t value) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+inline uint32_t DecodeFixed32(const char* p) {
+  uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(p[i]);
+  return value;
+}
+
+inline void EncodeFixed64(char* p, uint64_t value) {
+  for (int i = 0; i < 8; ++i) p[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+inline uint64_t DecodeFixed64(const char* p) {
+  uint64_t value = 0;
+  for (int i = 7; i >= 0; --i) value = (value << 8) | static_cast<uint8_t>(p[i]);
+  return value;
 }
 
 // A length-prefixed string field with its raw bytes.

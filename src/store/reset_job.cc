@@ -1,5 +1,6 @@
 #include "store/reset_job.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/program_stop.h"
@@ -12,7 +13,7 @@ namespace tolvane {
 
 namespace {
 constexpr char kShadeBlock = static_cast<char>(0xB2);
-constexpr size_t kCountOffset = 256;
+constexpr uint64_t kRecordsPerPiece = 4096;
 }  // namespace
 
 void ResetTotals(FileSystem& files, Clock& clock, Console& console, SettingsRecord& settings,
@@ -22,25 +23,44 @@ void ResetTotals(FileSystem& files, Clock& clock, Console& console, SettingsReco
     KeepTotalsCopy(files, clock, *file);
     console.WriteLine("Reseting User Stats");
 
-    // The whole list is zeroed in memory and written back at once: the
-    // same bytes as record-by-record, and a stop part-way is simply done
-    // again by the next run, which finds the same date difference.
-    const size_t records = static_cast<size_t>(file->Size() / PosterRecord::kSize);
-    std::string bytes(records * PosterRecord::kSize, '\0');
-    if (!bytes.empty()) file->ReadExactly(0, bytes.data(), bytes.size());
-    size_t processed = 0;
+    // The records through the sentinel, read in pieces: the records
+    // behind it, however many, are neither kept in memory nor changed.
+    const uint64_t records = file->Size() / PosterRecord::kSize;
+    uint64_t processed = 0;
     bool found_sentinel = false;
+    bool counts_change = false;
+    std::string piece;
     while (processed < records && !found_sentinel) {
-      char* record = bytes.data() + processed * PosterRecord::kSize;
-      EncodeInt16(record + kCountOffset, 0);
-      found_sentinel = record[PosterRecord::kSize - 1] != 0;
-      ++processed;
+      const uint64_t batch = std::min(records - processed, kRecordsPerPiece);
+      piece.resize(static_cast<size_t>(batch * PosterRecord::kSize));
+      file->ReadExactly(processed * PosterRecord::kSize, piece.data(), piece.size());
+      for (uint64_t i = 0; i < batch && !found_sentinel; ++i, ++processed) {
+        const char* record = piece.data() + i * PosterRecord::kSize;
+        if (DecodeInt16(record + PosterRecord::kCountOffset) != 0) counts_change = true;
+        found_sentinel = record[PosterRecord::kEndFlagOffset] != 0;
+      }
     }
     console.SetColour(colour::kYellow);
-    console.Write(std::string(processed, kShadeBlock));
-    if (processed > 0)
-      file->WriteAt(0, std::string_view(bytes).substr(0, processed * PosterRecord::kSize));
-    file->Sync();
+    console.Write(std::string(static_cast<size_t>(processed), kShadeBlock));
+    // The whole file is written anew and renamed over the old one, so a
+    // stop or a power cut leaves every count reset or none: the same
+    // bytes as resetting record by record, which a cut could leave half
+    // done.
+    if (counts_change) {
+      files.ReplaceFile(kPostCountNameReset, [&](File& scratch) {
+        const uint64_t reset_end = processed * PosterRecord::kSize;
+        for (uint64_t at = 0;; at += piece.size()) {
+          piece.resize(static_cast<size_t>(kRecordsPerPiece * PosterRecord::kSize));
+          piece.resize(file->ReadAt(at, piece.data(), piece.size()));
+          if (piece.empty()) break;
+          for (uint64_t count = at + PosterRecord::kCountOffset;
+               count + 2 <= at + piece.size() && count < reset_end; count += PosterRecord::kSize) {
+            EncodeInt16(piece.data() + (count - at), 0);
+          }
+          scratch.WriteAt(at, piece);
+        }
+      });
+    }
     if (!found_sentinel) {
       throw ProgramStop::RuntimeError(dos::kReadPastEnd,
                                       std::string("reading ") + kPostCountNameReset);

@@ -2,28 +2,44 @@
 
 namespace tolvane {
 
+namespace {
+
+// The unit a disk writes whole.
+constexpr size_t kSectorSize = 512;
+constexpr size_t kCopyPiece = size_t{1} << 16;
+
+}  // namespace
+
 std::optional<SettingsFile> SettingsFile::TryOpen(FileSystem& files, const std::string& name,
                                                   SettingsRecord& record) {
   int error = 0;
   std::unique_ptr<File> file = files.TryOpen(name, OpenMode::kReadWrite, &error);
   if (!file) return std::nullopt;
-  return SettingsFile(std::move(file), record);
+  return SettingsFile(files, std::move(file), record);
 }
 
 SettingsFile SettingsFile::Open(FileSystem& files, const std::string& name,
                                 SettingsRecord& record) {
-  return SettingsFile(files.Open(name, OpenMode::kReadWrite), record);
+  return SettingsFile(files, files.Open(name, OpenMode::kReadWrite), record);
 }
 
 SettingsFile SettingsFile::Create(FileSystem& files, const std::string& name,
                                   SettingsRecord& record) {
-  SettingsFile created(files.Open(name, OpenMode::kCreate), record);
   SettingsRecord fresh;
   fresh.created_flag = 1;
-  created.file_.Seek(0);
-  created.file_.Write(fresh.Encode());
-  created.file_.file().Sync();
-  return created;
+  if (files.Exists(name)) {
+    // A file that is there but could not be opened (read-only, say) is
+    // emptied in place as it always was, which fails the same way: it is
+    // not replaced behind its back.
+    SettingsFile created(files, files.Open(name, OpenMode::kCreate), record);
+    created.file_.Seek(0);
+    created.file_.Write(fresh.Encode());
+    created.file_.file().Sync();
+    return created;
+  }
+  const std::string bytes = fresh.Encode();
+  files.ReplaceFile(name, [&](File& file) { file.WriteAt(0, bytes); });
+  return Open(files, name, record);
 }
 
 void SettingsFile::Load() {
@@ -32,9 +48,35 @@ void SettingsFile::Load() {
 }
 
 void SettingsFile::Store() {
-  file_.Seek(0);
-  file_.Write(record_->Encode());
-  file_.file().Sync();
+  File& file = file_.file();
+  const std::string record = record_->Encode();
+  std::string stored(record.size(), '\0');
+  stored.resize(file.ReadAt(0, stored.data(), stored.size()));
+  if (stored == record) return;
+  if (stored.size() == record.size()) {
+    size_t first = 0;
+    while (stored[first] == record[first]) ++first;
+    size_t last = record.size() - 1;
+    while (stored[last] == record[last]) --last;
+    if (first / kSectorSize == last / kSectorSize) {
+      file.WriteAt(first, std::string_view(record).substr(first, last - first + 1));
+      file.Sync();
+      return;
+    }
+  }
+  // The records behind record 0 go along as they are.
+  const std::string name = file.name();
+  files_->ReplaceFile(name, [&](File& scratch) {
+    scratch.WriteAt(0, record);
+    std::string rest;
+    for (uint64_t at = record.size();; at += rest.size()) {
+      rest.resize(kCopyPiece);
+      rest.resize(file.ReadAt(at, rest.data(), rest.size()));
+      if (rest.empty()) break;
+      scratch.WriteAt(at, rest);
+    }
+  });
+  file_ = RecordFile(files_->Open(name, OpenMode::kReadWrite), SettingsRecord::kSize);
 }
 
 }  // namespace tolvane

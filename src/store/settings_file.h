@@ -26,20 +26,30 @@ class SettingsFile {
                                              SettingsRecord& record);
   // The same; a failure stops the program with the run-time error report.
   static SettingsFile Open(FileSystem& files, const std::string& name, SettingsRecord& record);
-  // Creates (or empties) NAME and writes the fresh record: all zero but
-  // CreatedFlag 1. RECORD is not changed.
+  // Writes the fresh record, all zero but CreatedFlag 1: a new file under
+  // a scratch name renamed into place, so a stop leaves no file or the
+  // fresh one; a file that is there (but could not be opened) is emptied
+  // and written in place. RECORD is not changed.
   static SettingsFile Create(FileSystem& files, const std::string& name, SettingsRecord& record);
 
   // Reads record 0 into the record; 100 when the file is short.
   void Load();
-  // Writes the record as record 0 and makes it durable.
+  // Writes the record as record 0 and makes it durable, so that a power
+  // cut at any moment leaves the old record or the new one. A disk writes
+  // a 512-byte sector whole or not at all, so when every byte that
+  // changes lies in one sector of the file (the day counter's store: the
+  // date and the counter), just those bytes are written in place. Any
+  // other store writes the file anew under a scratch name, the records
+  // behind record 0 as they are, and renames it over the old one. A store
+  // that changes nothing writes nothing.
   void Store();
   SettingsRecord& record() { return *record_; }
 
  private:
-  SettingsFile(std::unique_ptr<File> file, SettingsRecord& record)
-      : file_(std::move(file), SettingsRecord::kSize), record_(&record) {}
+  SettingsFile(FileSystem& files, std::unique_ptr<File> file, SettingsRecord& record)
+      : files_(&files), file_(std::move(file), SettingsRecord::kSize), record_(&record) {}
 
+  FileSystem* files_;  // to write the file anew
   RecordFile file_;
   SettingsRecord* record_;
 };

@@ -1,7 +1,10 @@
 #include "update/date_stripping.h"
 
 #include <array>
+#include <string>
 #include <string_view>
+
+#include "update/byte_scan.h"
 
 namespace tolvane {
 
@@ -14,43 +17,62 @@ constexpr std::array<std::string_view, 12> kPatterns = {
 constexpr size_t kFirstDateIndex = 4;
 constexpr size_t kDeletedLength = 79;
 
-// The pattern number (0 to 11) that begins at INDEX, or -1. Only one can:
-// " 1/" needs the slash where " 10/" has its second digit.
-int PatternAt(std::string_view line, size_t index) {
-  if (line[index] != ' ' || index + 2 >= line.size()) return -1;
-  char first = line[index + 1];
-  if (first < '1' || first > '9') return -1;
-  if (line[index + 2] == '/') return first - '1';
-  if (first == '1' && index + 3 < line.size() && line[index + 3] == '/') {
-    char second = line[index + 2];
-    if (second >= '0' && second <= '2') return 9 + (second - '0');
-  }
-  return -1;
-}
+bool IsDigit(char c, char from, char to) { return c >= from && c <= to; }
 
 }  // namespace
 
+std::string_view StripDates(std::string_view line, std::string& scratch) {
+  // Every pattern ends in its slash, and a slash ends at most one: " 1/"
+  // wants a blank where " 11/" has its first digit. So the first
+  // occurrences of all twelve come from one pass over the slashes, and a
+  // line without one holds no date at all. The chosen pattern is the
+  // highest whose first occurrence starts at character 5 or later.
+  unsigned seen = 0;  // patterns met already: only a first occurrence counts
+  size_t chosen = kPatterns.size();
+  size_t at = 0;
+  ForEachFlaggedByte(
+      line, [](uint64_t word) { return BytesEqual(word, '/'); },
+      [&](size_t j) {
+        size_t pattern;
+        size_t start;
+        if (j >= 2 && line[j - 2] == ' ' && IsDigit(line[j - 1], '1', '9')) {
+          pattern = static_cast<size_t>(line[j - 1] - '1');
+          start = j - 2;
+        } else if (j >= 3 && line[j - 3] == ' ' && line[j - 2] == '1' &&
+                   IsDigit(line[j - 1], '0', '2')) {
+          pattern = 9 + static_cast<size_t>(line[j - 1] - '0');
+          start = j - 3;
+        } else {
+          return true;
+        }
+        if (seen & (1u << pattern)) return true;
+        seen |= 1u << pattern;
+        if (start >= kFirstDateIndex && (chosen == kPatterns.size() || pattern > chosen)) {
+          chosen = pattern;
+          at = start;
+        }
+        return true;
+      });
+  if (chosen == kPatterns.size()) return line;
+  // The deletion reaches the end: what stays is the beginning, which
+  // holds no whole occurrence (the first was at AT).
+  if (at + kDeletedLength >= line.size()) return line.substr(0, at);
+  scratch.assign(line);
+  const std::string_view pattern = kPatterns[chosen];
+  for (size_t next = at; next != std::string::npos && next >= kFirstDateIndex;
+       next = scratch.find(pattern)) {
+    scratch.erase(next, kDeletedLength);
+  }
+  return scratch;
+}
+
 void StripDates(std::string& line) {
-  // One pass finds the first occurrence of every pattern; most lines hold
-  // one date, so the deleting loop below rarely searches twice.
-  std::array<size_t, kPatterns.size()> first;
-  first.fill(std::string::npos);
-  for (size_t i = 0; i < line.size(); ++i) {
-    int pattern = PatternAt(line, i);
-    if (pattern >= 0 && first[static_cast<size_t>(pattern)] == std::string::npos) {
-      first[static_cast<size_t>(pattern)] = i;
-    }
-  }
-  int chosen = -1;
-  for (size_t p = 0; p < kPatterns.size(); ++p) {
-    if (first[p] != std::string::npos && first[p] >= kFirstDateIndex) chosen = static_cast<int>(p);
-  }
-  if (chosen < 0) return;
-  const std::string_view pattern = kPatterns[static_cast<size_t>(chosen)];
-  size_t at = first[static_cast<size_t>(chosen)];
-  while (at != std::string::npos && at >= kFirstDateIndex) {
-    line.erase(at, kDeletedLength);
-    at = line.find(pattern);
+  std::string scratch;
+  const std::string_view stripped = StripDates(line, scratch);
+  if (stripped.data() == line.data()) {
+    line.resize(stripped.size());
+  } else {
+    line = std::string(stripped);
   }
 }
 

@@ -11,8 +11,15 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace tolvane {
+
+// LINE with its dates stripped. Most lines hold no date, or one whose
+// deletion reaches the line's end; for those the result is LINE or its
+// beginning, and nothing is copied. Otherwise it is built in SCRATCH. The
+// result lives as long as LINE's bytes and SCRATCH do.
+std::string_view StripDates(std::string_view line, std::string& scratch);
 
 // Strips the dates from LINE in place.
 void StripDates(std::string& line);

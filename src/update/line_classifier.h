@@ -4,11 +4,12 @@
 // reading action: the title door's log gives no better way to tell.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace tolvane {
 
-enum class LineKind {
+enum class LineKind : uint8_t {
   kPostingAction,  // holds "posting", "reply" or "add"
   kReadingAction,  // holds "read" and none of the above
   kNameLine,       // anything else: the caller's name

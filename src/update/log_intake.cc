@@ -112,14 +112,21 @@ bool LogIntake::OpenForHarvest() {
 }
 
 void LogIntake::Harvest(const std::function<void(std::string_view)>& take,
-                        const std::function<bool(std::string_view)>& preceding) {
+                        const std::function<bool(std::string_view)>& preceding,
+                        const std::function<void(std::string_view)>& take_plain) {
   take_ = &take;
   preceding_ = &preceding;
-  if (start_) StartHarvest();  // found while the marker was looked for
+  if (start_) {
+    StartHarvest();  // found while the marker was looked for
+    // Plain lines ask nothing of the survey: they are neither markers nor
+    // lines a rewrite would change. A backlog is stepped over in bulk.
+    if (take_plain)
+      reader_ =
+          std::make_unique<LogLineReader>(*log_, SkipPlainLines(*log_, start_->end, take_plain));
+  }
   LogLine line;
   while (reader_->Next(&line)) Survey(line);
   harvest_end_ = reader_->complete_end();
-  text_end_ = reader_->text_end();
   take_ = nullptr;
   preceding_ = nullptr;
 }
@@ -130,7 +137,7 @@ MarkerMove LogIntake::PrepareMarkerMove() {
   const bool in_place = all_written_as_read_ && marker_lines_ == 1 && start_is_end_marker_;
   const uint64_t harvested = harvest_end_ - start_->end;
   if (in_place && harvested == 0) return move;
-  if (in_place && (harvested <= kInPlaceLimit || 2 * harvested <= text_end_)) {
+  if (in_place) {
     // A log that cannot be written stops the run here, before the commit.
     files_.Open(kLogName, OpenMode::kReadWrite);
     move.kind = MarkerMove::Kind::kInPlace;

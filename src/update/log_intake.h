@@ -57,11 +57,6 @@ struct MarkerMove {
 
 class LogIntake {
  public:
-  // A harvested part larger than this that is also more than half the
-  // log is written anew rather than moved in place: the in-place move
-  // keeps a copy of the part in the journal, a new log copies the whole.
-  static constexpr uint64_t kInPlaceLimit = uint64_t{64} << 20;
-
   explicit LogIntake(FileSystem& files) : files_(files) {}
 
   // Does nothing when the log does not exist. Reads until a marker line.
@@ -79,9 +74,12 @@ class LogIntake {
   bool OpenForHarvest();
   // Hands every harvested line (at most 255 characters) to TAKE, in order.
   // Before the first, hands the lines in front of the harvest to
-  // PRECEDING, last first, until it returns false.
+  // PRECEDING, last first, until it returns false. Given TAKE_PLAIN,
+  // runs of plain lines (plain_lines.h) go to it instead, whole and with
+  // their CR LF, as a bulk pass reads them; in the order of the lines.
   void Harvest(const std::function<void(std::string_view)>& take,
-               const std::function<bool(std::string_view)>& preceding);
+               const std::function<bool(std::string_view)>& preceding,
+               const std::function<void(std::string_view)>& take_plain = {});
   // Decides how the marker moves; for a new log, writes MOTLEY.NEW and
   // syncs it. Nothing under the log's name changes.
   MarkerMove PrepareMarkerMove();
@@ -110,7 +108,6 @@ class LogIntake {
   bool start_is_end_marker_ = false;
   bool unmarked_ = false;  // the harvest starts in front of the first line
   uint64_t harvest_end_ = 0;
-  uint64_t text_end_ = 0;
 };
 
 }  // namespace tolvane

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <exception>
+#include <optional>
+#include <thread>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -11,6 +15,7 @@
 #include "platform/read_buffer.h"
 #include "platform/text_file.h"
 #include "update/log_line_reader.h"
+#include "update/run_in_parallel.h"
 
 namespace tolvane {
 
@@ -192,7 +197,14 @@ bool PlainLinePassRuns([[maybe_unused]] PlainLinePass::Bytes bytes) {
 #endif
 }
 
-uint64_t SkipPlainLines(File& file, uint64_t start, const PlainLinePass& pass) {
+namespace {
+
+// The pass from START, a line's start, until the first line that is not
+// plain or the first line that starts at or behind LIMIT; returns where
+// it stopped, which may lie a read's length behind LIMIT.
+uint64_t SkipPlainLinesUpTo(File& file, uint64_t start, uint64_t limit,
+                            const std::function<void(std::string_view)>& use,
+                            const PlainLinePass& pass) {
   const BlockPass blocks = BlockPassFor(pass.bytes);
   // A full read without an LF must hold a line too long to be plain.
   const size_t chunk = std::max(pass.chunk, size_t{512});
@@ -211,10 +223,63 @@ uint64_t SkipPlainLines(File& file, uint64_t start, const PlainLinePass& pass) {
       if (next == p) break;
       p = next;
     }
+    if (use && p > base) use(std::string_view(base, static_cast<size_t>(p - base)));
     line_start += static_cast<uint64_t>(p - base);
     // A read that was not full ends the file.
-    if (found || got < chunk || p == base) return line_start;
+    if (found || got < chunk || p == base || line_start >= limit) return line_start;
   }
+}
+
+// The start of the first line that begins at AT or behind it, when the
+// line through AT - 1 is short enough to be plain; nullopt otherwise.
+std::optional<uint64_t> LineStartFrom(File& file, uint64_t at) {
+  char bytes[kMaxLineLength + 3];
+  const size_t got = file.ReadAt(at - 1, bytes, sizeof bytes);
+  const auto* lf = static_cast<const char*>(std::memchr(bytes, '\n', got));
+  if (!lf) return std::nullopt;
+  return at + static_cast<uint64_t>(lf - bytes);
+}
+
+}  // namespace
+
+uint64_t SkipPlainLines(File& file, uint64_t start, const PlainLinePass& pass) {
+  const size_t threads = pass.threads != 0
+                             ? pass.threads
+                             : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+  const uint64_t size = file.Size();
+  if (threads < 2 || size <= start || (size - start) / threads < pass.bytes_per_thread) {
+    return SkipPlainLinesUpTo(file, start, UINT64_MAX, {}, pass);
+  }
+  // Hundreds of megabytes in front of the marker: the copying out of the
+  // page cache goes faster on a few threads. Each takes the lines that
+  // begin in its part of the file; the parts join where the line through
+  // a seam ends, which both sides find alike as long as that line is
+  // plain. Whatever does not join so is passed again by one thread.
+  std::vector<uint64_t> bounds(threads + 1);
+  for (size_t t = 0; t < threads; ++t) bounds[t] = start + (size - start) / threads * t;
+  bounds[threads] = UINT64_MAX;
+  std::vector<std::optional<uint64_t>> starts(threads);
+  std::vector<uint64_t> ends(threads);
+  const std::vector<std::exception_ptr> errors = RunInParallel(threads, [&](size_t t) {
+    starts[t] = t == 0 ? std::optional<uint64_t>(start) : LineStartFrom(file, bounds[t]);
+    if (starts[t]) ends[t] = SkipPlainLinesUpTo(file, *starts[t], bounds[t + 1], {}, pass);
+  });
+  // A part's error counts only where the pass one after the other would
+  // have read it.
+  uint64_t reached = start;  // every line in front of it is plain
+  for (size_t t = 0; t < threads; ++t) {
+    if (errors[t]) std::rethrow_exception(errors[t]);
+    if (!starts[t] || *starts[t] > reached) break;
+    if (ends[t] < bounds[t + 1]) return ends[t];  // not plain, or the end
+    reached = std::max(reached, ends[t]);
+  }
+  return SkipPlainLinesUpTo(file, reached, UINT64_MAX, {}, pass);
+}
+
+uint64_t SkipPlainLines(File& file, uint64_t start,
+                        const std::function<void(std::string_view)>& use,
+                        const PlainLinePass& pass) {
+  return SkipPlainLinesUpTo(file, start, UINT64_MAX, use, pass);
 }
 
 }  // namespace tolvane

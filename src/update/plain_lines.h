@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -19,6 +21,11 @@ struct PlainLinePass {
   };
   Bytes bytes = Bytes::kFastest;
   size_t chunk = size_t{1} << 18;  // bytes per read; at least 512
+  // Threads that read parts of the file at once (0: as many as the
+  // processor has, up to 4), each part at least BYTES_PER_THREAD long;
+  // the pass that hands its runs over reads alone, in order.
+  size_t threads = 0;
+  uint64_t bytes_per_thread = uint64_t{8} << 20;
 };
 
 // The offset of the first line from START on that is not plain, or of the
@@ -26,6 +33,12 @@ struct PlainLinePass {
 // 255 characters, is no marker line (log_line_reader.h) and holds no CR,
 // LF or 0x1A. START must be where a line begins.
 uint64_t SkipPlainLines(File& file, uint64_t start, const PlainLinePass& pass = {});
+
+// The same, handing each run of plain lines to USE as it is read: whole
+// lines with their CR LF, in order, straight from the read buffer.
+uint64_t SkipPlainLines(File& file, uint64_t start,
+                        const std::function<void(std::string_view)>& use,
+                        const PlainLinePass& pass = {});
 
 // True when the processor can run BYTES.
 bool PlainLinePassRuns(PlainLinePass::Bytes bytes);

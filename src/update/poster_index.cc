@@ -1,6 +1,7 @@
 #include "update/poster_index.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/coding.h"
 #include "platform/program_stop.h"
@@ -48,41 +49,66 @@ void PosterIndex::ReadAsRead(uint64_t offset, char* data, size_t n) const {
 void PosterIndex::Load(uint64_t size, size_t records_per_read) {
   sentinel_buffer_.end_flag = 1;
   const auto records = static_cast<int64_t>(size / kRecord);
+  // Room for the records the file holds, but not for more than a large
+  // list: where the sentinel comes early, the records behind it, which
+  // may be millions, are never indexed. The index grows when it must.
+  constexpr int64_t kMostExpected = int64_t{1} << 18;
+  const auto expected = static_cast<size_t>(std::min(records, kMostExpected));
   size_t capacity = 16;
-  while (capacity < 2 * static_cast<size_t>(records) + 2) capacity *= 2;
+  while (capacity < 2 * expected + 2) capacity *= 2;
   slots_.assign(capacity, Slot{});
-  counts_.reserve(static_cast<size_t>(records));
-  name_offsets_.reserve(static_cast<size_t>(records));
+  counts_.reserve(expected);
+  name_offsets_.reserve(expected);
 
   // FindPoster compares up to the sentinel, or all records.
   const auto per_read = static_cast<int64_t>(std::max<size_t>(records_per_read, 1));
   ReadBuffer buffer(At(per_read));
+  std::vector<size_t> hashes(static_cast<size_t>(per_read));
   for (int64_t n = 0; n < records && sentinel_ < 0;) {
     const int64_t batch = std::min(records - n, per_read);
     ReadAsRead(At(n), buffer.data(), At(batch));
+    auto name_of = [&](int64_t i) {
+      const char* p = buffer.data() + At(i);
+      return std::string_view(p + 1, static_cast<uint8_t>(p[0]));
+    };
+    // The slots a piece of a big list lands in are fetched ahead, so that
+    // the lookups do not wait for memory one after the other.
+    for (int64_t i = 0; i < batch; ++i) {
+      const size_t hash = Hash(name_of(i));
+      hashes[static_cast<size_t>(i)] = hash;
+      __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
     for (int64_t i = 0; i < batch; ++i, ++n) {
       const char* p = buffer.data() + At(i);
       if (p[kFlagOffset] != 0) {
         sentinel_ = n;
         break;
       }
-      Index(n, std::string_view(p + 1, static_cast<uint8_t>(p[0])), DecodeInt16(p + kCountOffset));
+      const std::string_view name = name_of(i);
+      const size_t hash = hashes[static_cast<size_t>(i)];
+      // FindPoster finds the first record of a name; a later one is listed
+      // all the same.
+      Index(n, name, DecodeInt16(p + kCountOffset), hash, Lookup(name, hash) < 0);
     }
   }
   first_sentinel_ = sentinel_;
   changed_.assign(counts_.size(), false);
+  // Of the part from the sentinel on, only the sentinel record is kept:
+  // new posters go over it and the records behind it, which are never
+  // read, however many there are.
+  file_size_ = size;
   tail_start_ = sentinel_ >= 0 ? At(sentinel_) : size;
-  tail_.resize(static_cast<size_t>(size - tail_start_));
+  tail_.resize(static_cast<size_t>(std::min<uint64_t>(kRecord, size - tail_start_)));
   ReadAsRead(tail_start_, tail_.data(), tail_.size());
 }
 
-void PosterIndex::Index(int64_t record, std::string_view name, int16_t count) {
-  const bool first_of_its_name = Lookup(name) < 0;
+void PosterIndex::Index(int64_t record, std::string_view name, int16_t count, size_t hash,
+                        bool first_of_its_name) {
   name_offsets_.push_back(static_cast<uint32_t>(names_.size()));
   names_.push_back(static_cast<char>(name.size()));
   names_.append(name);
   counts_.push_back(count);
-  if (first_of_its_name) Insert(record);
+  if (first_of_its_name) Insert(record, hash);
 }
 
 std::string_view PosterIndex::NameAt(int64_t record) const {
@@ -90,8 +116,7 @@ std::string_view PosterIndex::NameAt(int64_t record) const {
   return std::string_view(p + 1, static_cast<uint8_t>(p[0]));
 }
 
-int64_t PosterIndex::Lookup(std::string_view name) const {
-  const size_t hash = Hash(name);
+int64_t PosterIndex::Lookup(std::string_view name, size_t hash) const {
   const auto tag = static_cast<uint32_t>(hash >> 32);
   const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -101,9 +126,8 @@ int64_t PosterIndex::Lookup(std::string_view name) const {
   }
 }
 
-void PosterIndex::Insert(int64_t record) {
+void PosterIndex::Insert(int64_t record, size_t hash) {
   if (2 * (used_ + 1) > slots_.size()) Grow();
-  const size_t hash = Hash(NameAt(record));
   const size_t mask = slots_.size() - 1;
   size_t i = hash & mask;
   while (slots_[i].record >= 0) i = (i + 1) & mask;
@@ -116,7 +140,7 @@ void PosterIndex::Grow() {
   slots_.assign(old.size() * 2, Slot{});
   used_ = 0;
   for (const Slot& slot : old) {
-    if (slot.record >= 0) Insert(slot.record);
+    if (slot.record >= 0) Insert(slot.record, Hash(NameAt(slot.record)));
   }
 }
 
@@ -125,7 +149,8 @@ void PosterIndex::ReadPastEnd() const {
 }
 
 int64_t PosterIndex::Merge(std::string_view name, int count) {
-  int64_t found = Lookup(name);
+  const size_t hash = Hash(name);
+  const int64_t found = Lookup(name, hash);
   if (found >= 0) {
     Add(found, count);
     return found;
@@ -152,7 +177,8 @@ int64_t PosterIndex::Merge(std::string_view name, int count) {
   const std::string record = poster.Encode();
   std::copy(record.begin(), record.end(), tail_.begin() + static_cast<ptrdiff_t>(at));
   sentinel_ = p + 1;
-  Index(p, poster.name.value(), poster.post_count);
+  const std::string stored = poster.name.value();  // NAME cut to the field, as it is listed
+  Index(p, stored, poster.post_count, stored == name ? hash : Hash(stored), true);
   return p;
 }
 
@@ -188,9 +214,16 @@ std::string PosterIndex::Bytes(uint64_t offset, uint64_t length) const {
   }
   const uint64_t from = std::max(offset, tail_start_);
   const uint64_t to = std::min(end, size());
-  if (from < to) {
-    std::copy_n(tail_.data() + (from - tail_start_), to - from,
+  const uint64_t kept_end = tail_start_ + tail_.size();
+  if (from < std::min(to, kept_end)) {
+    std::copy_n(tail_.data() + (from - tail_start_), std::min(to, kept_end) - from,
                 bytes.data() + static_cast<ptrdiff_t>(from - offset));
+  }
+  // Behind what the run wrote: the file as it was read.
+  const uint64_t stale = std::max(from, kept_end);
+  if (stale < to) {
+    ReadAsRead(stale, bytes.data() + static_cast<ptrdiff_t>(stale - offset),
+               static_cast<size_t>(to - stale));
   }
   return bytes;
 }

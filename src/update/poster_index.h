@@ -1,7 +1,9 @@
 // TOLVANE.DAT for one update run, with an index of the names.
 //
 // The file is read once, in pieces, into an index of the listed names and
-// their counts; only the part from the first sentinel on is kept as bytes.
+// their counts, up to the first sentinel; of the records behind it only
+// those the run writes are kept as bytes, so stale records behind the
+// sentinel cost no memory.
 // Every merge of the tally works on that, and the changes are written back
 // at the end (update_commit.h): the bytes of a changed range come from the
 // file as read, with the new counts put in. So a list of 100,000 callers
@@ -22,6 +24,7 @@
 // as the record-by-record search does at the end of the file.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -57,7 +60,7 @@ class PosterIndex {
   // The file as the changes leave it: LENGTH bytes from OFFSET.
   std::string Bytes(uint64_t offset, uint64_t length) const;
   std::string bytes() const { return Bytes(0, size()); }
-  uint64_t size() const { return tail_start_ + tail_.size(); }
+  uint64_t size() const { return std::max(file_size_, tail_start_ + tail_.size()); }
   PosterRecord Record(int64_t number) const;
 
   // Hands the name and count of records 0 up to and including the
@@ -77,17 +80,21 @@ class PosterIndex {
   // Bytes of the file as it was read.
   void ReadAsRead(uint64_t offset, char* data, size_t n) const;
   std::string_view NameAt(int64_t record) const;
-  void Index(int64_t record, std::string_view name, int16_t count);
-  void Insert(int64_t record);
-  int64_t Lookup(std::string_view name) const;  // -1 when absent
+  // HASH is that of NAME; FIRST_OF_ITS_NAME when no listed record has it.
+  void Index(int64_t record, std::string_view name, int16_t count, size_t hash,
+             bool first_of_its_name);
+  void Insert(int64_t record, size_t hash);
+  int64_t Lookup(std::string_view name, size_t hash) const;  // -1 when absent
   void Grow();
   [[noreturn]] void ReadPastEnd() const;
 
   // Where the bytes as read come from: the file, or the bytes handed over.
   File* file_ = nullptr;
   std::string whole_;
-  // The bytes from the first sentinel on (from the end of the file when
-  // there is none), where new posters go.
+  // The records from the first sentinel on that the run writes (from
+  // the end of the file when there is none): the sentinel as read, then
+  // the new posters and the new sentinel.
+  uint64_t file_size_ = 0;
   uint64_t tail_start_ = 0;
   std::string tail_;
   PosterRecord sentinel_buffer_;

@@ -10,8 +10,10 @@ void Tally::Continue(std::string_view name) {
   record_ = -1;
 }
 
-void Tally::Take(std::string_view line) {
-  switch (ClassifyLine(line)) {
+void Tally::Take(std::string_view line) { Take(ClassifyLine(line), line); }
+
+void Tally::Take(LineKind kind, std::string_view line) {
+  switch (kind) {
     case LineKind::kPostingAction:
       if (record_ >= 0) {
         posters_.Add(record_, 1);

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "update/line_classifier.h"
 #include "update/poster_index.h"
 
 namespace tolvane {
@@ -26,6 +27,9 @@ class Tally {
   void Continue(std::string_view name);
   // One harvested line with its dates stripped; never empty.
   void Take(std::string_view line);
+  // The same for a line already classified as KIND; only a name line's
+  // text is used.
+  void Take(LineKind kind, std::string_view line);
 
  private:
   PosterIndex& posters_;

@@ -52,10 +52,13 @@ void CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log,
     throw;
   }
   // The commit point: from here on a stop is finished by the next run.
-  ApplyJournal(files, *journal, entries);
+  ApplyJournal(files, *journal, entries, JournalState::kJustWritten);
   journal.reset();
+  // The removal reaches the disk with the directory's next sync, that of
+  // trans.fer right after. Should the power go first, the next run finds
+  // the journal and applies it once more, which changes nothing: every
+  // piece of the move is moved already and the counts are those written.
   files.Remove(kJournalName);
-  files.SyncDirectory("");
 }
 
 }  // namespace tolvane

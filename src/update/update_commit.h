@@ -5,8 +5,9 @@
 // In order: the journal is written and synced, and the directory synced
 // (from here on the run counts as done); the log is changed (in place, or
 // MOTLEY.NEW renamed over it); the changed bytes of TOLVANE.DAT are
-// written in place, the new sentinel first, and synced; the journal is
-// deleted and the directory synced. A run that stops before the journal
+// written in place, the new sentinel first, and synced with the log; the
+// journal is deleted (durably so with the directory's next sync, that of
+// trans.fer). A run that stops before the journal
 // is complete has changed neither file; one that stops later is finished
 // by the next run (update_recovery.h). A run-time error before that
 // point also deletes the journal and the new log's scratch file again.

@@ -18,6 +18,7 @@
 #include "update/log_intake.h"
 #include "update/poster_index.h"
 #include "update/tally.h"
+#include "update/tally_pipeline.h"
 #include "update/transfer_list.h"
 #include "update/update_commit.h"
 
@@ -66,25 +67,23 @@ void RemoveOldScratchFiles(FileSystem& files) {
   }
 }
 
-// Hands every harvested line, its date stripped, to the tally on POSTERS.
+// Hands every harvested line, its date stripped, to the tally on POSTERS:
+// a big harvest on threads (tally_pipeline.h), plain lines in bulk.
 void CountHarvest(LogIntake& intake, PosterIndex& posters) {
   Tally tally(posters);
-  std::string line;
-  intake.Harvest(
-      [&](std::string_view text) {
-        line.assign(text);
-        StripDates(line);
-        if (!line.empty()) tally.Take(line);
-      },
-      [&](std::string_view text) {
-        // Back to the caller named last: actions after that name line
-        // that this run harvests are that caller's.
-        line.assign(text);
-        StripDates(line);
-        if (line.empty() || ClassifyLine(line) != LineKind::kNameLine) return true;
-        tally.Continue(line);
-        return false;
-      });
+  TallyPipeline counting(tally);
+  std::string scratch;
+  intake.Harvest([&](std::string_view text) { counting.Take(text); },
+                 [&](std::string_view text) {
+                   // Back to the caller named last: actions after that name line
+                   // that this run harvests are that caller's.
+                   const std::string_view line = StripDates(text, scratch);
+                   if (line.empty() || ClassifyLine(line) != LineKind::kNameLine) return true;
+                   tally.Continue(line);
+                   return false;
+                 },
+                 [&](std::string_view lines) { counting.TakePlainLines(lines); });
+  counting.Finish();
 }
 
 // The listed posters, in list order, for the ranking.

@@ -2,21 +2,70 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <exception>
+#include <thread>
 
+#include "platform/coding.h"
 #include "platform/program_stop.h"
 #include "store/board_files.h"
 #include "update/log_intake.h"
 #include "update/log_replacement.h"
+#include "update/run_in_parallel.h"
 
 namespace tolvane {
 
 namespace {
 
-constexpr std::string_view kMagic = "TOLVJNL1";
+constexpr std::string_view kMagic = "TOLVJNL2";
+constexpr std::string_view kFirstMagic = "TOLVJNL1";
 constexpr size_t kChunk = 1 << 20;
+// A marker move up to this size is written in one call.
+constexpr uint64_t kMoveBuffer = uint64_t{8} << 20;
+constexpr uint64_t kSector = 512;
+// A piece's entry: its first three bytes as they were (the move
+// overwrites them with bytes of the next piece), then the CRC-32C of the
+// piece as it was and as the move leaves it.
+constexpr size_t kOldBytes = 3;
+constexpr size_t kOldCrc = kOldBytes;
+constexpr size_t kMovedCrc = kOldBytes + 4;
+constexpr size_t kPieceEntry = kOldBytes + 8;
+constexpr size_t kMarkerLength = 3;
+static_assert(kEndMarkerLine.size() == kMarkerLength);
 
-void PutU64(std::string& out, uint64_t value) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+// The region a marker move rewrites, split at the sector boundaries of
+// the file. Positions count from the marker.
+class MovePieces {
+ public:
+  MovePieces(uint64_t marker, uint64_t harvested)
+      : length_(harvested + kMarkerLength), first_end_(kSector - marker % kSector) {}
+
+  uint64_t length() const { return length_; }
+  uint64_t count() const {
+    return length_ <= first_end_ ? 1 : 1 + (length_ - first_end_ + kSector - 1) / kSector;
+  }
+  uint64_t start(uint64_t piece) const {
+    return piece == 0 ? 0 : first_end_ + (piece - 1) * kSector;
+  }
+  uint64_t end(uint64_t piece) const { return piece + 1 == count() ? length_ : start(piece + 1); }
+
+ private:
+  uint64_t length_;
+  uint64_t first_end_;
+};
+
+// The region's bytes from AT to TO as the move leaves them: the harvested
+// bytes, which lie in LOG from HARVEST, then the marker line.
+void MovedBytes(File& log, uint64_t harvest, uint64_t harvested, uint64_t at, uint64_t to,
+                std::string& out) {
+  out.resize(static_cast<size_t>(to - at));
+  const uint64_t lines_end = std::min(to, harvested);
+  if (at < lines_end) {
+    log.ReadExactly(harvest + at, out.data(), static_cast<size_t>(lines_end - at));
+  }
+  for (uint64_t i = std::max(at, harvested); i < to; ++i) {
+    out[static_cast<size_t>(i - at)] = kEndMarkerLine[static_cast<size_t>(i - harvested)];
+  }
 }
 
 // Sequential reads through a buffer, with the checksum of what was read.
@@ -27,15 +76,18 @@ class JournalReader {
   bool Read(char* out, size_t n) {
     if (size_ - offset_ < n) return false;
     file_.ReadExactly(offset_, out, n);
-    crc_.Update(std::string_view(out, n));
+    if (first_format_) {
+      zip_.Update(std::string_view(out, n));
+    } else {
+      castagnoli_.Update(std::string_view(out, n));
+    }
     offset_ += n;
     return true;
   }
   bool ReadU64(uint64_t* value) {
     char bytes[8];
     if (!Read(bytes, 8)) return false;
-    *value = 0;
-    for (int i = 7; i >= 0; --i) *value = (*value << 8) | static_cast<uint8_t>(bytes[i]);
+    *value = DecodeFixed64(bytes);
     return true;
   }
   bool Skip(uint64_t n) {
@@ -48,15 +100,18 @@ class JournalReader {
     }
     return true;
   }
+  void UseFirstFormat() { first_format_ = true; }
   uint64_t offset() const { return offset_; }
   uint64_t size() const { return size_; }
-  uint32_t crc() const { return crc_.value(); }
+  uint32_t crc() const { return first_format_ ? zip_.value() : castagnoli_.value(); }
 
  private:
   File& file_;
   uint64_t size_;
   uint64_t offset_ = 0;
-  Crc32 crc_;
+  bool first_format_ = false;
+  Crc32 zip_;
+  Crc32cSum castagnoli_;
 };
 
 // Reads N bytes of the journal from OFFSET in chunks, handing each to USE
@@ -72,11 +127,38 @@ void ForEachChunk(File& journal, uint64_t offset, uint64_t n, Use use) {
   }
 }
 
-// Whether every byte from the marker on is the old or the new one: the
-// log is the one the journal was written for, moved in part or not yet.
+std::unique_ptr<File> OpenLog(FileSystem& files) {
+  int error = 0;
+  std::unique_ptr<File> log = files.TryOpen(kLogName, OpenMode::kReadWrite, &error);
+  if (!log && error != dos::kFileNotFound) {
+    throw ProgramStop::RuntimeError(error, std::string("opening ") + kLogName);
+  }
+  return log;
+}
+
+// Writes the region of a move in one call when it fits the buffer, so
+// that a kill cannot fall between the lines and the marker line; a longer
+// one goes in pieces of a megabyte from the front (each reads only bytes
+// behind what has been written), and the journal mends a stop between
+// them. The caller syncs the log.
+void WriteMove(File& log, uint64_t marker, uint64_t harvested) {
+  const uint64_t span = harvested + kMarkerLength;
+  const uint64_t piece = span <= kMoveBuffer ? span : kChunk;
+  std::string bytes;
+  for (uint64_t at = 0; at < span;) {
+    const uint64_t to = std::min(span, at + piece);
+    MovedBytes(log, marker + kMarkerLength, harvested, at, to, bytes);
+    log.WriteAt(marker + at, bytes);
+    at = to;
+  }
+}
+
+// The first format's move: whether every byte from the marker on is the
+// old or the new one, the log being the one the journal was written for,
+// moved in part or not yet.
 bool LogMatches(File& log, File& journal, const JournalEntry& move) {
   const uint64_t n = move.second;
-  const uint64_t span = n + kEndMarkerLine.size();
+  const uint64_t span = n + kMarkerLength;
   if (log.Size() < move.first + span) return false;
   std::string region, harvested;
   for (uint64_t at = 0; at < span; at += region.size()) {
@@ -84,7 +166,7 @@ bool LogMatches(File& log, File& journal, const JournalEntry& move) {
     log.ReadExactly(move.first + at, region.data(), region.size());
     // The harvested bytes that this part of the region may hold, old
     // (three bytes further on) or new.
-    const uint64_t from = at >= 3 ? at - 3 : 0;
+    const uint64_t from = at >= kMarkerLength ? at - kMarkerLength : 0;
     const uint64_t to = std::min<uint64_t>(n, at + region.size());
     harvested.resize(static_cast<size_t>(to > from ? to - from : 0));
     if (!harvested.empty())
@@ -92,25 +174,142 @@ bool LogMatches(File& log, File& journal, const JournalEntry& move) {
     for (size_t k = 0; k < region.size(); ++k) {
       const uint64_t i = at + k;
       const char new_byte = i < n ? harvested[i - from] : kEndMarkerLine[i - n];
-      const char old_byte = i < 3 ? kEndMarkerLine[i] : harvested[i - 3 - from];
+      const char old_byte =
+          i < kMarkerLength ? kEndMarkerLine[i] : harvested[i - kMarkerLength - from];
       if (region[k] != new_byte && region[k] != old_byte) return false;
     }
   }
   return true;
 }
 
-void MoveMarker(FileSystem& files, File& journal, const JournalEntry& move) {
-  int error = 0;
-  std::unique_ptr<File> log = files.TryOpen(kLogName, OpenMode::kReadWrite, &error);
-  if (!log) {
-    if (error == dos::kFileNotFound) return;
-    throw ProgramStop::RuntimeError(error, std::string("opening ") + kLogName);
-  }
-  if (!LogMatches(*log, journal, move)) return;
+void MoveMarkerFirstFormat(FileSystem& files, File& journal, const JournalEntry& move) {
+  std::unique_ptr<File> log = OpenLog(files);
+  if (!log || !LogMatches(*log, journal, move)) return;
   ForEachChunk(journal, move.data, move.second,
                [&](uint64_t at, std::string_view bytes) { log->WriteAt(move.first + at, bytes); });
   log->WriteAt(move.first + move.second, kEndMarkerLine);
   log->Sync();
+}
+
+// Finishes a move from the pieces on disk (update_journal.h says why each
+// piece can be told and mended).
+void FinishMove(FileSystem& files, File& journal, const JournalEntry& move) {
+  std::unique_ptr<File> log = OpenLog(files);
+  if (!log) return;
+  const uint64_t marker = move.first;
+  const MovePieces pieces(marker, move.second);
+  if (log->Size() < marker + pieces.length()) return;
+  const uint64_t count = pieces.count();
+  // The entry of piece P: its three old bytes and the moved bytes' CRC.
+  std::string table(static_cast<size_t>(count * kPieceEntry), '\0');
+  journal.ReadExactly(move.data, table.data(), table.size());
+  auto old_bytes = [&](uint64_t piece) {
+    return std::string_view(table).substr(static_cast<size_t>(piece * kPieceEntry), kOldBytes);
+  };
+  // First tell every piece, writing nothing: a piece that is neither
+  // moved nor as it was means another log.
+  std::vector<bool> moved(static_cast<size_t>(count));
+  constexpr uint64_t kPiecesPerRead = kChunk / kSector;
+  std::string region;
+  auto read_region = [&](uint64_t first, uint64_t last) {
+    const uint64_t at = pieces.start(first);
+    region.resize(static_cast<size_t>(pieces.end(last - 1) - at));
+    log->ReadExactly(marker + at, region.data(), region.size());
+    return at;
+  };
+  for (uint64_t first = 0; first < count; first += kPiecesPerRead) {
+    const uint64_t last = std::min(count, first + kPiecesPerRead);
+    const uint64_t at = read_region(first, last);
+    for (uint64_t p = first; p < last; ++p) {
+      const std::string_view piece =
+          std::string_view(region).substr(static_cast<size_t>(pieces.start(p) - at),
+                                          static_cast<size_t>(pieces.end(p) - pieces.start(p)));
+      const char* entry = table.data() + p * kPieceEntry;
+      const uint32_t crc = Crc32c(piece);
+      if (crc == DecodeFixed32(entry + kMovedCrc)) {
+        moved[static_cast<size_t>(p)] = true;
+      } else if (crc != DecodeFixed32(entry + kOldCrc)) {
+        return;
+      }
+    }
+  }
+  // Then move the pieces that are as they were: a byte takes the value
+  // three bytes on, in this piece or among the next piece's old bytes;
+  // the last three bytes of the region are the marker line.
+  bool wrote = false;
+  std::string out;
+  for (uint64_t first = 0; first < count; first += kPiecesPerRead) {
+    const uint64_t last = std::min(count, first + kPiecesPerRead);
+    if (std::all_of(moved.begin() + static_cast<ptrdiff_t>(first),
+                    moved.begin() + static_cast<ptrdiff_t>(last), [](bool m) { return m; }))
+      continue;
+    const uint64_t at = read_region(first, last);
+    out = region;
+    for (uint64_t p = first; p < last; ++p) {
+      if (moved[static_cast<size_t>(p)]) continue;
+      const uint64_t start = pieces.start(p);
+      const uint64_t end = pieces.end(p);
+      if (end - start > kMarkerLength) {
+        std::memcpy(out.data() + (start - at), region.data() + (start + kMarkerLength - at),
+                    static_cast<size_t>(end - start - kMarkerLength));
+      }
+      for (uint64_t i = std::max(start, end - std::min<uint64_t>(end, kMarkerLength)); i < end;
+           ++i) {
+        const uint64_t source = i + kMarkerLength;
+        char value;
+        if (source >= pieces.length()) {
+          value = kEndMarkerLine[static_cast<size_t>(source - pieces.length())];
+        } else if (source < end) {
+          value = region[static_cast<size_t>(source - at)];
+        } else {
+          value = old_bytes(p + 1)[static_cast<size_t>(source - end)];
+        }
+        out[static_cast<size_t>(i - at)] = value;
+      }
+    }
+    log->WriteAt(marker + at, out);
+    wrote = true;
+  }
+  if (wrote) log->Sync();
+}
+
+// Appends to OUT the entries of pieces FIRST to LAST of a move of the
+// HARVESTED bytes that lie in LOG from FROM; MOVED is a buffer to use.
+void PieceEntries(File& log, uint64_t from, uint64_t harvested, const MovePieces& pieces,
+                  uint64_t first, uint64_t last, std::string& moved, std::string& out) {
+  const uint64_t at = pieces.start(first);
+  const uint64_t behind = std::min<uint64_t>(at, kOldBytes);
+  const uint64_t base = at - behind;  // where MOVED begins
+  MovedBytes(log, from, harvested, base, pieces.end(last - 1), moved);
+  std::string head;
+  for (uint64_t p = first; p < last; ++p) {
+    const uint64_t start = pieces.start(p);
+    const uint64_t end = pieces.end(p);
+    const std::string_view moved_piece = std::string_view(moved).substr(
+        static_cast<size_t>(start - base), static_cast<size_t>(end - start));
+    // The piece as it was: the marker line's bytes in front of the
+    // harvested ones, so each byte is the moved byte three in front.
+    std::string_view old_piece;
+    if (start >= kMarkerLength) {
+      old_piece = std::string_view(moved).substr(static_cast<size_t>(start - kMarkerLength - base),
+                                                 static_cast<size_t>(end - start));
+    } else {
+      head.clear();
+      for (uint64_t i = start; i < end; ++i) {
+        head.push_back(i < kMarkerLength ? kEndMarkerLine[static_cast<size_t>(i)]
+                                         : moved[static_cast<size_t>(i - kMarkerLength - base)]);
+      }
+      old_piece = head;
+    }
+    uint32_t old_crc = 0;
+    uint32_t moved_crc = 0;
+    Crc32cPair(old_piece, moved_piece, &old_crc, &moved_crc);
+    char entry[kPieceEntry] = {};
+    old_piece.substr(0, kOldBytes).copy(entry, kOldBytes);
+    EncodeFixed32(entry + kOldCrc, old_crc);
+    EncodeFixed32(entry + kMovedCrc, moved_crc);
+    out.append(entry, sizeof entry);
+  }
 }
 
 void ReplaceWithScratch(FileSystem& files, const JournalEntry& replace) {
@@ -135,7 +334,14 @@ void ReplaceWithScratch(FileSystem& files, const JournalEntry& replace) {
 
 }  // namespace
 
-JournalWriter::JournalWriter(File& journal) : journal_(journal) { Put(kMagic); }
+JournalWriter::JournalWriter(File& journal, size_t threads)
+    : journal_(journal), threads_(std::max<size_t>(threads, 1)) {
+  Put(kMagic);
+}
+
+size_t JournalWriter::DefaultThreads() {
+  return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+}
 
 void JournalWriter::Put(std::string_view bytes) {
   if (buffer_.size() + bytes.size() > kChunk) Flush();
@@ -158,21 +364,38 @@ void JournalWriter::Flush() {
 }
 
 void JournalWriter::PutHead(char tag, uint64_t first, uint64_t second) {
-  std::string head(1, tag);
-  PutU64(head, first);
-  PutU64(head, second);
-  Put(head);
+  char head[17];
+  head[0] = tag;
+  EncodeFixed64(head + 1, first);
+  EncodeFixed64(head + 9, second);
+  Put(std::string_view(head, sizeof head));
   entries_.push_back({tag, first, second, offset_ + buffer_.size()});
 }
 
 void JournalWriter::AddMarkerMove(uint64_t marker, File& log, uint64_t from, uint64_t to) {
-  PutHead('M', marker, to - from);
-  std::string chunk;
-  while (from < to) {
-    chunk.resize(static_cast<size_t>(std::min<uint64_t>(to - from, kChunk)));
-    log.ReadExactly(from, chunk.data(), chunk.size());
-    Put(chunk);
-    from += chunk.size();
+  const uint64_t harvested = to - from;
+  PutHead('P', marker, harvested);
+  const MovePieces pieces(marker, harvested);
+  const uint64_t count = pieces.count();
+  constexpr uint64_t kPiecesPerRead = kChunk / kSector;
+  // Reading and checking a backlog of hundreds of megabytes is most of a
+  // first run's commit, and the pieces do not depend on each other: each
+  // round hands a megabyte of the log to each of a few threads, and the
+  // entries go into the journal in order.
+  const size_t threads = count > 4 * kPiecesPerRead ? threads_ : 1;
+  std::vector<std::string> moved(threads), entries(threads);
+  for (uint64_t round = 0; round < count; round += threads * kPiecesPerRead) {
+    const std::vector<std::exception_ptr> errors = RunInParallel(threads, [&](size_t t) {
+      const uint64_t first = round + t * kPiecesPerRead;
+      entries[t].clear();
+      if (first >= count) return;
+      PieceEntries(log, from, harvested, pieces, first, std::min(count, first + kPiecesPerRead),
+                   moved[t], entries[t]);
+    });
+    for (size_t t = 0; t < threads; ++t) {
+      if (errors[t]) std::rethrow_exception(errors[t]);
+      Put(entries[t]);
+    }
   }
 }
 
@@ -188,18 +411,25 @@ void JournalWriter::AddPostCountBytes(uint64_t offset, std::string_view bytes) {
 void JournalWriter::Finish() {
   Put("E");
   Flush();
-  std::string crc;
-  const uint32_t value = crc_.value();
-  for (int i = 0; i < 4; ++i) crc.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-  journal_.WriteAt(offset_, crc);
-  offset_ += crc.size();
+  char crc[4];
+  EncodeFixed32(crc, crc_.value());
+  journal_.WriteAt(offset_, std::string_view(crc, sizeof crc));
+  offset_ += sizeof crc;
   journal_.Sync();
 }
 
 std::optional<std::vector<JournalEntry>> ReadJournal(File& journal) {
   JournalReader reader(journal);
   std::string magic(kMagic.size(), '\0');
-  if (!reader.Read(magic.data(), magic.size()) || magic != kMagic) return std::nullopt;
+  if (journal.Size() < magic.size()) return std::nullopt;
+  journal.ReadExactly(0, magic.data(), magic.size());
+  if (magic == kFirstMagic) {
+    reader.UseFirstFormat();
+  } else if (magic != kMagic) {
+    return std::nullopt;
+  }
+  reader.Skip(magic.size());
+  const bool first_format = magic == kFirstMagic;
   std::vector<JournalEntry> entries;
   for (;;) {
     char tag = 0;
@@ -208,8 +438,13 @@ std::optional<std::vector<JournalEntry>> ReadJournal(File& journal) {
     JournalEntry entry{tag, 0, 0, 0};
     if (!reader.ReadU64(&entry.first) || !reader.ReadU64(&entry.second)) return std::nullopt;
     entry.data = reader.offset();
-    if (tag == 'M' || tag == 'D') {
+    if (tag == 'D' || (tag == 'M' && first_format)) {
       if (!reader.Skip(entry.second)) return std::nullopt;
+    } else if (tag == 'P' && !first_format) {
+      // A move longer than the journal could describe was never written.
+      if (entry.second > reader.size() * kSector) return std::nullopt;
+      if (!reader.Skip(MovePieces(entry.first, entry.second).count() * kPieceEntry))
+        return std::nullopt;
     } else if (tag != 'R') {
       return std::nullopt;
     }
@@ -218,9 +453,7 @@ std::optional<std::vector<JournalEntry>> ReadJournal(File& journal) {
   const uint32_t expected = reader.crc();
   char crc[4];
   if (!reader.Read(crc, 4) || reader.offset() != reader.size()) return std::nullopt;
-  uint32_t stored = 0;
-  for (int i = 3; i >= 0; --i) stored = (stored << 8) | static_cast<uint8_t>(crc[i]);
-  if (stored != expected) return std::nullopt;
+  if (DecodeFixed32(crc) != expected) return std::nullopt;
   return entries;
 }
 
@@ -235,8 +468,9 @@ std::optional<std::string> OutOfBounds(FileSystem& files, const std::vector<Jour
   std::vector<std::pair<uint64_t, uint64_t>> extensions;  // of TOLVANE.DAT
   for (const JournalEntry& entry : entries) {
     switch (entry.tag) {
-      case 'M': {
-        // The harvested bytes and the marker behind them, all in the log.
+      case 'M':
+      case 'P': {
+        // The harvested bytes and the marker in front of them, all in the log.
         const uint64_t span = entry.second + kEndMarkerLine.size();
         if (log &&
             (span < entry.second || entry.first > log->size || span > log->size - entry.first)) {
@@ -283,13 +517,24 @@ std::optional<std::string> OutOfBounds(FileSystem& files, const std::vector<Jour
   return std::nullopt;
 }
 
-void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEntry>& entries) {
+void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEntry>& entries,
+                  JournalState state) {
   std::unique_ptr<File> post_counts;
   bool post_counts_missing = false;
+  // The log of a move just journaled is synced with TOLVANE.DAT at the
+  // end: the journal holds both, so their order does not matter.
+  std::unique_ptr<File> moved_log;
   for (const JournalEntry& entry : entries) {
     switch (entry.tag) {
+      case 'P':
+        if (state == JournalState::kLeftByAStop) {
+          FinishMove(files, journal, entry);
+        } else if ((moved_log = OpenLog(files))) {
+          WriteMove(*moved_log, entry.first, entry.second);
+        }
+        break;
       case 'M':
-        MoveMarker(files, journal, entry);
+        MoveMarkerFirstFormat(files, journal, entry);
         break;
       case 'R':
         ReplaceWithScratch(files, entry);
@@ -313,6 +558,7 @@ void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEnt
         break;
     }
   }
+  if (moved_log) moved_log->Sync();
   if (post_counts) post_counts->Sync();
 }
 

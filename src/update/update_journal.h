@@ -5,16 +5,38 @@
 //
 // Format, all integers little-endian:
 //
-//   "TOLVJNL1"                       magic and version, 8 bytes
+//   "TOLVJNL2"                       magic and version, 8 bytes
 //   entries, each a tag byte:
-//     'M' u64 marker, u64 n, n bytes    the marker moves in place: the n
-//                                       harvested bytes go to MARKER and
-//                                       "»" CR LF behind them
+//     'P' u64 marker, u64 n, pieces     the marker moves in place: the n
+//                                       harvested bytes behind "»" CR LF
+//                                       go to MARKER and "»" CR LF behind
+//                                       them (see below)
 //     'R' u64 scratch, u64 copied       MOTLEY.NEW replaces MOTLEY.LOG; its
 //                                       first SCRATCH bytes stand for the
 //                                       log's first COPIED bytes
 //     'D' u64 offset, u64 n, n bytes    n bytes of TOLVANE.DAT at OFFSET
-//   'E' u32 crc                      CRC-32 of every byte in front of it
+//   'E' u32 crc                      CRC-32C of every byte in front of it
+//
+// The marker's move rewrites the region of n + 3 bytes from MARKER: each
+// byte takes the value that stood three bytes further on, and the last
+// three become "»" CR LF. The journal does not copy the region. It splits
+// it at the 512-byte boundaries of the file, the sectors a disk writes
+// whole or not at all, and keeps 11 bytes for each piece: its first three
+// bytes as they were (the move overwrites them with bytes of the next
+// piece), and the CRC-32C of the piece as it was and as the move leaves
+// it. After a stop, whichever of the writes reached the disk and however
+// they were torn, each piece is moved already or as it was, and its
+// checksum tells which. A piece as it was holds the bytes it must take
+// from its fourth byte on; the last three are the next piece's first
+// three as they were, which the journal kept (or, at the region's end,
+// the marker line). So the move is finished from what is on disk. A piece
+// that is neither means the log is not the one the journal was written
+// for, and the log is left alone.
+//
+// The first format, "TOLVJNL1", which an older build may have left, has
+// the same 'R' and 'D' entries, 'M' u64 marker, u64 n, n bytes (the
+// harvested bytes themselves) for the marker's move, and the zip CRC-32
+// at its end. Such a journal is applied as it always was.
 //
 // A journal that does not end in a matching 'E' was never complete, so
 // nothing of it was applied: it is thrown away. Applying a journal again
@@ -35,16 +57,18 @@ namespace tolvane {
 
 struct JournalEntry {
   char tag = 0;
-  uint64_t first = 0;   // 'M' marker, 'R' scratch length, 'D' offset
-  uint64_t second = 0;  // 'M' and 'D' byte count, 'R' bytes copied
-  uint64_t data = 0;    // 'M' and 'D': where the bytes lie in the journal
+  uint64_t first = 0;   // 'P' and 'M' marker, 'R' scratch length, 'D' offset
+  uint64_t second = 0;  // 'P', 'M' and 'D' byte count, 'R' bytes copied
+  uint64_t data = 0;    // 'P', 'M' and 'D': where their bytes lie in the journal
 };
 
 class JournalWriter {
  public:
-  explicit JournalWriter(File& journal);
+  // THREADS read and check the log of a big marker move at once.
+  explicit JournalWriter(File& journal, size_t threads = DefaultThreads());
 
-  // The harvested bytes FROM to TO of LOG, to go to MARKER.
+  // The harvested bytes FROM to TO of LOG, to go to MARKER. LOG is read
+  // from several threads at once when the move is big.
   void AddMarkerMove(uint64_t marker, File& log, uint64_t from, uint64_t to);
   void AddLogReplacement(uint64_t scratch_length, uint64_t copied_to);
   void AddPostCountBytes(uint64_t offset, std::string_view bytes);
@@ -58,14 +82,18 @@ class JournalWriter {
   void PutHead(char tag, uint64_t first, uint64_t second);
   void Flush();
 
+  static size_t DefaultThreads();
+
   File& journal_;
+  size_t threads_;
   std::string buffer_;
   uint64_t offset_ = 0;  // of buffer_[0]
-  Crc32 crc_;
+  Crc32cSum crc_;
   std::vector<JournalEntry> entries_;
 };
 
-// The entries of a complete journal; nullopt when it is not complete.
+// The entries of a complete journal of either format; nullopt when it is
+// not complete.
 std::optional<std::vector<JournalEntry>> ReadJournal(File& journal);
 
 // Whether ENTRIES fit the files as they stand; otherwise what does not,
@@ -78,9 +106,17 @@ std::optional<std::vector<JournalEntry>> ReadJournal(File& journal);
 std::optional<std::string> OutOfBounds(FileSystem& files, const std::vector<JournalEntry>& entries,
                                        uint64_t journal_size);
 
+enum class JournalState {
+  kJustWritten,  // by this run, which has changed nothing yet
+  kLeftByAStop,  // by a run that stopped, at any point after its commit
+};
+
 // Carries out ENTRIES (read from JOURNAL). A log or post-count file that
 // is missing, or a log whose bytes are neither the old nor the new ones
-// where the marker moves, is left alone.
-void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEntry>& entries);
+// where the marker moves, is left alone. A marker move is written in one
+// call when it fits a buffer of 8 MiB, so that no kill falls between the
+// lines and the marker.
+void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEntry>& entries,
+                  JournalState state);
 
 }  // namespace tolvane

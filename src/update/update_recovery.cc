@@ -39,7 +39,7 @@ void RecoverUnfinishedUpdate(FileSystem& files) {
           journal.reset();
           SetAside(files, *why);
         }
-        ApplyJournal(files, *journal, *entries);
+        ApplyJournal(files, *journal, *entries, JournalState::kLeftByAStop);
       }
     }
     files.Remove(kJournalName);

@@ -81,7 +81,8 @@ TEST_F(ConfigurationProgramTest, AFileThatCannotBeOpenedIsCreatedAnew) {
 }
 
 TEST_F(ConfigurationProgramTest, AFailedCreationStopsWithTheRuntimeError) {
-  files.FailNext(FakeFileSystem::Op::kCreate, "sysop.dat", dos::kAccessDenied);
+  // The file is written under a scratch name and renamed into place.
+  files.FailNext(FakeFileSystem::Op::kCreate, "sysop.dat.$$$", dos::kAccessDenied);
   EXPECT_EQ(RunProgram("Q\r"), dos::kAccessDenied);
   EXPECT_NE(last_report.find("Runtime error 5 at "), std::string::npos);
 }

@@ -271,7 +271,8 @@ TEST_F(ConfigureDialogueTest, NamesNotReachedKeepWhatMemoryHeld) {
 }
 
 TEST_F(ConfigureDialogueTest, AFailedStoreStopsWithTheRuntimeError) {
-  files.FailNext(FakeFileSystem::Op::kWrite, "sysop.dat", dos::kDiskWrite);
+  // A store of several fields writes the file anew under a scratch name.
+  files.FailNext(FakeFileSystem::Op::kWrite, "sysop.dat.$$$", dos::kDiskWrite);
   EXPECT_EQ(RunDialogue(kUpToTheNames + "sysop\rn\r"), dos::kDiskWrite);
   EXPECT_EQ(StoredBytes(), Configured().Encode());
 }

@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const tolvane::JournalEntry& entry : *entries) {
         bool has_bytes = entry.tag == 'M' || entry.tag == 'D';
         if (has_bytes && (entry.data > size || entry.second > size - entry.data)) std::abort();
+        if (entry.tag == 'P' && entry.data > size) std::abort();
       }
     }
   }

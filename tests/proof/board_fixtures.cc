@@ -147,6 +147,12 @@ std::string Templates(const std::string& kind, size_t first_column, size_t secon
   return out;
 }
 
+void AddTemplates(std::map<fs::path, std::string>& files, const fs::path& board) {
+  files[board / "top10.ans"] = Templates("\x1B[1;37mANSI", 24, 57);
+  files[board / "top10.bbs"] = Templates("@X0FWILDCAT", 17, 50);
+  files[board / "top10.asc"] = Templates("ASCII", 9, 45);
+}
+
 }  // namespace
 
 std::vector<std::string> FixtureNames() {
@@ -156,9 +162,9 @@ std::vector<std::string> FixtureNames() {
 }
 
 void WriteTemplates(const fs::path& board) {
-  WriteFile(board / "top10.ans", Templates("\x1B[1;37mANSI", 24, 57));
-  WriteFile(board / "top10.bbs", Templates("@X0FWILDCAT", 17, 50));
-  WriteFile(board / "top10.asc", Templates("ASCII", 9, 45));
+  std::map<fs::path, std::string> files;
+  AddTemplates(files, board);
+  for (const auto& [path, bytes] : files) WriteFile(path, bytes);
 }
 
 std::string DuplicateName(const std::string& display_ext, const std::string& file_name) {
@@ -182,25 +188,34 @@ std::string DuplicateName(const std::string& display_ext, const std::string& fil
   return duplicate;
 }
 
-bool WriteFixture(const std::string& name, const fs::path& board, const fs::path& display_dir) {
+std::optional<FixtureFiles> MakeFixture(const std::string& name, const fs::path& board,
+                                        const fs::path& display_dir) {
   auto shaper = Shapers().find(name);
-  if (shaper == Shapers().end()) return false;
+  if (shaper == Shapers().end()) return std::nullopt;
   fs::path dir = name == "samedir" ? board : display_dir;
   Board b = BaseBoard(dir);
   shaper->second(b);
-  fs::create_directories(board);
-  fs::create_directories(dir);
-  WriteFile(board / "MOTLEY.LOG", b.log);
-  WriteFile(board / "TOLVANE.DAT", b.post_counts);
-  std::string settings = EncodeSettings(b.settings);
-  WriteFile(board / "SYSOP.DAT", settings);
-  WriteFile(board / "DOOR.CTL", "");
-  WriteTemplates(board);
+  FixtureFiles fixture;
+  fixture.directories = {board};
+  if (dir != board) fixture.directories.push_back(dir);
+  fixture.files[board / "MOTLEY.LOG"] = b.log;
+  fixture.files[board / "TOLVANE.DAT"] = b.post_counts;
+  fixture.files[board / "SYSOP.DAT"] = EncodeSettings(b.settings);
+  fixture.files[board / "DOOR.CTL"] = "";
+  AddTemplates(fixture.files, board);
   if (b.published_before) {
-    WriteFile(dir / b.settings.display_file_name, Line("an earlier display file"));
+    fixture.files[dir / b.settings.display_file_name] = Line("an earlier display file");
     std::string duplicate = DuplicateName(b.settings.display_ext, b.settings.display_file_name);
-    if (!duplicate.empty()) WriteFile(dir / duplicate, Line("an earlier ASCII duplicate"));
+    if (!duplicate.empty()) fixture.files[dir / duplicate] = Line("an earlier ASCII duplicate");
   }
+  return fixture;
+}
+
+bool WriteFixture(const std::string& name, const fs::path& board, const fs::path& display_dir) {
+  std::optional<FixtureFiles> fixture = MakeFixture(name, board, display_dir);
+  if (!fixture) return false;
+  for (const fs::path& dir : fixture->directories) fs::create_directories(dir);
+  for (const auto& [path, bytes] : fixture->files) WriteFile(path, bytes);
   return true;
 }
 

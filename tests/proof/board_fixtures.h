@@ -5,6 +5,8 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,16 @@ namespace tolvane::proof {
 
 // The names of all fixtures, in the order the suites run them.
 std::vector<std::string> FixtureNames();
+
+// The files of fixture NAME by path (BOARD and DISPLAY_DIR joined with
+// each name), and the directories they need; nullopt for an unknown name.
+// WriteFixture puts them on disk; the power-loss suite keeps them in memory.
+struct FixtureFiles {
+  std::vector<std::filesystem::path> directories;
+  std::map<std::filesystem::path, std::string> files;
+};
+std::optional<FixtureFiles> MakeFixture(const std::string& name, const std::filesystem::path& board,
+                                        const std::filesystem::path& display_dir);
 
 // Writes fixture NAME into the empty directory BOARD. DISPLAY_DIR is the
 // absolute directory stored as DisplayDir (the fixture "samedir" stores

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "platform/program_stop.h"
 #include "store/reset_job.h"
 #include "store/settings_file.h"
@@ -97,6 +101,71 @@ TEST_F(StoreJobsTest, ResetFailures) {
   ASSERT_EQ(files.TryRemove("SYSOP.DAT"), 0);
   EXPECT_THROW(ResetTotals(files, clock, console, settings_), ProgramStop);
   EXPECT_EQ(*files.Read("TOLVANE.DAT"), PosterBytes("A", 0) + SentinelBytes());
+}
+
+TEST_F(StoreJobsTest, AResetReplacesTheFileInOneStepAndKeepsWhatLiesBehindTheSentinel) {
+  // More records than one piece of the reading holds; stale records and a
+  // trailing part record behind the sentinel stay as they are.
+  auto name = [](int i) { return std::string("P").append(std::to_string(i)); };
+  std::string list;
+  for (int i = 0; i < 5000; ++i) list += PosterBytes(name(i), 3);
+  const std::string behind = PosterBytes("STALE", 9) + "part";
+  files.Create("TOLVANE.DAT", list + SentinelBytes() + behind);
+  files.Create("SYSOP.DAT", SettingsBytes(4, 7));
+  ResetTotals(files, clock, console, settings_);
+  std::string reset;
+  for (int i = 0; i < 5000; ++i) reset += PosterBytes(name(i), 0);
+  EXPECT_TRUE(*files.Read("TOLVANE.DAT") == reset + SentinelBytes() + behind);
+  // TOLVANE.DAT is renamed into place (beside its history copy); SYSOP.DAT
+  // is changed in place.
+  ASSERT_FALSE(files.renamed.empty());
+  EXPECT_EQ(files.renamed.back().second, "TOLVANE.DAT");
+  for (const auto& [from, to] : files.renamed) EXPECT_NE(to, "sysop.dat");
+}
+
+// A store changes the old record into the new one whole, even when the
+// power goes: in place when the changed bytes lie in one 512-byte sector,
+// which the disk writes whole, else by a new file renamed over the old.
+TEST_F(StoreJobsTest, AStoreWritesOneSectorInPlaceOrTheFileAnew) {
+  struct Case {
+    const char* what;
+    std::function<void(SettingsRecord&)> change;
+    bool renamed;
+  };
+  const std::vector<Case> cases = {
+      {"nothing changes", [](SettingsRecord&) {}, false},
+      {"the date and the day counter",
+       [](SettingsRecord& r) {
+         r.last_run_date.set("12/25/1997");
+         r.day_counter = 2;
+       },
+       false},
+      {"the display directory, across a sector boundary",
+       [](SettingsRecord& r) { r.display_dir.set(std::string(255, 'd')); }, true},
+      {"the display type and an excluded name",
+       [](SettingsRecord& r) {
+         r.display_ext.set(".ANS");
+         r.excluded_names[4].set("SYSOP");
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files.Create("SYSOP.DAT", SettingsBytes(1, 7) + "second record");
+    files.renamed.clear();
+    SettingsFile settings = SettingsFile::Open(files, kSettingsNameJobs, settings_);
+    settings.Load();
+    c.change(settings_);
+    const std::string expected = settings_.Encode() + "second record";
+    settings.Store();
+    EXPECT_EQ(*files.Read("SYSOP.DAT"), expected);
+    EXPECT_EQ(files.renamed.size(), c.renamed ? 1u : 0u);
+    EXPECT_EQ(files.List(), std::vector<std::string>{"SYSOP.DAT"});
+    // The file stays usable for the next store.
+    settings_.day_counter = 3;
+    settings.Store();
+    EXPECT_EQ(SettingsRecord::Decode(*files.Read("SYSOP.DAT")).day_counter, 3);
+  }
 }
 
 TEST_F(StoreJobsTest, SetupAndResetsKeepWhatTheyClearInTheHistoryFolder) {

@@ -103,10 +103,10 @@ class FakeFile : public File {
 
 FakeFileSystem::FakeFileSystem() { MakeDirectory(cwd_); }
 
-std::string FakeFileSystem::Absolute(const std::string& name) const {
+std::string AbsolutePath(const std::string& name, const std::string& current) {
   std::string path = name;
   std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.empty() || path[0] != '/') path = cwd_ + "/" + path;
+  if (path.empty() || path[0] != '/') path = current + "/" + path;
   std::vector<std::string> parts;
   size_t start = 0;
   while (start <= path.size()) {
@@ -123,6 +123,10 @@ std::string FakeFileSystem::Absolute(const std::string& name) const {
   std::string result;
   for (const std::string& part : parts) result += "/" + part;
   return result.empty() ? "/" : result;
+}
+
+std::string FakeFileSystem::Absolute(const std::string& name) const {
+  return AbsolutePath(name, cwd_);
 }
 
 std::shared_ptr<FakeFileSystem::Inode> FakeFileSystem::NewInode() {

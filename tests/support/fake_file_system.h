@@ -27,6 +27,10 @@
 
 namespace tolvane {
 
+// NAME as the fake resolves it: an absolute path from CURRENT, with "\"
+// and "/" both separating and "." and ".." taken out.
+std::string AbsolutePath(const std::string& name, const std::string& current);
+
 class FakeFileSystem : public FileSystem {
  public:
   enum class Op { kOpen, kCreate, kRead, kWrite, kSync, kRemove, kRename, kChangeDirectory };

@@ -68,6 +68,8 @@ TEST(StripDatesTest, AgreesWithTheRuleOnRandomLines) {
     std::string line(random() % 200, ' ');
     for (char& c : line) c = alphabet[random() % alphabet.size()];
     ASSERT_EQ(Stripped(line), ReferenceStrip(line)) << line;
+    std::string scratch;
+    ASSERT_EQ(StripDates(std::string_view(line), scratch), ReferenceStrip(line)) << line;
   }
 }
 

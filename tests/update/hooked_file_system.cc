@@ -4,6 +4,8 @@ namespace tolvane {
 
 namespace {
 
+constexpr uint64_t kSectorSize = 512;
+
 class HookedFile : public File {
  public:
   HookedFile(std::unique_ptr<File> inner, HookedFileSystem& fs)
@@ -15,8 +17,12 @@ class HookedFile : public File {
   void WriteAt(uint64_t offset, std::string_view data) override {
     fs_.Before(Change::kWrite, name());
     if (fs_.tear_this_write) {
+      // A disk writes each 512-byte sector whole or not at all: the write
+      // is torn at the last sector boundary in front of its middle, and
+      // one that lies in a single sector does not reach the file at all.
       fs_.tear_this_write = false;
-      inner_->WriteAt(offset, data.substr(0, data.size() / 2));
+      const uint64_t torn_at = (offset + data.size() / 2) / kSectorSize * kSectorSize;
+      if (torn_at > offset) inner_->WriteAt(offset, data.substr(0, torn_at - offset));
       throw PowerLoss{};
     }
     inner_->WriteAt(offset, data);

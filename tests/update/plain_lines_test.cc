@@ -20,13 +20,18 @@ uint64_t Skip(const std::string& bytes, const PlainLinePass& pass = {}) {
 }
 
 // Every way of sorting the bytes this processor runs, each with the
-// smallest reads (so lines straddle them) and with the usual ones.
+// smallest reads (so lines straddle them) and with the usual ones, on one
+// thread and on three that split even a small file (so the seams between
+// their parts fall everywhere).
 std::vector<PlainLinePass> Passes() {
   std::vector<PlainLinePass> passes;
   for (auto bytes : {PlainLinePass::Bytes::kFastest, PlainLinePass::Bytes::kSse2,
                      PlainLinePass::Bytes::kByteByByte}) {
     if (!PlainLinePassRuns(bytes)) continue;
-    for (size_t chunk : {size_t{512}, PlainLinePass{}.chunk}) passes.push_back({bytes, chunk});
+    for (size_t chunk : {size_t{512}, PlainLinePass{}.chunk}) {
+      passes.push_back({bytes, chunk, 1, 0});
+      passes.push_back({bytes, chunk, 3, 1});
+    }
   }
   return passes;
 }
@@ -100,7 +105,8 @@ TEST(SkipPlainLinesTest, AgreesWithTheLineReaderWhereverTheFaultFalls) {
     if (random() % 4 == 0) bytes.resize(random() % (bytes.size() + 1));  // a torn end
     const uint64_t want = FirstNotPlainByLines(bytes);
     for (const PlainLinePass& pass : Passes()) {
-      ASSERT_EQ(Skip(bytes, pass), want) << "round " << round << ", reads of " << pass.chunk;
+      ASSERT_EQ(Skip(bytes, pass), want)
+          << "round " << round << ", reads of " << pass.chunk << " on " << pass.threads;
     }
   }
 }

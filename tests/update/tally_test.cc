@@ -118,6 +118,37 @@ int16_t CountOf(const std::string& bytes, int64_t record) {
   return DecodeInt16(bytes.data() + static_cast<size_t>(record) * PosterRecord::kSize + 256);
 }
 
+// The words anywhere in the line, case included; a posting word wins
+// over "read" wherever each stands.
+TEST(ClassifyLineTest, FindsTheWordsAnywhere) {
+  const std::vector<std::pair<std::string, LineKind>> cases = {
+      {"posting a message", LineKind::kPostingAction},
+      {"reply to message #12", LineKind::kPostingAction},
+      {"add a file X.ZIP", LineKind::kPostingAction},
+      {"read 47 messages", LineKind::kReadingAction},
+      {"read, then reply", LineKind::kPostingAction},
+      {"Maddie Roe", LineKind::kPostingAction},
+      {"Alfred Treadwell", LineKind::kReadingAction},
+      {"JOHN DOE", LineKind::kNameLine},
+      {"Posting READ", LineKind::kNameLine},
+      {"postin ad rea repl", LineKind::kNameLine},
+      {"", LineKind::kNameLine},
+  };
+  for (const auto& [line, kind] : cases) EXPECT_EQ(ClassifyLine(line), kind) << line;
+  auto reference = [](const std::string& line) {
+    auto holds = [&](const char* word) { return line.find(word) != std::string::npos; };
+    if (holds("posting") || holds("reply") || holds("add")) return LineKind::kPostingAction;
+    return holds("read") ? LineKind::kReadingAction : LineKind::kNameLine;
+  };
+  std::mt19937 random(1997);
+  const std::string letters = "postingreplyad ";
+  for (int round = 0; round < 20000; ++round) {
+    std::string line(random() % 24, ' ');
+    for (char& c : line) c = letters[random() % letters.size()];
+    ASSERT_EQ(ClassifyLine(line), reference(line)) << line;
+  }
+}
+
 TEST(TallyTest, CountsPostingActionsUnderTheLatestName) {
   const std::vector<std::string> lines = {"JOHN DOE",       "posting a message",
                                           "read a message", "reply to message",

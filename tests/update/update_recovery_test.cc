@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/coding.h"
 #include "platform/program_stop.h"
 #include "platform/text_file.h"
+#include "update/checksum.h"
 #include "update/update_journal.h"
 #include "update_board.h"
 
@@ -202,7 +204,7 @@ TEST(UpdateJournalTest, OnlyACompleteJournalCounts) {
   std::optional<std::vector<JournalEntry>> whole = read(bytes);
   ASSERT_TRUE(whole);
   ASSERT_EQ(whole->size(), 3u);
-  EXPECT_EQ((*whole)[0].tag, 'M');
+  EXPECT_EQ((*whole)[0].tag, 'P');
   EXPECT_EQ((*whole)[0].second, 5u);
   EXPECT_EQ((*whole)[1].tag, 'R');
   EXPECT_EQ((*whole)[1].first, 12u);
@@ -219,42 +221,144 @@ TEST(UpdateJournalTest, OnlyACompleteJournalCounts) {
   EXPECT_FALSE(read(bytes + "x"));
 }
 
-TEST(UpdateJournalTest, AMarkerMoveOnlyTouchesTheLogItWasWrittenFor) {
+// A move torn at any set of sector boundaries is finished from what is
+// on disk; a log that is not the one the journal was written for, or
+// shorter, is left alone.
+TEST(UpdateJournalTest, AMarkerMoveIsFinishedFromAnyMixOfMovedSectors) {
+  std::string old_part, lines;
+  for (int i = 0; i < 40; ++i) old_part += "OLD CALLER " + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 120; ++i) lines += "CALLER " + std::to_string(i) + " 3/7/1997\r\n";
+  const std::string log = old_part + kMarker + lines + "TAIL";
+  const std::string moved = old_part + lines + kMarker + "TAIL";
+  const size_t marker = old_part.size();
   FakeFileSystem fs;
-  const std::string log = "OLD\r\n" + kMarker + "ANN\r\nBOB\r\n";
   fs.Create("MOTLEY.LOG", log);
   {
     auto journal = fs.Open(kJournalName, OpenMode::kCreate);
     auto file = fs.Open("MOTLEY.LOG", OpenMode::kRead);
     JournalWriter writer(*journal);
-    writer.AddMarkerMove(5, *file, 8, log.size());
+    writer.AddMarkerMove(marker, *file, marker + 3, marker + 3 + lines.size());
     writer.Finish();
   }
-  const std::string moved = "OLD\r\nANN\r\nBOB\r\n" + kMarker;
-  struct Case {
-    const char* what;
-    std::string log;
-    std::string after;
-  };
-  std::string torn = log;
-  torn.replace(5, 4, moved.substr(5, 4));  // the first part of the write reached the disk
-  const std::vector<Case> cases = {
-      {"not yet moved", log, moved},
-      {"moved already", moved, moved},
-      {"moved in part", torn, moved},
-      {"another log", "OLD\r\n" + kMarker + "XYZ\r\nBOB\r\n",
-       "OLD\r\n" + kMarker + "XYZ\r\nBOB\r\n"},
-      {"a shorter log", "OLD\r\n", "OLD\r\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    fs.Create("MOTLEY.LOG", c.log);
+  // The sectors the region touches, each moved or not.
+  std::vector<std::pair<size_t, size_t>> sectors;
+  for (size_t at = marker; at < marker + 3 + lines.size();) {
+    const size_t end = std::min(marker + 3 + lines.size(), (at / 512 + 1) * 512);
+    sectors.emplace_back(at, end);
+    at = end;
+  }
+  ASSERT_GE(sectors.size(), 4u);
+  auto apply_to = [&](const std::string& bytes) {
+    fs.Create("MOTLEY.LOG", bytes);
     auto journal = fs.Open(kJournalName, OpenMode::kRead);
     std::optional<std::vector<JournalEntry>> entries = ReadJournal(*journal);
-    ASSERT_TRUE(entries);
-    ApplyJournal(fs, *journal, *entries);
-    EXPECT_EQ(*fs.Read("MOTLEY.LOG"), c.after);
+    EXPECT_TRUE(entries);
+    if (entries) ApplyJournal(fs, *journal, *entries, JournalState::kLeftByAStop);
+    return *fs.Read("MOTLEY.LOG");
+  };
+  for (unsigned mix = 0; mix < (1u << sectors.size()); ++mix) {
+    std::string torn = log;
+    for (size_t k = 0; k < sectors.size(); ++k) {
+      if (mix & (1u << k)) {
+        const auto [at, end] = sectors[k];
+        torn.replace(at, end - at, moved.substr(at, end - at));
+      }
+    }
+    EXPECT_EQ(apply_to(torn), moved) << "sectors moved: " << mix;
   }
+  std::string another = log;
+  another[marker + 600] = 'x';
+  EXPECT_EQ(apply_to(another), another);
+  EXPECT_EQ(apply_to(old_part), old_part);
+}
+
+// A journal that an older build committed is applied as it always was.
+TEST(UpdateJournalTest, AJournalOfTheFirstFormatIsStillApplied) {
+  const std::string log = "OLD\r\n" + kMarker + "ANN\r\nBOB\r\n";
+  const std::string moved = "OLD\r\nANN\r\nBOB\r\n" + kMarker;
+  const std::string dat = Record("ANN", 3) + Sentinel();
+  auto u64 = [](uint64_t value) {
+    std::string bytes(8, '\0');
+    EncodeFixed64(bytes.data(), value);
+    return bytes;
+  };
+  std::string journal = "TOLVJNL1";
+  for (const std::string& part :
+       {std::string("M"), u64(5), u64(10), log.substr(8, 10), std::string("D"), u64(0),
+        u64(dat.size()), dat, std::string("E")}) {
+    journal.append(part);
+  }
+  Crc32 crc;
+  crc.Update(journal);
+  std::string crc_bytes(4, '\0');
+  EncodeFixed32(crc_bytes.data(), crc.value());
+  journal += crc_bytes;
+
+  std::string torn = log;
+  torn.replace(5, 4, moved.substr(5, 4));
+  std::string damaged = journal;
+  damaged[20] = 'x';
+  struct Case {
+    std::string log;
+    std::string journal;
+    std::string after;
+  };
+  for (const Case& c : {Case{log, journal, moved}, Case{torn, journal, moved},
+                        Case{moved, journal, moved}, Case{log, damaged, log}}) {
+    UpdateBoard board;
+    board.disk.Create("MOTLEY.LOG", c.log);
+    board.disk.Create(kJournalName, c.journal);
+    RecoverUnfinishedUpdate(board.files);
+    EXPECT_EQ(board.Read("MOTLEY.LOG"), c.after);
+    EXPECT_FALSE(board.disk.Read(kJournalName));
+    if (c.journal == journal) {
+      EXPECT_EQ(board.Read("Tolvane.Dat"), dat);
+    }
+  }
+}
+
+TEST(UpdateJournalTest, ChecksumsAreTheStandardOnes) {
+  Crc32 zip;
+  zip.Update("123456789");
+  EXPECT_EQ(zip.value(), 0xCBF43926u);
+  EXPECT_EQ(Crc32c("123456789"), 0xE3069283u);
+  EXPECT_EQ(Crc32cByTable("123456789"), 0xE3069283u);
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes.push_back(static_cast<char>(i * 131 + i / 7));
+  for (size_t n : std::initializer_list<size_t>{0, 1, 7, 8, 9, 511, 512, 4999}) {
+    const std::string_view part = std::string_view(bytes).substr(0, n);
+    EXPECT_EQ(Crc32c(part), Crc32cByTable(part)) << n;
+    EXPECT_EQ(Crc32c(part.substr(n / 2), Crc32c(part.substr(0, n / 2))), Crc32c(part)) << n;
+    uint32_t first = 0;
+    uint32_t second = 0;
+    Crc32cPair(part, std::string_view(bytes).substr(1, n), &first, &second);
+    EXPECT_EQ(first, Crc32c(part));
+    EXPECT_EQ(second, Crc32c(std::string_view(bytes).substr(1, n)));
+  }
+}
+
+// A big move is read and checked on several threads; the journal is the
+// same byte for byte.
+TEST(UpdateJournalTest, ABigMoveGivesTheSameJournalOnSeveralThreads) {
+  std::string lines;
+  for (uint64_t i = 0; lines.size() < (size_t{9} << 20); ++i) {
+    lines.append("CALLER ").append(std::to_string(i * 7919 % 100003)).append(" 3/7/1997\r\n");
+  }
+  FakeFileSystem fs;
+  fs.Create("MOTLEY.LOG", "OLD\r\n" + kMarker + lines);
+  auto journal_on = [&](size_t threads) {
+    {
+      auto journal = fs.Open(kJournalName, OpenMode::kCreate);
+      auto log = fs.Open("MOTLEY.LOG", OpenMode::kRead);
+      JournalWriter writer(*journal, threads);
+      writer.AddMarkerMove(5, *log, 8, 8 + lines.size());
+      writer.Finish();
+    }
+    return *fs.Read(kJournalName);
+  };
+  const std::string one = journal_on(1);
+  EXPECT_TRUE(journal_on(4) == one);
+  EXPECT_TRUE(journal_on(3) == one);
 }
 
 TEST(UpdateJournalTest, LongRunsOfBytesComeBackWhole) {
@@ -272,7 +376,7 @@ TEST(UpdateJournalTest, LongRunsOfBytesComeBackWhole) {
   auto journal = fs.Open(kJournalName, OpenMode::kRead);
   std::optional<std::vector<JournalEntry>> entries = ReadJournal(*journal);
   ASSERT_TRUE(entries);
-  ApplyJournal(fs, *journal, *entries);
+  ApplyJournal(fs, *journal, *entries, JournalState::kLeftByAStop);
   EXPECT_TRUE(*fs.Read("Tolvane.Dat") == dat);
 }
 

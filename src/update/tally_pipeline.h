@@ -1,0 +1,127 @@
+// Counting a harvest on several threads while the log is read: a first
+// run over a backlog of millions of lines spends most of its time on
+// them. The reading thread (the caller) hands over the harvested lines as
+// they come, one by one or as runs of plain lines read in bulk; they
+// travel in batches to a few threads that split the runs into lines,
+// strip the dates and tell name lines from actions, and from there, in
+// the order they were read, to one thread that counts them with the
+// tally. So the tally ends exactly as Tally::Take on each stripped line
+// in order leaves it; only the time differs. The first few batches, a
+// day's harvest, are counted on the calling thread, without threads.
+//
+// Nothing but the counting thread touches the tally (and its poster
+// index) between the first Take and Finish.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "update/line_classifier.h"
+#include "update/tally.h"
+
+namespace tolvane {
+
+class TallyPipeline {
+ public:
+  static constexpr size_t kBatchLines = 4096;
+  static constexpr size_t kBatchBytes = size_t{1} << 17;
+  static constexpr uint64_t kBatchesBeforeThreads = 8;
+
+  // CLASSIFIERS threads split and classify; BATCH_LINES lines (or
+  // BATCH_BYTES bytes of plain lines) make a batch.
+  explicit TallyPipeline(Tally& tally, size_t classifiers = DefaultClassifiers(),
+                         size_t batch_lines = kBatchLines, size_t batch_bytes = kBatchBytes);
+  // Stops the threads, if they run, without waiting for the count.
+  ~TallyPipeline();
+  TallyPipeline(const TallyPipeline&) = delete;
+  TallyPipeline& operator=(const TallyPipeline&) = delete;
+
+  // A harvested line as read, dates and all. While the first batches are
+  // counted on the calling thread, it throws what the count throws.
+  void Take(std::string_view line);
+  // Whole plain lines as read, each ended by CR LF with no CR or LF in
+  // it (plain_lines.h), dates and all.
+  void TakePlainLines(std::string_view lines);
+  // Waits until every line is counted; rethrows what stopped a thread
+  // (a run-time error of the index, or memory running out).
+  void Finish();
+
+  static size_t DefaultClassifiers();
+
+  // A batch of lines, then the same lines stripped and classified.
+  struct Batch {
+    uint64_t number = 0;  // in the order read
+    bool plain = false;   // TEXT is plain lines, not lines at ENDS
+    std::string text;     // the lines as read, back to back
+    std::vector<uint32_t> ends;
+    std::vector<LineKind> kinds;  // of the lines that are not empty once stripped
+    std::string names;            // the stripped name lines, back to back
+    std::vector<uint32_t> name_ends;
+    void Clear();
+  };
+
+ private:
+  // Batches between threads, bounded. With ORDERED, a pop hands them out
+  // by number, each in turn. Closing it wakes every waiter: a push then
+  // fails, a pop returns what is left, then null.
+  class Queue {
+   public:
+    Queue(size_t capacity, bool ordered) : capacity_(capacity), ordered_(ordered) {}
+    // Waits for room unless WAIT is false; false when the batch was not taken.
+    bool Push(std::unique_ptr<Batch> batch, bool wait = true);
+    // Waits for a batch; null once the queue is closed and has none to give.
+    std::unique_ptr<Batch> Pop();
+    // A batch if one is there, else null at once.
+    std::unique_ptr<Batch> TryPop();
+    void Close();
+
+   private:
+    bool HasRoomFor(const Batch& batch) const;
+    bool HasNext() const;
+    std::unique_ptr<Batch> TakeNext();  // with the lock held
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<uint64_t, std::unique_ptr<Batch>> batches_;  // by number
+    uint64_t next_ = 0;                                   // ordered: the number due
+    uint64_t arrivals_ = 0;                               // unordered: for the keys
+    size_t capacity_;
+    bool ordered_;
+    bool closed_ = false;
+  };
+
+  static void Classify(Batch& batch, std::string& scratch);
+  void Count(const Batch& batch);
+  void Send();
+  void Start();
+  void Stop();
+  void RunClassifier();
+  void RunCounter();
+  void Failed();
+
+  Tally& tally_;
+  size_t classifiers_;
+  size_t batch_lines_;
+  size_t batch_bytes_;
+  std::unique_ptr<Batch> filling_;
+  uint64_t counted_here_ = 0;  // batches counted on the calling thread
+  uint64_t sent_ = 0;          // batches handed to the threads
+  bool started_ = false;
+  Queue read_;
+  Queue classified_;
+  Queue spare_;  // counted batches, to be filled again
+  std::vector<std::thread> threads_;
+  std::mutex error_mutex_;
+  std::exception_ptr error_;
+};
+
+}  // namespace tolvane
