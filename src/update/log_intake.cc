@@ -37,6 +37,14 @@ std::pair<uint64_t, uint64_t> WriteLog(File& log, File& scratch, bool marker_fir
 
 }  // namespace
 
+void HarvestSink::TakePlainLines(std::string_view lines) {
+  while (!lines.empty()) {
+    const size_t line_end = lines.find("\r\n");
+    TakeLine(lines.substr(0, line_end));
+    lines.remove_prefix(line_end + 2);
+  }
+}
+
 void LogIntake::StartSurvey() {
   reader_ = std::make_unique<LogLineReader>(*log_);
   all_written_as_read_ = true;
@@ -46,23 +54,25 @@ void LogIntake::StartSurvey() {
   unmarked_ = false;
 }
 
-void LogIntake::Survey(const LogLine& line) {
+bool LogIntake::Survey(const LogLine& line) {
   if (!line.WrittenAsRead()) all_written_as_read_ = false;
   const bool marker = line.IsMarker();
   if (marker) ++marker_lines_;
-  if (start_) {
-    // An extra marker is no line of the door's: nobody's name or action.
-    if (!marker) (*take_)(line.text);
-  } else if (marker) {
+  // An extra marker is no line of the door's: nobody's name or action.
+  if (start_) return !marker;
+  if (marker) {
     start_ = Span{line.start, line.end};
     start_is_end_marker_ = line.IsEndMarker();
-    if (take_) StartHarvest();
   }
+  return false;
 }
 
-void LogIntake::StartHarvest() { VisitPrecedingLines(*log_, start_->start, *preceding_); }
+void LogIntake::WalkBack(HarvestSink& sink) {
+  VisitPrecedingLines(*log_, start_->start,
+                      [&](std::string_view line) { return sink.TakePreceding(line); });
+}
 
-void LogIntake::EnsureEndMarker() {
+LogIntake::LogIntake(FileSystem& files) : files_(files) {
   if (!files_.Exists(kLogNameMarking)) return;
   log_ = files_.Open(kLogNameMarking, OpenMode::kRead);
   StartSurvey();
@@ -79,7 +89,7 @@ void LogIntake::EnsureEndMarker() {
 }
 
 void LogIntake::MarkIfUnmarked() {
-  if (!unmarked_) return;
+  if (!unmarked_ || preparing_move_) return;
   std::pair<uint64_t, uint64_t> lengths;
   std::unique_ptr<File> scratch = WriteLogScratch(files_, kLogNameMarking, [&](File& file) {
     lengths = WriteLog(*log_, file, true, std::nullopt, false);
@@ -111,24 +121,28 @@ bool LogIntake::OpenForHarvest() {
   return true;
 }
 
-void LogIntake::Harvest(const std::function<void(std::string_view)>& take,
-                        const std::function<bool(std::string_view)>& preceding,
-                        const std::function<void(std::string_view)>& take_plain) {
-  take_ = &take;
-  preceding_ = &preceding;
+HarvestedLog LogIntake::Harvest(HarvestSink& sink) {
+  if (!OpenForHarvest()) {
+    throw ProgramStop::RuntimeError(dos::kFileNotFound, std::string("opening ") + kLogNameHarvest);
+  }
   if (start_) {
-    StartHarvest();  // found while the marker was looked for
+    WalkBack(sink);  // the start was found while the marker was looked for
     // Plain lines ask nothing of the survey: they are neither markers nor
     // lines a rewrite would change. A backlog is stepped over in bulk.
-    if (take_plain)
-      reader_ =
-          std::make_unique<LogLineReader>(*log_, SkipPlainLines(*log_, start_->end, take_plain));
+    reader_ = std::make_unique<LogLineReader>(
+        *log_, SkipPlainLines(*log_, start_->end,
+                              [&](std::string_view lines) { sink.TakePlainLines(lines); }));
   }
   LogLine line;
-  while (reader_->Next(&line)) Survey(line);
+  while (reader_->Next(&line)) {
+    const bool starts_harvest = !start_ && line.IsMarker();
+    if (Survey(line)) sink.TakeLine(line.text);
+    if (starts_harvest) WalkBack(sink);
+  }
   harvest_end_ = reader_->complete_end();
-  take_ = nullptr;
-  preceding_ = nullptr;
+  sink.Finish();
+  preparing_move_ = true;
+  return HarvestedLog{*log_, PrepareMarkerMove()};
 }
 
 MarkerMove LogIntake::PrepareMarkerMove() {

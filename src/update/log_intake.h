@@ -29,7 +29,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -55,36 +54,53 @@ struct MarkerMove {
   uint64_t copied_to = 0;       // ... which stand for this many bytes of the old log
 };
 
+// What the harvest hands over, in the log's order.
+class HarvestSink {
+ public:
+  virtual ~HarvestSink() = default;
+  // A line in front of the harvest, last first, before any harvested
+  // line; returning false ends the walk back.
+  virtual bool TakePreceding(std::string_view line) = 0;
+  // A harvested line, at most 255 characters.
+  virtual void TakeLine(std::string_view line) = 0;
+  // A run of plain lines (plain_lines.h), whole and with their CR LF, as
+  // the bulk pass reads them. By default each goes to TakeLine.
+  virtual void TakePlainLines(std::string_view lines);
+  // The last line has been handed over; called before the marker move is
+  // prepared, so that whatever the sink does with the lines is done
+  // before the harvest writes anything.
+  virtual void Finish() {}
+};
+
+// The result of a harvest: the log as read, and how its marker moves.
+struct HarvestedLog {
+  File& log;
+  MarkerMove move;
+};
+
 class LogIntake {
  public:
-  explicit LogIntake(FileSystem& files) : files_(files) {}
+  // Finds the log's marker, reading the log up to the first marker line;
+  // finds nothing when the log does not exist. When the log holds no
+  // marker, the whole log is new: its lines are harvested from the first
+  // on, and the marker goes behind them in the one rewrite the commit
+  // makes.
+  explicit LogIntake(FileSystem& files);
 
-  // Does nothing when the log does not exist. Reads until a marker line.
-  // When there is none, the whole log is new: its
-  // lines are harvested from the first on, and the marker goes behind
-  // them in the one rewrite the commit makes. A run that stops before it
-  // harvests calls MarkIfUnmarked, which gives the log its marker in
-  // front of every line, as a marked log would have it.
-  void EnsureEndMarker();
-  // Replaces an unmarked log by one that starts with the EndMarker,
-  // followed by every complete line and the bytes behind them.
+  // For a run that stops before it commits: replaces an unmarked log by
+  // one that starts with the EndMarker, followed by every complete line
+  // and the bytes behind them, as a marked log would have it. Once the
+  // harvest prepares the marker's move it does nothing: a log that failed
+  // to take the move is left as it was.
   void MarkIfUnmarked();
-  // Opens the log for the harvest unless it is open; false when it
-  // cannot be opened.
+  // Opens the log for the harvest unless it is open; false when it is not
+  // there.
   bool OpenForHarvest();
-  // Hands every harvested line (at most 255 characters) to TAKE, in order.
-  // Before the first, hands the lines in front of the harvest to
-  // PRECEDING, last first, until it returns false. Given TAKE_PLAIN,
-  // runs of plain lines (plain_lines.h) go to it instead, whole and with
-  // their CR LF, as a bulk pass reads them; in the order of the lines.
-  void Harvest(const std::function<void(std::string_view)>& take,
-               const std::function<bool(std::string_view)>& preceding,
-               const std::function<void(std::string_view)>& take_plain = {});
-  // Decides how the marker moves; for a new log, writes MOTLEY.NEW and
-  // syncs it. Nothing under the log's name changes.
-  MarkerMove PrepareMarkerMove();
-  // The log as open for the harvest.
-  File& log() { return *log_; }
+  // Hands every harvested line to SINK and finishes it, then decides how the marker moves
+  // (for a new log, writes MOTLEY.NEW and syncs it). Nothing under the
+  // log's name changes: the commit (update_commit.h) carries the move
+  // out. Call it once.
+  HarvestedLog Harvest(HarvestSink& sink);
 
  private:
   struct Span {
@@ -92,14 +108,14 @@ class LogIntake {
     uint64_t end;
   };
   void StartSurvey();
-  void Survey(const LogLine& line);
-  void StartHarvest();
+  // Notes LINE; true when it is a line of the harvest.
+  bool Survey(const LogLine& line);
+  void WalkBack(HarvestSink& sink);
+  MarkerMove PrepareMarkerMove();
 
   FileSystem& files_;
   std::unique_ptr<File> log_;
   std::unique_ptr<LogLineReader> reader_;
-  const std::function<void(std::string_view)>* take_ = nullptr;
-  const std::function<bool(std::string_view)>* preceding_ = nullptr;
 
   // What the pass has seen so far.
   bool all_written_as_read_ = true;
@@ -108,6 +124,7 @@ class LogIntake {
   bool start_is_end_marker_ = false;
   bool unmarked_ = false;  // the harvest starts in front of the first line
   uint64_t harvest_end_ = 0;
+  bool preparing_move_ = false;
 };
 
 }  // namespace tolvane

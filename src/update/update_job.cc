@@ -67,24 +67,29 @@ void RemoveOldScratchFiles(FileSystem& files) {
   }
 }
 
-// Hands every harvested line, its date stripped, to the tally on POSTERS:
-// a big harvest on threads (tally_pipeline.h), plain lines in bulk.
-void CountHarvest(LogIntake& intake, PosterIndex& posters) {
-  Tally tally(posters);
-  TallyPipeline counting(tally);
-  std::string scratch;
-  intake.Harvest([&](std::string_view text) { counting.Take(text); },
-                 [&](std::string_view text) {
-                   // Back to the caller named last: actions after that name line
-                   // that this run harvests are that caller's.
-                   const std::string_view line = StripDates(text, scratch);
-                   if (line.empty() || ClassifyLine(line) != LineKind::kNameLine) return true;
-                   tally.Continue(line);
-                   return false;
-                 },
-                 [&](std::string_view lines) { counting.TakePlainLines(lines); });
-  counting.Finish();
-}
+// Counts every harvested line, its date stripped, on POSTERS: a big
+// harvest on threads (tally_pipeline.h), plain lines in bulk.
+class Counting : public HarvestSink {
+ public:
+  explicit Counting(PosterIndex& posters) : tally_(posters), pipeline_(tally_) {}
+
+  bool TakePreceding(std::string_view text) override {
+    // Back to the caller named last: actions after that name line that
+    // this run harvests are that caller's.
+    const std::string_view line = StripDates(text, scratch_);
+    if (line.empty() || ClassifyLine(line) != LineKind::kNameLine) return true;
+    tally_.Continue(line);
+    return false;
+  }
+  void TakeLine(std::string_view text) override { pipeline_.Take(text); }
+  void TakePlainLines(std::string_view lines) override { pipeline_.TakePlainLines(lines); }
+  void Finish() override { pipeline_.Finish(); }
+
+ private:
+  Tally tally_;
+  TallyPipeline pipeline_;
+  std::string scratch_;
+};
 
 // The listed posters, in list order, for the ranking.
 std::vector<ListedPoster> ListedPosters(const PosterIndex& posters) {
@@ -111,10 +116,10 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
   kit.WriteLine(kNotice);
 
   LogIntake intake(files);
-  intake.EnsureEndMarker();
   std::optional<SettingsFile> settings_file;
   std::unique_ptr<File> post_counts;
   std::optional<PosterIndex> posters;
+  std::optional<HarvestedLog> harvested;
   std::optional<JobOutcome> missing;  // the end of a run that lacks a file
   bool marks_when_stopped = true;
   try {
@@ -145,7 +150,8 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
                                        "tolvane: MOTLEY.LOG is missing: nothing was counted");
     } else {
       posters.emplace(*post_counts, kSentinelRecord, kPostCountName);
-      CountHarvest(intake, *posters);
+      Counting counting(*posters);
+      harvested.emplace(intake.Harvest(counting));
     }
   } catch (const ProgramStop&) {
     // A run that ends here leaves the log marked, as one that marked it
@@ -157,7 +163,7 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
     intake.MarkIfUnmarked();
     return *missing;
   }
-  CommitUpdate(files, *posters, intake.log(), intake.PrepareMarkerMove());
+  CommitUpdate(files, *posters, harvested->log, harvested->move);
 
   settings_file->Load();
   WriteTransferList(files, *posters);

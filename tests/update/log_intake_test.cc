@@ -27,6 +27,13 @@ std::string DoorLine(int n) {
   return text;
 }
 
+// Keeps the harvested lines; walks back over none.
+struct CollectedLines : HarvestSink {
+  std::vector<std::string> lines;
+  bool TakePreceding(std::string_view) override { return false; }
+  void TakeLine(std::string_view line) override { lines.emplace_back(line); }
+};
+
 struct LogSteps {
   std::vector<std::string> harvested;
   std::string log;
@@ -37,15 +44,14 @@ struct LogSteps {
 // The log steps of a run, in the run's order, on a board holding LOG.
 LogSteps RunLogSteps(FakeFileSystem& fs, const std::string* door_line = nullptr) {
   LogIntake intake(fs);
-  intake.EnsureEndMarker();
   LogSteps steps;
   EXPECT_TRUE(intake.OpenForHarvest());
-  intake.Harvest([&](std::string_view text) { steps.harvested.emplace_back(text); },
-                 [](std::string_view) { return false; });
-  const MarkerMove move = intake.PrepareMarkerMove();
+  CollectedLines collected;
+  const HarvestedLog harvested = intake.Harvest(collected);
+  steps.harvested = collected.lines;
   if (door_line) fs.Create("MOTLEY.LOG", *fs.Read("MOTLEY.LOG") + *door_line);
   PosterIndex posters(Sentinel(), kSentinelRecord, "Tolvane.Dat");
-  CommitUpdate(fs, posters, intake.log(), move);
+  CommitUpdate(fs, posters, harvested.log, harvested.move);
   steps.log = *fs.Read("MOTLEY.LOG");
   steps.replacements = fs.renamed.size();
   steps.files = fs.List();
@@ -150,7 +156,6 @@ TEST(LogIntakeTest, MarkerStates) {
 TEST(LogIntakeTest, AMissingLogIsLeftToTheHarvest) {
   FakeFileSystem fs;
   LogIntake intake(fs);
-  intake.EnsureEndMarker();
   EXPECT_FALSE(intake.OpenForHarvest());
   EXPECT_TRUE(fs.List().empty());
 }
@@ -160,12 +165,12 @@ TEST(LogIntakeTest, ALogThatCannotBeWrittenStopsBeforeTheCommit) {
   const std::string log = "\xAF\r\nANN\r\n";
   fs.Create("MOTLEY.LOG", log);
   LogIntake intake(fs);
-  intake.EnsureEndMarker();
   ASSERT_TRUE(intake.OpenForHarvest());
-  intake.Harvest([](std::string_view) {}, [](std::string_view) { return false; });
+  // The log is open for reading already: the open that fails is for writing.
   fs.FailNext(FakeFileSystem::Op::kOpen, "MOTLEY.LOG", 5);
   try {
-    intake.PrepareMarkerMove();
+    CollectedLines collected;
+    intake.Harvest(collected);
     FAIL() << "the log must be writable for the marker to move";
   } catch (const ProgramStop& stop) {
     EXPECT_EQ(stop.report(), "Runtime error 5 at opening MOTLEY.LOG.");
@@ -221,13 +226,10 @@ TEST(LogIntakeTest, LinesWrittenWhileTheLogIsReplacedAreCarriedOver) {
       door = disk.Open("MOTLEY.LOG", OpenMode::kReadWrite);
   };
   LogIntake intake(fs);
-  intake.EnsureEndMarker();
-  ASSERT_TRUE(intake.OpenForHarvest());
-  std::vector<std::string> harvested;
-  intake.Harvest([&](std::string_view text) { harvested.emplace_back(text); },
-                 [](std::string_view) { return false; });
+  CollectedLines collected;
+  const HarvestedLog harvested = intake.Harvest(collected);
   PosterIndex posters(Sentinel(), kSentinelRecord, "Tolvane.Dat");
-  CommitUpdate(fs, posters, intake.log(), intake.PrepareMarkerMove());
+  CommitUpdate(fs, posters, harvested.log, harvested.move);
   const std::string log = *disk.Read("MOTLEY.LOG");
   for (int n = 1; n <= line; ++n) {
     const std::string door_line = DoorLine(n);
