@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "display/poster_ranking.h"
 #include "display/ranking_indicator.h"
 #include "display_board.h"
+#include "support/split_mix.h"
 
 namespace tolvane {
 namespace {
@@ -40,6 +42,30 @@ TEST(RankPostersTest, GivesTheTenEntriesADisplayFileShows) {
   ASSERT_EQ(ranked.size(), 10u);
   EXPECT_EQ(ranked.front(), "P12... 12");
   EXPECT_EQ(ranked.back(), "P3... 3");
+}
+
+TEST(RankPostersTest, AgreesWithTheWholeRankingWhereEqualCountsMeetTheCut) {
+  // The step ranks only the posters that can reach the file; ties across
+  // the tenth place must still fall in list order.
+  for (uint64_t seed = 1; seed <= 200; ++seed) {
+    SCOPED_TRACE(seed);
+    SplitMix64 random(seed);
+    DisplayBoard board;
+    const std::array<std::string, 5> excluded = {"SYS", "", "", "", ""};
+    std::vector<ListedPoster> totals;
+    const uint32_t posters = random.Below(40);
+    for (uint32_t n = 0; n < posters; ++n) {
+      std::string name(random.Chance(10) ? "SYS" : "P");
+      name += std::to_string(n);
+      totals.push_back({name, static_cast<int16_t>(static_cast<int>(random.Below(6)) - 1)});
+    }
+    PosterRanking whole(excluded);
+    for (const ListedPoster& poster : totals) whole.Add(poster.name, poster.count);
+    const std::vector<std::string_view> lines = whole.Lines();
+    const Lines expected(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(
+                                                            std::min<size_t>(lines.size(), 10)));
+    EXPECT_EQ(RankPosters(totals, excluded, board.kit, board.random), expected);
+  }
 }
 
 TEST(RankingIndicatorTest, FiveHundredDrawingsEachColouredThenBackspaced) {
