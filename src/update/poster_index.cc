@@ -12,8 +12,8 @@ namespace tolvane {
 namespace {
 
 constexpr size_t kRecord = PosterRecord::kSize;
-constexpr size_t kCountOffset = 256;
-constexpr size_t kFlagOffset = 258;
+constexpr size_t kCountOffset = PosterRecord::kCountOffset;
+constexpr size_t kFlagOffset = PosterRecord::kEndFlagOffset;
 // Changed records this close together are written as one range: the
 // records between them go back unchanged, and the write count stays low.
 constexpr int64_t kJoinGap = 8;
@@ -26,24 +26,12 @@ size_t At(int64_t record) { return static_cast<size_t>(record) * kRecord; }
 
 PosterIndex::PosterIndex(File& file, const PosterRecord& sentinel_buffer, std::string file_name,
                          size_t records_per_read)
-    : file_(&file), sentinel_buffer_(sentinel_buffer), file_name_(std::move(file_name)) {
+    : file_(file), sentinel_buffer_(sentinel_buffer), file_name_(std::move(file_name)) {
   Load(file.Size(), records_per_read);
 }
 
-PosterIndex::PosterIndex(std::string bytes, const PosterRecord& sentinel_buffer,
-                         std::string file_name)
-    : whole_(std::move(bytes)),
-      sentinel_buffer_(sentinel_buffer),
-      file_name_(std::move(file_name)) {
-  Load(whole_.size(), std::max<size_t>(whole_.size() / kRecord, 1));
-}
-
 void PosterIndex::ReadAsRead(uint64_t offset, char* data, size_t n) const {
-  if (file_) {
-    file_->ReadExactly(offset, data, n);
-  } else {
-    std::copy_n(whole_.data() + offset, n, data);
-  }
+  file_.ReadExactly(offset, data, n);
 }
 
 void PosterIndex::Load(uint64_t size, size_t records_per_read) {

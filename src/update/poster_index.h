@@ -45,8 +45,6 @@ class PosterIndex {
   // names the file in run-time error reports.
   PosterIndex(File& file, const PosterRecord& sentinel_buffer, std::string file_name,
               size_t records_per_read = 1024);
-  // The same on the whole file's BYTES.
-  PosterIndex(std::string bytes, const PosterRecord& sentinel_buffer, std::string file_name);
 
   // FindPoster, then AddToPoster with COUNT or AppendPoster with COUNT.
   // Returns the poster's record number.
@@ -54,14 +52,11 @@ class PosterIndex {
   // AddToPoster on a record that Merge returned.
   void Add(int64_t record, int count);
 
-  bool has_sentinel() const { return sentinel_ >= 0; }
-  // The number of the sentinel record; requires has_sentinel().
+  // The number of the sentinel record; -1 when the list has none.
   int64_t sentinel() const { return sentinel_; }
   // The file as the changes leave it: LENGTH bytes from OFFSET.
   std::string Bytes(uint64_t offset, uint64_t length) const;
-  std::string bytes() const { return Bytes(0, size()); }
   uint64_t size() const { return std::max(file_size_, tail_start_ + tail_.size()); }
-  PosterRecord Record(int64_t number) const;
 
   // Hands the name and count of records 0 up to and including the
   // sentinel to VISIT; 100 when the list has no sentinel (before any
@@ -70,13 +65,14 @@ class PosterIndex {
   // Stops with 100, as a walk would, when the list has no sentinel.
   void CheckWalkable() const;
 
-  // The byte ranges {offset, length} of bytes() that differ from the file
+  // The byte ranges {offset, length} of the file that differ from the file
   // as read, in the order to write them: the new sentinel first, then the
   // new posters, then the changed counts. Empty when nothing changed.
   std::vector<std::pair<uint64_t, uint64_t>> Changes() const;
 
  private:
   void Load(uint64_t size, size_t records_per_read);
+  PosterRecord Record(int64_t number) const;
   // Bytes of the file as it was read.
   void ReadAsRead(uint64_t offset, char* data, size_t n) const;
   std::string_view NameAt(int64_t record) const;
@@ -88,9 +84,7 @@ class PosterIndex {
   void Grow();
   [[noreturn]] void ReadPastEnd() const;
 
-  // Where the bytes as read come from: the file, or the bytes handed over.
-  File* file_ = nullptr;
-  std::string whole_;
+  File& file_;
   // The records from the first sentinel on that the run writes (from
   // the end of the file when there is none): the sentinel as read, then
   // the new posters and the new sentinel.

@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!merge.first.empty()) named.push_back(merge);
       }
       auto want_named = tolvane::proof::ModelMerges(file, named);
-      if (want_named && tolvane::proof::PosterList(file) && index.bytes() != *want_named) {
+      if (want_named && tolvane::proof::PosterList(file) &&
+          index.Bytes(0, index.size()) != *want_named) {
         std::abort();
       }
     }

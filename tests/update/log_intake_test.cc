@@ -50,7 +50,8 @@ LogSteps RunLogSteps(FakeFileSystem& fs, const std::string* door_line = nullptr)
   const HarvestedLog harvested = intake.Harvest(collected);
   steps.harvested = collected.lines;
   if (door_line) fs.Create("MOTLEY.LOG", *fs.Read("MOTLEY.LOG") + *door_line);
-  PosterIndex posters(Sentinel(), kSentinelRecord, "Tolvane.Dat");
+  IndexedPostCounts posters_file(Sentinel());
+  PosterIndex& posters = posters_file.index;
   CommitUpdate(fs, posters, harvested.log, harvested.move);
   steps.log = *fs.Read("MOTLEY.LOG");
   steps.replacements = fs.renamed.size();
@@ -228,7 +229,8 @@ TEST(LogIntakeTest, LinesWrittenWhileTheLogIsReplacedAreCarriedOver) {
   LogIntake intake(fs);
   CollectedLines collected;
   const HarvestedLog harvested = intake.Harvest(collected);
-  PosterIndex posters(Sentinel(), kSentinelRecord, "Tolvane.Dat");
+  IndexedPostCounts posters_file(Sentinel());
+  PosterIndex& posters = posters_file.index;
   CommitUpdate(fs, posters, harvested.log, harvested.move);
   const std::string log = *disk.Read("MOTLEY.LOG");
   for (int n = 1; n <= line; ++n) {

@@ -36,14 +36,15 @@ std::vector<std::string> RandomLines(std::mt19937& random, size_t count) {
 }
 
 std::string Sequential(const std::string& dat, const std::vector<std::string>& lines) {
-  PosterIndex posters(dat, kSentinelRecord, "Tolvane.Dat");
+  IndexedPostCounts posters_file(dat);
+  PosterIndex& posters = posters_file.index;
   Tally tally(posters);
   std::string scratch;
   for (const std::string& line : lines) {
     const std::string_view stripped = StripDates(line, scratch);
     if (!stripped.empty()) tally.Take(stripped);
   }
-  return posters.bytes();
+  return BytesOf(posters);
 }
 
 TEST(TallyPipelineTest, CountsAsOneThreadDoes) {
@@ -52,7 +53,8 @@ TEST(TallyPipelineTest, CountsAsOneThreadDoes) {
   for (int round = 0; round < 60; ++round) {
     const std::vector<std::string> lines = RandomLines(random, random() % 400);
     const size_t classifiers = 1 + static_cast<size_t>(round) % 3;
-    PosterIndex posters(dat, kSentinelRecord, "Tolvane.Dat");
+    IndexedPostCounts posters_file(dat);
+    PosterIndex& posters = posters_file.index;
     Tally tally(posters);
     TallyPipeline pipeline(tally, classifiers, 1 + random() % 20, 1 + random() % 300);
     for (size_t i = 0; i < lines.size();) {
@@ -67,14 +69,15 @@ TEST(TallyPipelineTest, CountsAsOneThreadDoes) {
       }
     }
     pipeline.Finish();
-    ASSERT_EQ(posters.bytes(), Sequential(dat, lines)) << "round " << round;
+    ASSERT_EQ(BytesOf(posters), Sequential(dat, lines)) << "round " << round;
   }
 }
 
 TEST(TallyPipelineTest, AnErrorOfTheCountComesBackAndTheThreadsEnd) {
   // A list without a sentinel cannot take a new name.
   for (size_t lines : {size_t{3}, size_t{5000}}) {
-    PosterIndex posters(Record("ANN", 1), kSentinelRecord, "Tolvane.Dat");
+    IndexedPostCounts posters_file(Record("ANN", 1));
+    PosterIndex& posters = posters_file.index;
     Tally tally(posters);
     TallyPipeline pipeline(tally, 2, 16, 64);
     try {
@@ -89,7 +92,8 @@ TEST(TallyPipelineTest, AnErrorOfTheCountComesBackAndTheThreadsEnd) {
     }
   }
   // A pipeline left without Finish (the reading failed) ends its threads.
-  PosterIndex posters(Record("ANN", 1) + Sentinel(), kSentinelRecord, "Tolvane.Dat");
+  IndexedPostCounts posters_file(Record("ANN", 1) + Sentinel());
+  PosterIndex& posters = posters_file.index;
   Tally tally(posters);
   auto pipeline = std::make_unique<TallyPipeline>(tally, 3, 4, 64);
   for (int i = 0; i < 1000; ++i) pipeline->Take("posting");

@@ -89,14 +89,14 @@ Outcome IndexedTally(const std::string& dat, const std::vector<std::string>& lin
     outcome.error = stop.exit_code();
     return outcome;  // nothing is written when the tally stops
   }
-  outcome.bytes = posters.bytes();
+  outcome.bytes = BytesOf(posters);
   // Writing only the reported changes onto the old file gives the new one.
   std::string patched = dat;
-  patched.resize(std::max(dat.size(), posters.bytes().size()), '\0');
+  patched.resize(std::max(dat.size(), BytesOf(posters).size()), '\0');
   for (auto [offset, length] : posters.Changes()) {
-    patched.replace(offset, length, posters.bytes(), offset, length);
+    patched.replace(offset, length, BytesOf(posters), offset, length);
   }
-  EXPECT_EQ(patched, posters.bytes()) << "the changes miss a difference";
+  EXPECT_EQ(patched, BytesOf(posters)) << "the changes miss a difference";
   return outcome;
 }
 
@@ -259,10 +259,12 @@ TEST(TallyTest, ASplitHarvestCountsAsOne) {
     std::vector<std::string> lines(random() % 12);
     for (std::string& line : lines) line = lines_pool[random() % lines_pool.size()];
     const size_t split = random() % (lines.size() + 1);
-    PosterIndex first(dat, kSentinelRecord, "Tolvane.Dat");
+    IndexedPostCounts first_file(dat);
+    PosterIndex& first = first_file.index;
     Tally first_tally(first);
     for (size_t i = 0; i < split; ++i) first_tally.Take(lines[i]);
-    PosterIndex second(first.bytes(), kSentinelRecord, "Tolvane.Dat");
+    IndexedPostCounts second_file(BytesOf(first));
+    PosterIndex& second = second_file.index;
     Tally second_tally(second);
     for (size_t i = split; i-- > 0;) {
       if (ClassifyLine(lines[i]) == LineKind::kNameLine) {
@@ -273,20 +275,21 @@ TEST(TallyTest, ASplitHarvestCountsAsOne) {
     for (size_t i = split; i < lines.size(); ++i) second_tally.Take(lines[i]);
     const Outcome whole = ReferenceTally(dat, lines);
     ASSERT_EQ(whole.error, 0);
-    ASSERT_EQ(second.bytes(), whole.bytes) << "round " << round << " split " << split;
+    ASSERT_EQ(BytesOf(second), whole.bytes) << "round " << round << " split " << split;
   }
 }
 
 TEST(PosterIndexTest, WalksTheListThroughItsSentinel) {
-  PosterIndex posters(Record("ANN", 3) + Sentinel() + Record("STALE", 1), kSentinelRecord,
-                      "Tolvane.Dat");
+  IndexedPostCounts posters_file(Record("ANN", 3) + Sentinel() + Record("STALE", 1));
+  PosterIndex& posters = posters_file.index;
   std::vector<std::string> seen;
   posters.WalkList([&](std::string_view name, int16_t count) {
     seen.push_back(std::string(name) + "=" + std::to_string(count));
   });
   EXPECT_EQ(seen, (std::vector<std::string>{"ANN=3", "=0"}));
 
-  PosterIndex broken(Record("ANN", 3), kSentinelRecord, "Tolvane.Dat");
+  IndexedPostCounts broken_file(Record("ANN", 3));
+  PosterIndex& broken = broken_file.index;
   try {
     broken.WalkList([](std::string_view, int16_t) { FAIL() << "no record before the error"; });
     FAIL() << "a list without a sentinel cannot be walked";

@@ -17,12 +17,26 @@ std::string Record(const std::string& name, int16_t count, uint8_t flag,
   name_bytes.copy(bytes.data() + 1, std::min<size_t>(name_bytes.size(), 255));
   bytes[0] = static_cast<char>(name.size());
   name.copy(bytes.data() + 1, name.size());
-  EncodeInt16(bytes.data() + 256, count);
-  bytes[258] = static_cast<char>(flag);
+  EncodeInt16(bytes.data() + PosterRecord::kCountOffset, count);
+  bytes[PosterRecord::kEndFlagOffset] = static_cast<char>(flag);
   return bytes;
 }
 
 std::string Sentinel() { return Record("", 0, 1); }
+
+namespace {
+
+std::unique_ptr<File> OpenPostCounts(FakeFileSystem& disk, const std::string& bytes) {
+  disk.Create("Tolvane.Dat", bytes);
+  return disk.Open("Tolvane.Dat", OpenMode::kRead);
+}
+
+}  // namespace
+
+IndexedPostCounts::IndexedPostCounts(const std::string& bytes)
+    : file(OpenPostCounts(disk, bytes)), index(*file, kSentinelRecord, "Tolvane.Dat") {}
+
+std::string BytesOf(const PosterIndex& index) { return index.Bytes(0, index.size()); }
 
 std::string SettingsBytes(const std::string& last_run_date, int16_t reset_days, int16_t day_counter,
                           const std::string& display_ext) {

@@ -13,6 +13,7 @@
 #include "support/fake_file_system.h"
 #include "support/fakes.h"
 #include "support/test_console.h"
+#include "update/poster_index.h"
 
 namespace tolvane {
 
@@ -21,6 +22,16 @@ namespace tolvane {
 std::string Record(const std::string& name, int16_t count, uint8_t flag = 0,
                    const std::string& name_bytes = "");
 std::string Sentinel();
+
+// TOLVANE.DAT's BYTES on a file of its own, indexed as a run indexes it.
+struct IndexedPostCounts {
+  explicit IndexedPostCounts(const std::string& bytes);
+  FakeFileSystem disk;
+  std::unique_ptr<File> file;
+  PosterIndex index;
+};
+// The file as the changes of INDEX leave it.
+std::string BytesOf(const PosterIndex& index);
 
 struct SettingsFields {
   std::string last_run_date;
