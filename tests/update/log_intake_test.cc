@@ -240,5 +240,27 @@ TEST(LogIntakeTest, LinesWrittenWhileTheLogIsReplacedAreCarriedOver) {
   EXPECT_GE(line, 2);
 }
 
+TEST(LogIntakeTest, ADaysMarkerMoveIsOneWrite) {
+  // No kill can then fall between the lines and the marker, which would
+  // leave the harvest's last bytes twice in the log.
+  FakeFileSystem disk;
+  HookedFileSystem fs(disk);
+  std::string log = "\xAF\r\n";
+  for (int n = 0; n < 20000; ++n) log += DoorLine(n);  // about 140 KiB
+  disk.Create("MOTLEY.LOG", log);
+  int log_writes = 0;
+  fs.before = [&](Change change, const std::string& name) {
+    if (change == Change::kWrite && name == "MOTLEY.LOG") ++log_writes;
+  };
+  LogIntake intake(fs);
+  CollectedLines collected;
+  const HarvestedLog harvested = intake.Harvest(collected);
+  ASSERT_EQ(harvested.move.kind, MarkerMove::Kind::kInPlace);
+  IndexedPostCounts posters_file(Sentinel());
+  CommitUpdate(fs, posters_file.index, harvested.log, harvested.move);
+  EXPECT_EQ(*disk.Read("MOTLEY.LOG"), log.substr(3) + "\xAF\r\n");
+  EXPECT_EQ(log_writes, 1);
+}
+
 }  // namespace
 }  // namespace tolvane
