@@ -47,9 +47,9 @@ TEST(RankPostersTest, GivesTheTenEntriesADisplayFileShows) {
 TEST(RankPostersTest, AgreesWithTheWholeRankingWhereEqualCountsMeetTheCut) {
   // The step ranks only the posters that can reach the file; ties across
   // the tenth place must still fall in list order.
-  for (uint64_t seed = 1; seed <= 200; ++seed) {
-    SCOPED_TRACE(seed);
-    SplitMix64 random(seed);
+  for (uint64_t start = 1; start <= 200; ++start) {
+    SCOPED_TRACE(start);
+    SplitMix64 random(start);
     DisplayBoard board;
     const std::array<std::string, 5> excluded = {"SYS", "", "", "", ""};
     std::vector<ListedPoster> totals;

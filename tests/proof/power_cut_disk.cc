@@ -318,7 +318,7 @@ void RecordingFileSystem::SyncDirectory(const std::string& path) {
   Record({DiskChange::Kind::kSyncDirectory, -1, 0, "", ParentOf(inside), ""});
 }
 
-RandomChoices::RandomChoices(uint64_t seed) : random_(seed) {
+RandomChoices::RandomChoices(uint64_t start) : random_(start) {
   survival_ = std::uniform_real_distribution<double>(0.05, 0.95)(random_);
 }
 

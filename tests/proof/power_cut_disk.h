@@ -141,7 +141,7 @@ class NothingUnflushedSurvives : public CrashChoices {
 // Seeded random choices; each state draws how likely a change is to survive.
 class RandomChoices : public CrashChoices {
  public:
-  explicit RandomChoices(uint64_t seed);
+  explicit RandomChoices(uint64_t start);
   bool Survives() override;
   size_t UpTo(size_t n) override;
 

@@ -47,13 +47,13 @@ TEST(PowerCutDiskTest, FlushedBytesStayAndUnflushedOnesSurviveBySector) {
   // piece of the write survived.
   std::set<std::string> states;
   const std::set<std::string> sectors = {std::string(256, 'a'), std::string(256, 'b')};
-  for (uint64_t seed = 0; seed < 200; ++seed) {
-    RandomChoices random(seed);
+  for (uint64_t start = 0; start < 200; ++start) {
+    RandomChoices random(start);
     const std::string bytes = *CrashImage(history, 4, random).Find("/b/OLD");
     states.insert(bytes);
     ASSERT_TRUE(bytes.size() == 1024 || bytes.size() == 1124) << bytes.size();
     for (size_t at = 0; at < 1024; at += 256) {
-      EXPECT_TRUE(sectors.count(bytes.substr(at, 256))) << "seed " << seed << " at " << at;
+      EXPECT_TRUE(sectors.count(bytes.substr(at, 256))) << "start " << start << " at " << at;
     }
     EXPECT_EQ(bytes.substr(0, 256), std::string(256, 'a'));
     EXPECT_EQ(bytes.substr(768, 256), std::string(256, 'a'));
@@ -74,10 +74,10 @@ TEST(PowerCutDiskTest, DirectoryEntriesLastOnlyFromTheDirectorysFlush) {
   const DiskHistory& history = disk.recording->history();
   ASSERT_EQ(history.changes.size(), 5u);
   std::set<std::string> before_flush, after_flush;
-  for (uint64_t seed = 0; seed < 100; ++seed) {
-    RandomChoices random(seed);
+  for (uint64_t start = 0; start < 100; ++start) {
+    RandomChoices random(start);
     before_flush.insert(*CrashImage(history, 4, random).Find("/b/OLD"));
-    RandomChoices again(seed);
+    RandomChoices again(start);
     after_flush.insert(*CrashImage(history, 5, again).Find("/b/OLD"));
     EXPECT_EQ(CrashImage(history, 5, again).files.size(), 1u);
   }
@@ -92,8 +92,8 @@ TEST(PowerCutDiskTest, AFileCreatedAndNotFlushedMayBeEmptyOrMissing) {
     file->WriteAt(0, "bytes");
   }
   std::set<std::string> seen;
-  for (uint64_t seed = 0; seed < 100; ++seed) {
-    RandomChoices random(seed);
+  for (uint64_t start = 0; start < 100; ++start) {
+    RandomChoices random(start);
     const DiskImage image = CrashImage(disk.recording->history(), 2, random);
     const std::string* bytes = image.Find("/b/NEW");
     seen.insert(bytes ? "[" + *bytes + "]" : "missing");

@@ -54,10 +54,10 @@ ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<s
   } else {
     posix_spawn_file_actions_addopen(
         &actions, 1, out == Stdout::kFullDevice ? "/dev/full" : (io / "out").c_str(),
-        O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
   }
-  posix_spawn_file_actions_addopen(&actions, 2, (io / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, (io / "err").c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, board.c_str());
 
   std::vector<std::string> copies = wrapper;
