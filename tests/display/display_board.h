@@ -88,17 +88,6 @@ struct DisplayBoard : FakePlatform {
     }
     return JobOutcome::EndProgram(0);
   }
-
-  // Runs a step that stops the program and gives back how it stopped.
-  template <typename Step>
-  static ProgramStop StopOf(Step step) {
-    try {
-      step();
-    } catch (const ProgramStop& stop) {
-      return stop;
-    }
-    return ProgramStop::WithMessage(-1, "the step did not stop");
-  }
 };
 
 }  // namespace tolvane
