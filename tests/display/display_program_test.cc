@@ -10,10 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,15 +32,6 @@ const std::string kOldList = "an earlier list\r\n";
 
 const std::set<std::string> kBoardFiles = {"DOOR.CTL",    "MOTLEY.LOG", "SYSOP.DAT", "TOLVANE.DAT",
                                            "TOLVANE.LCK", "top10.ans",  "top10.asc", "top10.bbs"};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::string ReadExample(const std::string& name) { return ReadFile(ExamplesDirectory() / name); }
 
 std::set<std::string> Names(const fs::path& directory) {
   std::set<std::string> names;
@@ -139,7 +128,7 @@ class UpdateBoard : public TempBoard {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(path())) {
       if (entry.is_regular_file() && entry.path().filename() != "TOLVANE.LCK") {
-        files[entry.path().string()] = ReadFile(entry.path());
+        files[entry.path().string()] = ReadBytes(entry.path());
       }
     }
     return files;
@@ -190,8 +179,8 @@ TEST_P(PublishTest, PublishesBothFilesByteForByteAndLeavesNoWorkingFiles) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, kDoneOutput) << "no indicator in plain mode";
 
-  EXPECT_EQ(ReadFile(target / c.file_name), Expected(LayoutFor(c.ext), kSmallRanking));
-  EXPECT_EQ(ReadFile(target / c.duplicate), Expected(kAscii, kSmallRanking));
+  EXPECT_EQ(ReadBytes(target / c.file_name), Expected(LayoutFor(c.ext), kSmallRanking));
+  EXPECT_EQ(ReadBytes(target / c.duplicate), Expected(kAscii, kSmallRanking));
 
   std::set<std::string> board_files = kBoardFiles;
   board_files.insert("display");
@@ -268,8 +257,8 @@ TEST(DisplayProgramTest, SampleLogGivesTheSampleTopTen) {
                                             "BOB RAY... 1",
                                             "DAVE HOLT... 1",
                                             "HAL WINTERS... 1"};
-  EXPECT_EQ(ReadFile(board.display() / "top10ren.ans"), Expected(kRenegade, ranking));
-  EXPECT_EQ(ReadFile(board.display() / "top10ren.asc"), Expected(kAscii, ranking));
+  EXPECT_EQ(ReadBytes(board.display() / "top10ren.ans"), Expected(kRenegade, ranking));
+  EXPECT_EQ(ReadBytes(board.display() / "top10ren.asc"), Expected(kAscii, ranking));
 }
 
 TEST(DisplayProgramTest, ReplacesTheDisplayFilesOfEarlierRuns) {
@@ -281,8 +270,8 @@ TEST(DisplayProgramTest, ReplacesTheDisplayFilesOfEarlierRuns) {
 
   ASSERT_EQ(board.Run({"/U"}).exit_code, 0);
   EXPECT_EQ(Names(board.display()), (std::set<std::string>{"HELLO1.BBS", "hello1.asc"}));
-  EXPECT_EQ(ReadFile(board.display() / "HELLO1.BBS"), Expected(kWildcat, kSmallRanking));
-  EXPECT_EQ(ReadFile(board.display() / "hello1.asc"), Expected(kAscii, kSmallRanking));
+  EXPECT_EQ(ReadBytes(board.display() / "HELLO1.BBS"), Expected(kWildcat, kSmallRanking));
+  EXPECT_EQ(ReadBytes(board.display() / "hello1.asc"), Expected(kAscii, kSmallRanking));
 
   // New lines in the log: FRANK OAK climbs to the top.
   board.Write("MOTLEY.LOG", *board.Read("MOTLEY.LOG") + Caller("FRANK OAK", 9));
@@ -291,8 +280,8 @@ TEST(DisplayProgramTest, ReplacesTheDisplayFilesOfEarlierRuns) {
       "FRANK OAK... 10", "ELLA FINCH... 9",  "BOB RAY... 7",   "HAL WINTERS... 5",
       "ANN LEE... 3",    "CAROL VANCE... 3", "GINA MARSH... 2"};
   EXPECT_EQ(Names(board.display()), (std::set<std::string>{"HELLO1.BBS", "hello1.asc"}));
-  EXPECT_EQ(ReadFile(board.display() / "HELLO1.BBS"), Expected(kWildcat, ranking));
-  EXPECT_EQ(ReadFile(board.display() / "hello1.asc"), Expected(kAscii, ranking));
+  EXPECT_EQ(ReadBytes(board.display() / "HELLO1.BBS"), Expected(kWildcat, ranking));
+  EXPECT_EQ(ReadBytes(board.display() / "hello1.asc"), Expected(kAscii, ranking));
 }
 
 // A run whose own messages cannot be written (stdout on a full device,
@@ -307,8 +296,8 @@ TEST(DisplayProgramTest, OutputThatCannotBeWrittenEndsWith101AfterThePublish) {
     EXPECT_EQ(result.err,
               "tolvane: the program's messages could not all be written to standard output; "
               "the jobs ran to their end\n");
-    EXPECT_EQ(ReadFile(board.display() / "hello1.ans"), Expected(kRenegade, kSmallRanking));
-    EXPECT_EQ(ReadFile(board.display() / "hello1.asc"), Expected(kAscii, kSmallRanking));
+    EXPECT_EQ(ReadBytes(board.display() / "hello1.ans"), Expected(kRenegade, kSmallRanking));
+    EXPECT_EQ(ReadBytes(board.display() / "hello1.asc"), Expected(kAscii, kSmallRanking));
     EXPECT_EQ(Names(board.path()), (std::set<std::string>{"DOOR.CTL", "MOTLEY.LOG", "SYSOP.DAT",
                                                           "TOLVANE.DAT", "TOLVANE.LCK", "display",
                                                           "top10.ans", "top10.asc", "top10.bbs"}));
@@ -354,9 +343,9 @@ TEST_P(FailureTest, StopsWithTheErrorAndTheNextRunRecovers) {
       << failed.err;
   EXPECT_EQ(failed.out, kNotices) << "no Done...";
 
-  EXPECT_EQ(ReadFile(board.display() / file_name),
+  EXPECT_EQ(ReadBytes(board.display() / file_name),
             c.publishes_selected_type ? Expected(LayoutFor(c.ext), kSmallRanking) : kOldList);
-  EXPECT_EQ(ReadFile(board.display() / "hello1.asc"), kOldList);
+  EXPECT_EQ(ReadBytes(board.display() / "hello1.asc"), kOldList);
   EXPECT_EQ(Names(board.display()), (std::set<std::string>{file_name, "hello1.asc"}));
   std::set<std::string> board_files = kBoardFiles;
   board_files.insert("display");
@@ -370,8 +359,8 @@ TEST_P(FailureTest, StopsWithTheErrorAndTheNextRunRecovers) {
   const ProgramResult repaired = board.Run({"/U"});
   EXPECT_EQ(repaired.exit_code, 0) << repaired.err;
   EXPECT_EQ(repaired.out, kDoneOutput);
-  EXPECT_EQ(ReadFile(board.display() / file_name), Expected(LayoutFor(c.ext), kSmallRanking));
-  EXPECT_EQ(ReadFile(board.display() / "hello1.asc"), Expected(kAscii, kSmallRanking));
+  EXPECT_EQ(ReadBytes(board.display() / file_name), Expected(LayoutFor(c.ext), kSmallRanking));
+  EXPECT_EQ(ReadBytes(board.display() / "hello1.asc"), Expected(kAscii, kSmallRanking));
   board_files = kBoardFiles;
   board_files.insert("display");
   EXPECT_EQ(Names(board.path()), board_files);
