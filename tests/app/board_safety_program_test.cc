@@ -328,16 +328,6 @@ class SmallDisk {
   bool mounted_ = false;
 };
 
-std::map<std::string, std::string> Tree(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string name = fs::relative(entry.path(), root).string();
-    if (entry.is_regular_file() && name != "TOLVANE.LCK")
-      files[name] = *TempBoard::ReadPath(entry.path());
-  }
-  return files;
-}
-
 TEST(BoardSafetyProgramTest, ARunThatFillsTheDiskLeavesNoScratchFileOfItsOwn) {
   SmallDisk disk("1m");
   if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
@@ -350,7 +340,7 @@ TEST(BoardSafetyProgramTest, ARunThatFillsTheDiskLeavesNoScratchFileOfItsOwn) {
   }
   original.Write("MOTLEY.LOG", log);
   const fs::path board = disk.path() / "board";
-  const std::map<std::string, std::string> before = Tree(original.path());
+  const std::map<std::string, std::string> before = FilesUnder(original.path());
   int failures = 0;
   for (uintmax_t free = 0; free <= 512 * 1024; free += 8192) {
     fs::remove_all(board);
@@ -362,7 +352,7 @@ TEST(BoardSafetyProgramTest, ARunThatFillsTheDiskLeavesNoScratchFileOfItsOwn) {
     if (result.exit_code == 0) break;
     ++failures;
     EXPECT_EQ(result.exit_code, 101) << free << " bytes free: " << result.err;
-    const std::map<std::string, std::string> after = Tree(board);
+    const std::map<std::string, std::string> after = FilesUnder(board);
     if (after.count("TOLVANE.JNL")) {
       // Only a complete journal may stay: the run committed, and the next
       // run finishes it.

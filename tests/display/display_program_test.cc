@@ -122,18 +122,6 @@ class UpdateBoard : public TempBoard {
 
   fs::path display() const { return path() / "display"; }
 
-  // Every file of the board and of its display directory, with its bytes
-  // (the lock file aside, which the first run makes).
-  std::map<std::string, std::string> Files() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(path())) {
-      if (entry.is_regular_file() && entry.path().filename() != "TOLVANE.LCK") {
-        files[entry.path().string()] = ReadBytes(entry.path());
-      }
-    }
-    return files;
-  }
-
   void Configure(const std::string& ext, const std::string& file_name, const std::string& dir) {
     SettingsRecord settings;
     settings.display_ext.set(ext);
@@ -228,7 +216,7 @@ TEST(DisplayProgramTest, RefusesToPublishOverTheBoardsFiles) {
         Case{".ANS", "Tolvane.Dat", "", "TOLVANE.DAT"}}) {
     UpdateBoard board;
     board.Configure(c.ext, c.file_name, c.dir);
-    const std::map<std::string, std::string> before = board.Files();
+    const std::map<std::string, std::string> before = FilesUnder(board.path());
     const ProgramResult result = board.Run({"/U"});
     EXPECT_EQ(result.exit_code, 5) << c.file_name;
     EXPECT_NE(result.err.find(std::string("(it would replace ") + c.refused +
@@ -236,7 +224,7 @@ TEST(DisplayProgramTest, RefusesToPublishOverTheBoardsFiles) {
                               "directory)."),
               std::string::npos)
         << result.err;
-    EXPECT_TRUE(board.Files() == before) << c.file_name << ": a file changed";
+    EXPECT_TRUE(FilesUnder(board.path()) == before) << c.file_name << ": a file changed";
   }
 }
 

@@ -38,6 +38,15 @@ std::filesystem::path ExamplesDirectory() { return TOLVANE_EXAMPLES; }
 
 std::string ReadBytes(const std::filesystem::path& path) { return Slurp(path); }
 
+std::map<std::string, std::string> FilesUnder(const std::filesystem::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string name = std::filesystem::relative(entry.path(), root).string();
+    if (entry.is_regular_file() && name != "TOLVANE.LCK") files[name] = Slurp(entry.path());
+  }
+  return files;
+}
+
 ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<std::string>& args,
                          const std::string& input, Stdout out,
                          const std::vector<std::string>& wrapper) {

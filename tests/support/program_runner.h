@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,7 +43,6 @@ class TempBoard {
   void Write(const std::string& name, const std::string& bytes) const;
   // The bytes of a file; nullopt when it does not exist.
   std::optional<std::string> Read(const std::string& name) const;
-  static std::optional<std::string> ReadPath(const std::filesystem::path& path);
   bool Exists(const std::string& name) const;
   // Copies a file from examples/ into the board.
   void CopyExample(const std::string& name, const std::string& as = "") const;
@@ -53,6 +53,8 @@ class TempBoard {
   }
 
  private:
+  static std::optional<std::string> ReadPath(const std::filesystem::path& path);
+
   std::filesystem::path path_;
 };
 
@@ -65,5 +67,8 @@ std::string ReadBytes(const std::filesystem::path& path);
 inline std::string ReadExample(const std::string& name) {
   return ReadBytes(ExamplesDirectory() / name);
 }
+// Every file under ROOT by its name relative to ROOT, with its bytes; the
+// lock file aside, which a board's first run makes.
+std::map<std::string, std::string> FilesUnder(const std::filesystem::path& root);
 
 }  // namespace tolvane
