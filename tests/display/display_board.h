@@ -3,7 +3,6 @@
 // writes through the door kit, and the test console.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,18 +45,6 @@ class ConsoleKit : public KitOutput {
  private:
   Console& console_;
 };
-
-// Joins lines with CR LF after each, as the program writes text files.
-inline std::string CrLf(std::initializer_list<std::string> lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-inline std::string CrLf(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
 
 struct DisplayBoard : FakePlatform {
   SettingsRecord settings;

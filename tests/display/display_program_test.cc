@@ -41,12 +41,6 @@ std::set<std::string> Names(const fs::path& directory) {
   return names;
 }
 
-std::string JoinCrLf(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
 // A caller's name line as the title door writes it, POSTS posting
 // actions and a read.
 std::string Caller(const std::string& name, int posts) {
