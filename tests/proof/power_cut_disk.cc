@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/ascii_case.h"
+
 namespace tolvane::proof {
 
 namespace {
@@ -152,13 +154,7 @@ void ApplyEntryChange(std::map<std::string, Entry>& entries, const DiskChange& c
 
 }  // namespace
 
-std::string FoldedPath(const std::string& path) {
-  std::string folded = path;
-  for (char& c : folded) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return folded;
-}
+std::string FoldedPath(const std::string& path) { return AsciiUpperCased(path); }
 
 std::string DiskChange::Describe() const {
   switch (kind) {
