@@ -19,7 +19,6 @@
 
 #include "platform/posix_file_system.h"
 #include "platform/system_clock.h"
-#include "store/settings_record.h"
 #include "store/totals_history.h"
 #include "support/program_runner.h"
 #include "update/update_journal.h"
@@ -31,17 +30,7 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kOtherUser = 65534;  // nobody
 const std::string kMarker = "\xAF\r\n";
-const std::string kFreshPostCounts = std::string(258, '\0') + '\x01';
 const std::string kLog = "ANN 1/5/1997 8:15pm\r\nposting a message 1/5/1997\r\nBOB\r\nreply\r\n";
-
-std::string Settings(const std::string& ext, const std::string& file_name, const std::string& dir) {
-  SettingsRecord settings;
-  settings.display_ext.set(ext);
-  settings.display_file_name.set(file_name);
-  settings.display_dir.set(dir);
-  settings.created_flag = 1;
-  return settings.Encode();
-}
 
 struct stat StatOf(const fs::path& path) {
   struct stat st {};
@@ -55,10 +44,10 @@ struct stat StatOf(const fs::path& path) {
 class SafetyBoard : public TempBoard {
  public:
   SafetyBoard() {
-    for (const char* name : {"top10.bbs", "top10.ans", "top10.asc", "DOOR.CTL"}) CopyExample(name);
+    CopyStarterFiles();
     Write("MOTLEY.LOG", kLog);
     Write("TOLVANE.DAT", kFreshPostCounts);
-    Write("SYSOP.DAT", Settings(".ANS", "top10.ANS", "disp"));
+    Write("SYSOP.DAT", DisplaySettings(".ANS", "top10.ANS", "disp"));
     fs::create_directory(path() / "disp");
   }
 

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "store/settings_record.h"
 #include "support/program_runner.h"
 #include "support/text_lines.h"
 
@@ -108,22 +107,16 @@ std::string Expected(const Layout& layout, const std::vector<std::string>& ranki
 class UpdateBoard : public TempBoard {
  public:
   explicit UpdateBoard(const std::string& log = SmallLog()) {
-    for (const char* name : {"top10.bbs", "top10.ans", "top10.asc", "DOOR.CTL"}) CopyExample(name);
+    CopyStarterFiles();
     Write("MOTLEY.LOG", log);
-    Write("TOLVANE.DAT", std::string(258, '\0') + '\x01');
+    Write("TOLVANE.DAT", kFreshPostCounts);
     fs::create_directory(display());
   }
 
   fs::path display() const { return path() / "display"; }
 
   void Configure(const std::string& ext, const std::string& file_name, const std::string& dir) {
-    SettingsRecord settings;
-    settings.display_ext.set(ext);
-    settings.display_file_name.set(file_name);
-    settings.display_dir.set(dir);
-    settings.excluded_names[0].set("SYSOP");
-    settings.created_flag = 1;
-    Write("SYSOP.DAT", settings.Encode());
+    Write("SYSOP.DAT", DisplaySettings(ext, file_name, dir, "SYSOP"));
   }
 };
 

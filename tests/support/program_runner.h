@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvane {
@@ -46,6 +47,8 @@ class TempBoard {
   bool Exists(const std::string& name) const;
   // Copies a file from examples/ into the board.
   void CopyExample(const std::string& name, const std::string& as = "") const;
+  // Copies the starter display templates and DOOR.CTL from examples/.
+  void CopyStarterFiles() const;
   std::vector<std::string> List() const;
   ProgramResult Run(const std::vector<std::string>& args, const std::string& input = "",
                     Stdout out = Stdout::kFile) const {
@@ -57,6 +60,16 @@ class TempBoard {
 
   std::filesystem::path path_;
 };
+
+// TOLVANE.DAT as /S creates it: the sentinel record alone. Spelled out
+// here, not encoded by the program's own record code.
+inline const std::string kFreshPostCounts = std::string(258, '\0') + '\x01';
+
+// SYSOP.DAT of a configured board (created flag 1) that publishes
+// FILE_NAME with the display type EXT into DIR; EXCLUDED, when given, is
+// the first excluded name.
+std::string DisplaySettings(std::string_view ext, std::string_view file_name, std::string_view dir,
+                            std::string_view excluded = "");
 
 // The directory examples/ of the source tree.
 std::filesystem::path ExamplesDirectory();
