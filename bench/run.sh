@@ -28,6 +28,8 @@
 # memory must not grow with the records behind the sentinel).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=bench/bench_lib.sh
+source "$here/bench_lib.sh"
 BUILD="$here/../build"
 sizes=small
 repeat=3
@@ -79,7 +81,6 @@ if [ "$sizes" = all ]; then
 fi
 
 now() { date +%s.%N; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { echo "$1 / $2" | bc -l; }
 
 # make_board DIR RUNDIR: a board with the display type set and a fresh
@@ -129,11 +130,10 @@ flush_seconds() {
   awk -F'<' '{ sub(/>.*/, "", $NF); s += $NF } END { printf "%.3f", s }' "$work/fsync.trace"
 }
 
-# awk_agrees NAME OUT: both tallies count what tolvane counted (totals
-# stop at 32767).
+# awk_agrees NAME OUT POSTERS TOTAL: the tally in OUT counts what tolvane
+# counted, POSTERS posters with TOTAL posts (totals stop at 32767).
 awk_agrees() {
-  local name=$1 out=$2 posters total awk_posters awk_total
-  read -r posters total < <("$PROOF_BOARD" totals "$dir/run/TOLVANE.DAT")
+  local name=$1 out=$2 posters=$3 total=$4 awk_posters awk_total
   awk_posters=$(grep -c '' "$out" || true)
   awk_total=$(awk -F'\t' '{ s += ($2 > 32767 ? 32767 : $2) } END { print s + 0 }' "$out")
   [ "$posters" = "$awk_posters" ] && [ "$total" = "$awk_total" ] ||
@@ -192,9 +192,9 @@ for line in "${cases[@]}"; do
   rss=$(cut -d' ' -f2 "$dir/t.tolvane" | sort -n | tail -n 1)
   dat=$(stat -c %s "$dir/run/TOLVANE.DAT")
   log_size=$(stat -c %s "$log")
-  read -r listed _ < <("$PROOF_BOARD" totals "$dir/run/TOLVANE.DAT")
+  read -r posters total < <("$PROOF_BOARD" totals "$dir/run/TOLVANE.DAT")
   if [ "$stale" -gt 0 ]; then
-    limit=$(echo "16 + 3 * ($listed + 1) * 259 / 1048576" | bc -l)
+    limit=$(echo "16 + 3 * ($posters + 1) * 259 / 1048576" | bc -l)
   else
     limit=$(echo "16 + 3 * $dat / 1048576" | bc -l)
   fi
@@ -211,8 +211,8 @@ for line in "${cases[@]}"; do
     "$(echo "$dat / 1048576" | bc -l)" "$limit"
   # The tallies must agree on the new lines of a first run.
   if [ "$harvested" -eq 0 ] && [ "$stale" -eq 0 ]; then
-    awk_agrees "$name" "$dir/mawk.out"
-    awk_agrees "$name" "$dir/gawk.out"
+    awk_agrees "$name" "$dir/mawk.out" "$posters" "$total"
+    awk_agrees "$name" "$dir/gawk.out" "$posters" "$total"
   fi
   over=$(echo "$rss / 1024 > $limit" | bc -l)
   [ "$over" = 0 ] || summary+="  MISSED: $name: peak memory $((rss / 1024)) MiB is over the limit of $(printf '%.1f' "$limit") MiB"$'\n'
