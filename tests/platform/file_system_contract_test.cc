@@ -189,12 +189,6 @@ TYPED_TEST(FileSystemContractTest, AnOpenFileKeepsItsBytesWhenReplaced) {
   EXPECT_EQ(bytes, "old");
 }
 
-}  // namespace
-}  // namespace tolvane
-
-namespace tolvane {
-namespace {
-
 constexpr uint32_t kOtherUser = 65534;
 
 TYPED_TEST(FileSystemContractTest, ScratchFilesAreMadeNewAndNeverWrittenThroughALink) {
