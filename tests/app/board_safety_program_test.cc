@@ -20,6 +20,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/system_clock.h"
 #include "store/totals_history.h"
+#include "support/other_user.h"
 #include "support/program_runner.h"
 #include "update/update_journal.h"
 
@@ -28,7 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kOtherUser = 65534;  // nobody
 const std::string kMarker = "\xAF\r\n";
 const std::string kLog = "ANN 1/5/1997 8:15pm\r\nposting a message 1/5/1997\r\nBOB\r\nreply\r\n";
 
@@ -77,7 +77,8 @@ class SafetyBoard : public TempBoard {
 
   ProgramResult RunAsOtherUser(const std::vector<std::string>& args) const {
     return RunTolvane(path(), args, "", Stdout::kFile,
-                      {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+                      {"setpriv", "--reuid=" + std::to_string(kOtherUser),
+                       "--regid=" + std::to_string(kOtherUser), "--clear-groups"});
   }
 
   void Give(const std::string& name, uid_t owner, gid_t group, mode_t mode) const {
