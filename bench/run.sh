@@ -46,6 +46,8 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+# Absolute: the runs of /U are started inside each case's board.
+BUILD=$(cd "$BUILD" && pwd)
 TOLVANE="$BUILD/tolvane"
 GENERATOR="$BUILD/bench/motley_log_generator"
 PROOF_BOARD="$BUILD/tests/proof/proof_board"
@@ -112,15 +114,17 @@ reread() {
   cat "$1" >/dev/null
 }
 
-# time_command OUTFILE CMD...: appends "seconds peak-KiB" of one run.
+# time_command OUTFILE CMD...: appends "seconds peak-KiB" of one run;
+# fails as CMD does.
 time_command() {
   local out=$1
   shift
-  local start end
+  local start end status=0
   start=$(now)
-  /usr/bin/time -f "%M" -o "$work/rss" "$@"
+  /usr/bin/time -f "%M" -o "$work/rss" "$@" || status=$?
   end=$(now)
-  echo "$(echo "$end - $start" | bc -l) $(cat "$work/rss")" >>"$out"
+  echo "$(echo "$end - $start" | bc -l) $(tail -n 1 "$work/rss")" >>"$out"
+  return $status
 }
 
 # flush_seconds DIR: the seconds one run of /U in DIR spends in fsync.
