@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/ansi_renderer.h"
 #include "platform/ascii_case.h"
 #include "platform/text_file.h"
 
@@ -52,10 +53,6 @@ std::vector<int> Parameters(std::string_view bytes) {
 int AtLeastOne(const std::vector<int>& values, size_t index) {
   return index < values.size() && values[index] > 0 ? values[index] : 1;
 }
-
-// ANSI numbers its colours red 1, green 2, blue 4; the PC blue 1, green 2,
-// red 4.
-int PcHue(int ansi) { return ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2); }
 
 }  // namespace
 
@@ -321,19 +318,19 @@ void BbsTerminal::SelectGraphicRendition(int parameter) {
   } else if (parameter == 27) {
     reverse_ = false;
   } else if (parameter >= 30 && parameter <= 37) {
-    foreground_ = (foreground_ & 8) | PcHue(parameter - 30);
+    foreground_ = (foreground_ & 8) | SwapRedAndBlue(parameter - 30);
   } else if (parameter == 39) {
     foreground_ = (foreground_ & 8) | 7;
   } else if (parameter >= 40 && parameter <= 47) {
-    background_ = PcHue(parameter - 40);
+    background_ = SwapRedAndBlue(parameter - 40);
   } else if (parameter == 49) {
     background_ = 0;
   } else if (parameter >= 90 && parameter <= 97) {
-    foreground_ = 8 | PcHue(parameter - 90);
+    foreground_ = 8 | SwapRedAndBlue(parameter - 90);
   } else if (parameter >= 100 && parameter <= 107) {
     // The PC has eight background colours; the bright ones show as their
     // dark forms.
-    background_ = PcHue(parameter - 100);
+    background_ = SwapRedAndBlue(parameter - 100);
   }
 }
 
