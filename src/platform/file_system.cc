@@ -31,7 +31,7 @@ std::unique_ptr<File> FileSystem::Open(const std::string& name, OpenMode mode) {
   int error = 0;
   std::unique_ptr<File> file = TryOpen(name, mode, &error);
   if (!file) {
-    const bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateNew;
+    const bool creates = Creates(mode);
     const char* verb = creates ? "creating " : "opening ";
     const std::string why = error == dos::kAccessDenied && !creates ? WhyRefused(name) : "";
     throw ProgramStop::RuntimeError(error, verb + name + why);

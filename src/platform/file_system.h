@@ -46,6 +46,11 @@ enum class OpenMode {
                // offset, in one step with other appenders (O_APPEND)
 };
 
+// Whether MODE makes a new file rather than opening one that stands.
+constexpr bool Creates(OpenMode mode) {
+  return mode == OpenMode::kCreate || mode == OpenMode::kCreateNew;
+}
+
 // An open file. Reads and writes are positional; the text and record
 // helpers (text_file.h, record_file.h) keep the positions. Every failure
 // throws the run-time error report with the file's name. Closing happens

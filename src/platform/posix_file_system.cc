@@ -245,8 +245,7 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
   }
   // A created file never goes through a link (O_NOFOLLOW above); a file
   // opened as it stands may, within the link rule.
-  const bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateNew;
-  if (!creates) {
+  if (!Creates(mode)) {
     if (int refused = CheckLinkRule(resolved.path)) {
       *error = refused;
       return nullptr;
