@@ -17,8 +17,8 @@ constexpr int kTabWidth = 8;
 constexpr unsigned char kEscape = 0x1B;
 // Numbers in an escape sequence beyond this mean no more than it does.
 constexpr int kLargestParameter = 9999;
-// Longer sequences are still read to their end, but their parameters are
-// not kept.
+// A longer sequence is still read to its end, but runs on its first this
+// many bytes; the rest are dropped.
 constexpr size_t kLongestSequence = 64;
 
 constexpr std::string_view kRenegadePause = "%PA";

@@ -14,8 +14,8 @@
 //   - The cursor moving below the 25-row screen scrolls it: the screen's
 //     top moves down one row, and positions count from the new top.
 // ANSI (.ans and any other name):
-//   - ESC [ ... with the SGR colours (0, 1, 5, 7, 22, 25, 27, 30-37, 39,
-//     40-47, 49, 90-97, 100-107), CUU, CUD, CUF, CUB (A B C D), CHA (G),
+//   - ESC [ ... with the SGR colours (0, 1, 5, 6, 7, 21, 22, 25, 27, 30-37,
+//     39, 40-47, 49, 90-97, 100-107), CUU, CUD, CUF, CUB (A B C D), CHA (G),
 //     CUP (H, f), ED (J; 2 also homes the cursor, as ANSI.SYS does), EL
 //     (K), save and restore (s u, and ESC 7, ESC 8). Other sequences are
 //     read and draw nothing; an ESC that starts none is drawn as its glyph.
