@@ -76,9 +76,7 @@ void RefuseToPublishOverBoardFiles(FileSystem& files, const SettingsRecord& sett
   for (const std::string& published : {file_name, DeriveDuplicateName(ext, file_name)}) {
     const std::string path = JoinPath(display_dir, published);
     if (HasDriveLetter(path)) continue;  // publishing reports it
-    const std::string directory = DirectoryPart(path);
-    const std::optional<FileFacts> lands_in =
-        files.Facts(directory.empty() ? "." : directory, true);
+    const std::optional<FileFacts> lands_in = files.Facts(HoldingDirectory(path), true);
     const bool in_board_directory =
         lands_in && board_directory && lands_in->SameFile(*board_directory);
     const std::optional<FileFacts> there = files.Facts(path, false);

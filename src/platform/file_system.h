@@ -192,6 +192,8 @@ class FileSystem {
 // The directory part of a name ("" for a bare name), and the last part.
 std::string DirectoryPart(std::string_view name);
 std::string BaseName(std::string_view name);
+// The directory that holds NAME: its directory part, "." for a bare name.
+std::string HoldingDirectory(std::string_view name);
 // NAME inside DIRECTORY ("" for the current directory); a NAME that is
 // absolute or has a drive letter stands alone, as on DOS.
 std::string JoinPath(std::string_view directory, std::string_view name);

@@ -50,8 +50,7 @@ int CheckLinkRule(const std::string& path) {
   struct stat link;
   if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return 0;
   struct stat directory;
-  const std::string holder = DirectoryPart(path);
-  if (stat(holder.empty() ? "." : holder.c_str(), &directory) != 0) return dos::kAccessDenied;
+  if (stat(HoldingDirectory(path).c_str(), &directory) != 0) return dos::kAccessDenied;
   return MayFollowLink(geteuid(), FactsOf(link), FactsOf(directory)) ? 0 : dos::kAccessDenied;
 }
 
