@@ -1,7 +1,6 @@
 #include "display/publisher.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "display/duplicate_name.h"
@@ -12,10 +11,6 @@
 namespace tolvane {
 
 namespace {
-
-bool HasDriveLetter(std::string_view path) {
-  return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
-}
 
 // The place words of a failure on PATH, saying why a DOS path fails here.
 std::string Place(std::string doing, std::string_view path, int error) {

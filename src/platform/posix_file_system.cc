@@ -148,7 +148,7 @@ ResolvedPath ResolveCaseInsensitive(const std::string& name) {
   ResolvedPath result;
   std::string path = name;
   std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+  if (HasDriveLetter(path)) {
     result.error = dos::kInvalidDrive;
     return result;
   }
