@@ -12,7 +12,6 @@
 namespace tolvane {
 namespace {
 
-constexpr int kScreenHeight = kScreenRows;
 constexpr int kTabWidth = 8;
 constexpr unsigned char kEscape = 0x1B;
 // Numbers in an escape sequence beyond this mean no more than it does.
@@ -341,7 +340,7 @@ ScreenCell BbsTerminal::Blank() const {
                     static_cast<std::uint8_t>(shown_background)};
 }
 
-int64_t BbsTerminal::ScreenBottom() const { return screen_top_ + kScreenHeight - 1; }
+int64_t BbsTerminal::ScreenBottom() const { return screen_top_ + kScreenRows - 1; }
 
 // The position is kept on the screen, as the terminal keeps it: after a
 // scroll it names the same place on the screen, not the same row of text.
@@ -356,7 +355,7 @@ void BbsTerminal::RestoreCursor() {
 }
 
 void BbsTerminal::MoveToScreenRow(int64_t screen_row) {
-  row_ = screen_top_ + std::clamp<int64_t>(screen_row, 1, kScreenHeight) - 1;
+  row_ = screen_top_ + std::clamp<int64_t>(screen_row, 1, kScreenRows) - 1;
 }
 
 int BbsTerminal::CanvasRow(int64_t row) const {
@@ -368,7 +367,7 @@ int BbsTerminal::CanvasRow(int64_t row) const {
 
 void BbsTerminal::LineFeed() {
   ++row_;
-  if (row_ > ScreenBottom()) screen_top_ = row_ - kScreenHeight + 1;
+  if (row_ > ScreenBottom()) screen_top_ = row_ - kScreenRows + 1;
 }
 
 void BbsTerminal::PutGlyph(unsigned char byte) {
