@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/ansi_renderer.h"
@@ -172,9 +173,9 @@ void BbsTerminal::RunCode() {
   const std::string_view code = pending_code_;
   if (kind_ == DisplayKind::kAtCodes && code.size() == 4 && IsHexDigit(code[1])) {
     const int attribute_background = HexValue(code[1]);
-    foreground_ = HexValue(code[2]);
-    background_ = attribute_background & 7;
-    blink_ = (attribute_background & 8) != 0;
+    pen_.foreground = HexValue(code[2]);
+    pen_.background = attribute_background & 7;
+    pen_.blink = (attribute_background & 8) != 0;
   } else if (kind_ == DisplayKind::kAtCodes && EqualIgnoringAsciiCase(code, kWildcatClear)) {
     EraseInDisplay(2);
   } else {
@@ -300,43 +301,41 @@ void BbsTerminal::RunControlSequence(unsigned char final_byte) {
 
 void BbsTerminal::SelectGraphicRendition(int parameter) {
   if (parameter == 0) {
-    foreground_ = 7;
-    background_ = 0;
-    blink_ = false;
-    reverse_ = false;
+    pen_ = Pen{};
   } else if (parameter == 1) {
-    foreground_ |= 8;
+    pen_.foreground |= 8;
   } else if (parameter == 5 || parameter == 6) {
-    blink_ = true;
+    pen_.blink = true;
   } else if (parameter == 7) {
-    reverse_ = true;
+    pen_.reverse = true;
   } else if (parameter == 21 || parameter == 22) {
-    foreground_ &= 7;
+    pen_.foreground &= 7;
   } else if (parameter == 25) {
-    blink_ = false;
+    pen_.blink = false;
   } else if (parameter == 27) {
-    reverse_ = false;
+    pen_.reverse = false;
   } else if (parameter >= 30 && parameter <= 37) {
-    foreground_ = (foreground_ & 8) | SwapRedAndBlue(parameter - 30);
+    pen_.foreground = (pen_.foreground & 8) | SwapRedAndBlue(parameter - 30);
   } else if (parameter == 39) {
-    foreground_ = (foreground_ & 8) | 7;
+    pen_.foreground = (pen_.foreground & 8) | 7;
   } else if (parameter >= 40 && parameter <= 47) {
-    background_ = SwapRedAndBlue(parameter - 40);
+    pen_.background = SwapRedAndBlue(parameter - 40);
   } else if (parameter == 49) {
-    background_ = 0;
+    pen_.background = 0;
   } else if (parameter >= 90 && parameter <= 97) {
-    foreground_ = 8 | SwapRedAndBlue(parameter - 90);
+    pen_.foreground = 8 | SwapRedAndBlue(parameter - 90);
   } else if (parameter >= 100 && parameter <= 107) {
     // The PC has eight background colours; the bright ones show as their
     // dark forms.
-    background_ = SwapRedAndBlue(parameter - 100);
+    pen_.background = SwapRedAndBlue(parameter - 100);
   }
 }
 
 ScreenCell BbsTerminal::Blank() const {
-  const int shown_foreground = reverse_ ? (foreground_ & 8) | background_ : foreground_;
-  const int shown_background = reverse_ ? foreground_ & 7 : background_;
-  return ScreenCell{' ', static_cast<std::uint8_t>(shown_foreground | (blink_ ? 16 : 0)),
+  const int shown_foreground =
+      pen_.reverse ? (pen_.foreground & 8) | pen_.background : pen_.foreground;
+  const int shown_background = pen_.reverse ? pen_.foreground & 7 : pen_.background;
+  return ScreenCell{' ', static_cast<std::uint8_t>(shown_foreground | (pen_.blink ? 16 : 0)),
                     static_cast<std::uint8_t>(shown_background)};
 }
 
@@ -406,19 +405,10 @@ void BbsTerminal::EraseInDisplay(int mode) {
 }
 
 void BbsTerminal::DrawPauseMarker() {
-  const int foreground = foreground_;
-  const int background = background_;
-  const bool blink = blink_;
-  const bool reverse = reverse_;
-  foreground_ = 0;
-  background_ = 7;
-  blink_ = false;
-  reverse_ = false;
+  const Pen saved =
+      std::exchange(pen_, Pen{.foreground = colour::kBlack, .background = colour::kLightGrey});
   for (char c : kPauseMarker) PutGlyph(static_cast<unsigned char>(c));
-  foreground_ = foreground;
-  background_ = background;
-  blink_ = blink;
-  reverse_ = reverse;
+  pen_ = saved;
 }
 
 }  // namespace tolvane

@@ -105,11 +105,15 @@ class BbsTerminal {
   int saved_column_ = 1;
   int64_t saved_screen_row_ = 1;
 
-  // The colours as the PC's attribute byte holds them.
-  int foreground_ = 7;  // 0 to 15
-  int background_ = 0;  // 0 to 7
-  bool blink_ = false;
-  bool reverse_ = false;
+  // The colours as the PC's attribute byte holds them; a fresh pen is the
+  // caller's starting light grey on black.
+  struct Pen {
+    int foreground = colour::kLightGrey;  // 0 to 15
+    int background = colour::kBlack;      // 0 to 7
+    bool blink = false;
+    bool reverse = false;
+  };
+  Pen pen_;
 };
 
 // The canvas FILE draws, read from its start in pieces, so a file of any
