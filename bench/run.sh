@@ -28,6 +28,8 @@
 # memory must not grow with the records behind the sentinel).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=bench/bench_lib.sh
+source "$here/bench_lib.sh"
 BUILD="$here/../build"
 sizes=small
 repeat=3
@@ -44,6 +46,8 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+# Absolute: the runs of /U are started inside each case's board.
+BUILD=$(cd "$BUILD" && pwd)
 TOLVANE="$BUILD/tolvane"
 GENERATOR="$BUILD/bench/motley_log_generator"
 PROOF_BOARD="$BUILD/tests/proof/proof_board"
@@ -79,7 +83,6 @@ if [ "$sizes" = all ]; then
 fi
 
 now() { date +%s.%N; }
-median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratio() { echo "$1 / $2" | bc -l; }
 
 # make_board DIR RUNDIR: a board with the display type set and a fresh
@@ -111,15 +114,17 @@ reread() {
   cat "$1" >/dev/null
 }
 
-# time_command OUTFILE CMD...: appends "seconds peak-KiB" of one run.
+# time_command OUTFILE CMD...: appends "seconds peak-KiB" of one run;
+# fails as CMD does.
 time_command() {
   local out=$1
   shift
-  local start end
+  local start end status=0
   start=$(now)
-  /usr/bin/time -f "%M" -o "$work/rss" "$@"
+  /usr/bin/time -f "%M" -o "$work/rss" "$@" || status=$?
   end=$(now)
-  echo "$(echo "$end - $start" | bc -l) $(cat "$work/rss")" >>"$out"
+  echo "$(echo "$end - $start" | bc -l) $(tail -n 1 "$work/rss")" >>"$out"
+  return $status
 }
 
 # flush_seconds DIR: the seconds one run of /U in DIR spends in fsync.
@@ -129,11 +134,10 @@ flush_seconds() {
   awk -F'<' '{ sub(/>.*/, "", $NF); s += $NF } END { printf "%.3f", s }' "$work/fsync.trace"
 }
 
-# awk_agrees NAME OUT: both tallies count what tolvane counted (totals
-# stop at 32767).
+# awk_agrees NAME OUT POSTERS TOTAL: the tally in OUT counts what tolvane
+# counted, POSTERS posters with TOTAL posts (totals stop at 32767).
 awk_agrees() {
-  local name=$1 out=$2 posters total awk_posters awk_total
-  read -r posters total < <("$PROOF_BOARD" totals "$dir/run/TOLVANE.DAT")
+  local name=$1 out=$2 posters=$3 total=$4 awk_posters awk_total
   awk_posters=$(grep -c '' "$out" || true)
   awk_total=$(awk -F'\t' '{ s += ($2 > 32767 ? 32767 : $2) } END { print s + 0 }' "$out")
   [ "$posters" = "$awk_posters" ] && [ "$total" = "$awk_total" ] ||
@@ -192,9 +196,9 @@ for line in "${cases[@]}"; do
   rss=$(cut -d' ' -f2 "$dir/t.tolvane" | sort -n | tail -n 1)
   dat=$(stat -c %s "$dir/run/TOLVANE.DAT")
   log_size=$(stat -c %s "$log")
-  read -r listed _ < <("$PROOF_BOARD" totals "$dir/run/TOLVANE.DAT")
+  read -r posters total < <("$PROOF_BOARD" totals "$dir/run/TOLVANE.DAT")
   if [ "$stale" -gt 0 ]; then
-    limit=$(echo "16 + 3 * ($listed + 1) * 259 / 1048576" | bc -l)
+    limit=$(echo "16 + 3 * ($posters + 1) * 259 / 1048576" | bc -l)
   else
     limit=$(echo "16 + 3 * $dat / 1048576" | bc -l)
   fi
@@ -211,8 +215,8 @@ for line in "${cases[@]}"; do
     "$(echo "$dat / 1048576" | bc -l)" "$limit"
   # The tallies must agree on the new lines of a first run.
   if [ "$harvested" -eq 0 ] && [ "$stale" -eq 0 ]; then
-    awk_agrees "$name" "$dir/mawk.out"
-    awk_agrees "$name" "$dir/gawk.out"
+    awk_agrees "$name" "$dir/mawk.out" "$posters" "$total"
+    awk_agrees "$name" "$dir/gawk.out" "$posters" "$total"
   fi
   over=$(echo "$rss / 1024 > $limit" | bc -l)
   [ "$over" = 0 ] || summary+="  MISSED: $name: peak memory $((rss / 1024)) MiB is over the limit of $(printf '%.1f' "$limit") MiB"$'\n'

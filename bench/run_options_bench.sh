@@ -14,6 +14,8 @@
 # memory (maximum resident set size from /usr/bin/time).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=bench/bench_lib.sh
+source "$here/bench_lib.sh"
 BUILD="$here/../build"
 rows=200000
 posters=100000
@@ -47,7 +49,7 @@ measure() {
     /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>&1
     runs+=("$(tail -1 "$work/time")")
   done
-  printf '%s\n' "${runs[@]}" | sort -n | sed -n "$(( (repeat + 1) / 2 ))p"
+  printf '%s\n' "${runs[@]}" | median
 }
 
 row() {

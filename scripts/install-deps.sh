@@ -12,9 +12,9 @@
 #                                       also checking it (lintian, man, systemd,
 #                                       the console font)
 #
-# TOLVANE_FUZZ=1 and TOLVANE_BENCH=1 in the environment work as before
-# (the fuzz tools; hyperfine). apt's output goes to a log, which is shown
-# only when the installation fails.
+# Also read from the environment: TOLVANE_FUZZ=1 (the same as --fuzz)
+# and TOLVANE_BENCH=1 (adds hyperfine). apt's output goes to a log, which
+# is shown only when the installation fails.
 set -euo pipefail
 
 build=(cmake g++ make libpng-dev zlib1g-dev)
@@ -30,7 +30,8 @@ for option in "$@"; do
     --fuzz) packages+=("${fuzz[@]}") ;;
     --package) packages+=("${package[@]}") ;;
     --package-check) packages+=("${package[@]}" "${package_check[@]}") ;;
-    -h | --help) sed -n '2,17s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    # The help is the comment block at the top, up to the first other line.
+    -h | --help) awk 'NR > 1 { if (!/^#/) exit; sub(/^# ?/, ""); print }' "$0"; exit 0 ;;
     *) echo "install-deps.sh: unknown option $option (try --help)" >&2; exit 64 ;;
   esac
 done

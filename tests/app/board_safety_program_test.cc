@@ -19,8 +19,8 @@
 
 #include "platform/posix_file_system.h"
 #include "platform/system_clock.h"
-#include "store/settings_record.h"
 #include "store/totals_history.h"
+#include "support/other_user.h"
 #include "support/program_runner.h"
 #include "update/update_journal.h"
 
@@ -29,19 +29,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t kOtherUser = 65534;  // nobody
 const std::string kMarker = "\xAF\r\n";
-const std::string kFreshPostCounts = std::string(258, '\0') + '\x01';
 const std::string kLog = "ANN 1/5/1997 8:15pm\r\nposting a message 1/5/1997\r\nBOB\r\nreply\r\n";
-
-std::string Settings(const std::string& ext, const std::string& file_name, const std::string& dir) {
-  SettingsRecord settings;
-  settings.display_ext.set(ext);
-  settings.display_file_name.set(file_name);
-  settings.display_dir.set(dir);
-  settings.created_flag = 1;
-  return settings.Encode();
-}
 
 struct stat StatOf(const fs::path& path) {
   struct stat st {};
@@ -55,10 +44,10 @@ struct stat StatOf(const fs::path& path) {
 class SafetyBoard : public TempBoard {
  public:
   SafetyBoard() {
-    for (const char* name : {"top10.bbs", "top10.ans", "top10.asc", "DOOR.CTL"}) CopyExample(name);
+    CopyStarterFiles();
     Write("MOTLEY.LOG", kLog);
     Write("TOLVANE.DAT", kFreshPostCounts);
-    Write("SYSOP.DAT", Settings(".ANS", "top10.ANS", "disp"));
+    Write("SYSOP.DAT", DisplaySettings(".ANS", "top10.ANS", "disp"));
     fs::create_directory(path() / "disp");
   }
 
@@ -88,7 +77,8 @@ class SafetyBoard : public TempBoard {
 
   ProgramResult RunAsOtherUser(const std::vector<std::string>& args) const {
     return RunTolvane(path(), args, "", Stdout::kFile,
-                      {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+                      {"setpriv", "--reuid=" + std::to_string(kOtherUser),
+                       "--regid=" + std::to_string(kOtherUser), "--clear-groups"});
   }
 
   void Give(const std::string& name, uid_t owner, gid_t group, mode_t mode) const {
@@ -328,16 +318,6 @@ class SmallDisk {
   bool mounted_ = false;
 };
 
-std::map<std::string, std::string> Tree(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    const std::string name = fs::relative(entry.path(), root).string();
-    if (entry.is_regular_file() && name != "TOLVANE.LCK")
-      files[name] = *TempBoard::ReadPath(entry.path());
-  }
-  return files;
-}
-
 TEST(BoardSafetyProgramTest, ARunThatFillsTheDiskLeavesNoScratchFileOfItsOwn) {
   SmallDisk disk("1m");
   if (!disk.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here";
@@ -350,7 +330,7 @@ TEST(BoardSafetyProgramTest, ARunThatFillsTheDiskLeavesNoScratchFileOfItsOwn) {
   }
   original.Write("MOTLEY.LOG", log);
   const fs::path board = disk.path() / "board";
-  const std::map<std::string, std::string> before = Tree(original.path());
+  const std::map<std::string, std::string> before = FilesUnder(original.path());
   int failures = 0;
   for (uintmax_t free = 0; free <= 512 * 1024; free += 8192) {
     fs::remove_all(board);
@@ -362,7 +342,7 @@ TEST(BoardSafetyProgramTest, ARunThatFillsTheDiskLeavesNoScratchFileOfItsOwn) {
     if (result.exit_code == 0) break;
     ++failures;
     EXPECT_EQ(result.exit_code, 101) << free << " bytes free: " << result.err;
-    const std::map<std::string, std::string> after = Tree(board);
+    const std::map<std::string, std::string> after = FilesUnder(board);
     if (after.count("TOLVANE.JNL")) {
       // Only a complete journal may stay: the run committed, and the next
       // run finishes it.

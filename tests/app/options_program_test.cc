@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "store/settings_record.h"
 #include "support/png_image.h"
 #include "support/program_runner.h"
 #include "support/tmux_pane.h"
@@ -21,17 +20,11 @@ constexpr const char* kScriptCaller = "<script>alert(1)</script>";
 class PublishedBoard : public TempBoard {
  public:
   PublishedBoard() {
-    for (const char* name : {"top10.bbs", "top10.ans", "top10.asc", "DOOR.CTL"}) CopyExample(name);
+    CopyStarterFiles();
     Write("MOTLEY.LOG", ReadExample("MOTLEY.LOG") + kScriptCaller +
                             " 1/5/1997 8:15pm\r\nposting a message\r\nposting a message\r\n");
-    Write("TOLVANE.DAT", std::string(258, '\0') + '\x01');
-    SettingsRecord settings;
-    settings.display_ext.set(".ANS");
-    settings.display_file_name.set("hello.ans");
-    settings.display_dir.set("disp");
-    settings.excluded_names[0].set("SYSOP");
-    settings.created_flag = 1;
-    Write("SYSOP.DAT", settings.Encode());
+    Write("TOLVANE.DAT", kFreshPostCounts);
+    Write("SYSOP.DAT", DisplaySettings(".ANS", "hello.ans", "disp", "SYSOP"));
     std::filesystem::create_directory(path() / "disp");
     const ProgramResult update = Run({"/U"});
     EXPECT_EQ(update.exit_code, 0) << update.err;

@@ -41,7 +41,7 @@ TEST(ProgramTest, SetupThenResetInOneRun) {
   EXPECT_EQ(result.out,
             "Creating Tolvane.Dat\nSetup complete. Run Tolvane /C for configuration\n"
             "Reseting User Stats\n\u2593\nDone...\n");
-  EXPECT_EQ(*board.Read("Tolvane.Dat"), std::string(258, '\0') + "\x01");
+  EXPECT_EQ(*board.Read("Tolvane.Dat"), kFreshPostCounts);
   std::string settings = *board.Read("SYSOP.DAT");
   EXPECT_EQ(settings.substr(258, 2), std::string("\x01\x00", 2));
   EXPECT_EQ(result.err, "");
@@ -52,7 +52,7 @@ TEST(ProgramTest, RunTimeErrorsGoToStderrWithTheirNumber) {
   ProgramResult missing = board.Run({"/R"});
   EXPECT_EQ(missing.exit_code, 2);
   EXPECT_EQ(missing.err, "Runtime error 2 at opening TOLVANE.DAT.\n");
-  board.Write("tolvane.dat", std::string(258, '\0') + "\x01");
+  board.Write("tolvane.dat", kFreshPostCounts);
   ProgramResult no_settings = board.Run({"/R"});
   EXPECT_EQ(no_settings.exit_code, 2);
   EXPECT_EQ(no_settings.err, "Runtime error 2 at opening sysop.dat.\n");
@@ -64,7 +64,7 @@ TEST(ProgramTest, TheBoardOptionRunsTheJobsInThatDirectory) {
   board.Write("Sysop.Dat", std::string(1133, '\0') + "\x01");
   ProgramResult result = elsewhere.Run({"/S", "--board=" + board.path().string(), "/R"});
   EXPECT_EQ(result.exit_code, 0) << result.err;
-  EXPECT_EQ(*board.Read("Tolvane.Dat"), std::string(258, '\0') + "\x01");
+  EXPECT_EQ(*board.Read("Tolvane.Dat"), kFreshPostCounts);
   EXPECT_EQ(board.Read("Sysop.Dat")->substr(258, 2), std::string("\x01\x00", 2)) << "/R ran";
   EXPECT_TRUE(elsewhere.List().empty());
 }

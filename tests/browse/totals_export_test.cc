@@ -6,6 +6,7 @@
 #include "platform/program_stop.h"
 #include "store/settings_record.h"
 #include "support/fake_file_system.h"
+#include "support/program_stop_of.h"
 #include "support/record_bytes.h"
 
 namespace tolvane {
@@ -69,12 +70,8 @@ TEST(TotalsExportTest, TheListEndsAtItsSentinelAndNeedsOne) {
   EXPECT_EQ(list[1].count, 1);
 
   files.Create("TOLVANE.DAT", PosterBytes("ANN", 3));
-  try {
-    ReadPosterList(files, "Tolvane.Dat");
-    FAIL() << "a list without a sentinel was read";
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.exit_code(), dos::kReadPastEnd);
-  }
+  EXPECT_EQ(StopOf([&] { ReadPosterList(files, "Tolvane.Dat"); }).exit_code(), dos::kReadPastEnd)
+      << "a list without a sentinel was read";
 }
 
 TEST(TotalsExportTest, ExcludedNamesComeFromSysopDatOrAreNone) {

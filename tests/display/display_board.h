@@ -3,7 +3,6 @@
 // writes through the door kit, and the test console.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -47,18 +46,6 @@ class ConsoleKit : public KitOutput {
   Console& console_;
 };
 
-// Joins lines with CR LF after each, as the program writes text files.
-inline std::string CrLf(std::initializer_list<std::string> lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-inline std::string CrLf(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
 struct DisplayBoard : FakePlatform {
   SettingsRecord settings;
   std::vector<ListedPoster> totals;
@@ -87,17 +74,6 @@ struct DisplayBoard : FakePlatform {
       return JobOutcome::EndProgram(stop.exit_code(), stop.report());
     }
     return JobOutcome::EndProgram(0);
-  }
-
-  // Runs a step that stops the program and gives back how it stopped.
-  template <typename Step>
-  static ProgramStop StopOf(Step step) {
-    try {
-      step();
-    } catch (const ProgramStop& stop) {
-      return stop;
-    }
-    return ProgramStop::WithMessage(-1, "the step did not stop");
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include "display/credit_stamp.h"
 #include "display_board.h"
+#include "support/text_lines.h"
 
 namespace tolvane {
 namespace {
@@ -34,7 +35,7 @@ std::string Template(size_t first, size_t second) {
   }
   lines.push_back("FOOT16");
   lines.push_back("FOOT17");
-  return CrLf(lines);
+  return JoinCrLf(lines);
 }
 
 // The published file for seven ranked posters E1... 7 .. G7... 1.
@@ -48,7 +49,7 @@ std::string Published(size_t first, size_t second, std::string_view closing) {
   }
   lines.insert(lines.end(), {"FOOT16", "FOOT17", std::string(kCreditLine), ""});
   if (!closing.empty()) lines.emplace_back(closing);
-  return CrLf(lines);
+  return JoinCrLf(lines);
 }
 
 const std::vector<ListedPoster> kSevenPosters = {{"D4", 4}, {"A1", 7}, {"Z0", 0}, {"B2", 6},
@@ -263,24 +264,24 @@ TEST(DisplayChainTest, AnEmptyRankingLeavesThePlaceholders) {
   EXPECT_EQ(board.Run(DisplayType::kWildcat).exit_code(), 0);
   std::string line = FillLine(17, 50);
   EXPECT_EQ(board.files.Read("/board/disp/hello1.bbs"),
-            CrLf({"HEAD1", "HEAD2", "HEAD3", "HEAD4", "HEAD5", "HEAD6", line, line, line, line,
-                  line, "FOOT16", "FOOT17", std::string(kCreditLine), "", "@PAUSE@"}));
+            JoinCrLf({"HEAD1", "HEAD2", "HEAD3", "HEAD4", "HEAD5", "HEAD6", line, line, line, line,
+                      line, "FOOT16", "FOOT17", std::string(kCreditLine), "", "@PAUSE@"}));
 }
 
 TEST(DisplayChainTest, TemplatesAreReadByTheTextRules) {
   // A line over 255 characters keeps its first 255; 0x1A ends the template.
   ChainBoard board;
   const std::string long_line(300, 'L');
-  board.files.Create("top10.bbs", CrLf({"HEAD1", long_line, "HEAD3", "HEAD4", "HEAD5", "HEAD6",
-                                        FillLine(17, 50)}) +
-                                      "\x1A" + CrLf({"after the end"}));
+  board.files.Create("top10.bbs", JoinCrLf({"HEAD1", long_line, "HEAD3", "HEAD4", "HEAD5", "HEAD6",
+                                            FillLine(17, 50)}) +
+                                      "\x1A" + JoinCrLf({"after the end"}));
   EXPECT_EQ(board.Run(DisplayType::kWildcat).exit_code(), 0);
   EXPECT_EQ(board.files.Read("/board/disp/hello1.bbs"),
-            CrLf({"HEAD1", long_line.substr(0, 255), "HEAD3", "HEAD4", "HEAD5", "HEAD6",
-                  Filled(17, 50, "A1... 7", "F6... 2"),
-                  // A fill line too short for a column gets its entries appended.
-                  "B2... 6G7... 1", "C3... 5", "D4... 4", "E5... 3", "", std::string(kCreditLine),
-                  "", "@PAUSE@"}));
+            JoinCrLf({"HEAD1", long_line.substr(0, 255), "HEAD3", "HEAD4", "HEAD5", "HEAD6",
+                      Filled(17, 50, "A1... 7", "F6... 2"),
+                      // A fill line too short for a column gets its entries appended.
+                      "B2... 6G7... 1", "C3... 5", "D4... 4", "E5... 3", "",
+                      std::string(kCreditLine), "", "@PAUSE@"}));
 }
 
 }  // namespace

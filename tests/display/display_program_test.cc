@@ -10,14 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "store/settings_record.h"
 #include "support/program_runner.h"
 #include "support/text_lines.h"
 
@@ -35,27 +32,12 @@ const std::string kOldList = "an earlier list\r\n";
 const std::set<std::string> kBoardFiles = {"DOOR.CTL",    "MOTLEY.LOG", "SYSOP.DAT", "TOLVANE.DAT",
                                            "TOLVANE.LCK", "top10.ans",  "top10.asc", "top10.bbs"};
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-std::string ReadExample(const std::string& name) { return ReadFile(ExamplesDirectory() / name); }
-
 std::set<std::string> Names(const fs::path& directory) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(directory)) {
     names.insert(entry.path().filename().string());
   }
   return names;
-}
-
-std::string JoinCrLf(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
 }
 
 // A caller's name line as the title door writes it, POSTS posting
@@ -125,34 +107,16 @@ std::string Expected(const Layout& layout, const std::vector<std::string>& ranki
 class UpdateBoard : public TempBoard {
  public:
   explicit UpdateBoard(const std::string& log = SmallLog()) {
-    for (const char* name : {"top10.bbs", "top10.ans", "top10.asc", "DOOR.CTL"}) CopyExample(name);
+    CopyStarterFiles();
     Write("MOTLEY.LOG", log);
-    Write("TOLVANE.DAT", std::string(258, '\0') + '\x01');
+    Write("TOLVANE.DAT", kFreshPostCounts);
     fs::create_directory(display());
   }
 
   fs::path display() const { return path() / "display"; }
 
-  // Every file of the board and of its display directory, with its bytes
-  // (the lock file aside, which the first run makes).
-  std::map<std::string, std::string> Files() const {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(path())) {
-      if (entry.is_regular_file() && entry.path().filename() != "TOLVANE.LCK") {
-        files[entry.path().string()] = ReadFile(entry.path());
-      }
-    }
-    return files;
-  }
-
   void Configure(const std::string& ext, const std::string& file_name, const std::string& dir) {
-    SettingsRecord settings;
-    settings.display_ext.set(ext);
-    settings.display_file_name.set(file_name);
-    settings.display_dir.set(dir);
-    settings.excluded_names[0].set("SYSOP");
-    settings.created_flag = 1;
-    Write("SYSOP.DAT", settings.Encode());
+    Write("SYSOP.DAT", DisplaySettings(ext, file_name, dir, "SYSOP"));
   }
 };
 
@@ -190,8 +154,8 @@ TEST_P(PublishTest, PublishesBothFilesByteForByteAndLeavesNoWorkingFiles) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out, kDoneOutput) << "no indicator in plain mode";
 
-  EXPECT_EQ(ReadFile(target / c.file_name), Expected(LayoutFor(c.ext), kSmallRanking));
-  EXPECT_EQ(ReadFile(target / c.duplicate), Expected(kAscii, kSmallRanking));
+  EXPECT_EQ(ReadBytes(target / c.file_name), Expected(LayoutFor(c.ext), kSmallRanking));
+  EXPECT_EQ(ReadBytes(target / c.duplicate), Expected(kAscii, kSmallRanking));
 
   std::set<std::string> board_files = kBoardFiles;
   board_files.insert("display");
@@ -239,7 +203,7 @@ TEST(DisplayProgramTest, RefusesToPublishOverTheBoardsFiles) {
         Case{".ANS", "Tolvane.Dat", "", "TOLVANE.DAT"}}) {
     UpdateBoard board;
     board.Configure(c.ext, c.file_name, c.dir);
-    const std::map<std::string, std::string> before = board.Files();
+    const std::map<std::string, std::string> before = FilesUnder(board.path());
     const ProgramResult result = board.Run({"/U"});
     EXPECT_EQ(result.exit_code, 5) << c.file_name;
     EXPECT_NE(result.err.find(std::string("(it would replace ") + c.refused +
@@ -247,7 +211,7 @@ TEST(DisplayProgramTest, RefusesToPublishOverTheBoardsFiles) {
                               "directory)."),
               std::string::npos)
         << result.err;
-    EXPECT_TRUE(board.Files() == before) << c.file_name << ": a file changed";
+    EXPECT_TRUE(FilesUnder(board.path()) == before) << c.file_name << ": a file changed";
   }
 }
 
@@ -268,8 +232,8 @@ TEST(DisplayProgramTest, SampleLogGivesTheSampleTopTen) {
                                             "BOB RAY... 1",
                                             "DAVE HOLT... 1",
                                             "HAL WINTERS... 1"};
-  EXPECT_EQ(ReadFile(board.display() / "top10ren.ans"), Expected(kRenegade, ranking));
-  EXPECT_EQ(ReadFile(board.display() / "top10ren.asc"), Expected(kAscii, ranking));
+  EXPECT_EQ(ReadBytes(board.display() / "top10ren.ans"), Expected(kRenegade, ranking));
+  EXPECT_EQ(ReadBytes(board.display() / "top10ren.asc"), Expected(kAscii, ranking));
 }
 
 TEST(DisplayProgramTest, ReplacesTheDisplayFilesOfEarlierRuns) {
@@ -281,8 +245,8 @@ TEST(DisplayProgramTest, ReplacesTheDisplayFilesOfEarlierRuns) {
 
   ASSERT_EQ(board.Run({"/U"}).exit_code, 0);
   EXPECT_EQ(Names(board.display()), (std::set<std::string>{"HELLO1.BBS", "hello1.asc"}));
-  EXPECT_EQ(ReadFile(board.display() / "HELLO1.BBS"), Expected(kWildcat, kSmallRanking));
-  EXPECT_EQ(ReadFile(board.display() / "hello1.asc"), Expected(kAscii, kSmallRanking));
+  EXPECT_EQ(ReadBytes(board.display() / "HELLO1.BBS"), Expected(kWildcat, kSmallRanking));
+  EXPECT_EQ(ReadBytes(board.display() / "hello1.asc"), Expected(kAscii, kSmallRanking));
 
   // New lines in the log: FRANK OAK climbs to the top.
   board.Write("MOTLEY.LOG", *board.Read("MOTLEY.LOG") + Caller("FRANK OAK", 9));
@@ -291,8 +255,8 @@ TEST(DisplayProgramTest, ReplacesTheDisplayFilesOfEarlierRuns) {
       "FRANK OAK... 10", "ELLA FINCH... 9",  "BOB RAY... 7",   "HAL WINTERS... 5",
       "ANN LEE... 3",    "CAROL VANCE... 3", "GINA MARSH... 2"};
   EXPECT_EQ(Names(board.display()), (std::set<std::string>{"HELLO1.BBS", "hello1.asc"}));
-  EXPECT_EQ(ReadFile(board.display() / "HELLO1.BBS"), Expected(kWildcat, ranking));
-  EXPECT_EQ(ReadFile(board.display() / "hello1.asc"), Expected(kAscii, ranking));
+  EXPECT_EQ(ReadBytes(board.display() / "HELLO1.BBS"), Expected(kWildcat, ranking));
+  EXPECT_EQ(ReadBytes(board.display() / "hello1.asc"), Expected(kAscii, ranking));
 }
 
 // A run whose own messages cannot be written (stdout on a full device,
@@ -307,8 +271,8 @@ TEST(DisplayProgramTest, OutputThatCannotBeWrittenEndsWith101AfterThePublish) {
     EXPECT_EQ(result.err,
               "tolvane: the program's messages could not all be written to standard output; "
               "the jobs ran to their end\n");
-    EXPECT_EQ(ReadFile(board.display() / "hello1.ans"), Expected(kRenegade, kSmallRanking));
-    EXPECT_EQ(ReadFile(board.display() / "hello1.asc"), Expected(kAscii, kSmallRanking));
+    EXPECT_EQ(ReadBytes(board.display() / "hello1.ans"), Expected(kRenegade, kSmallRanking));
+    EXPECT_EQ(ReadBytes(board.display() / "hello1.asc"), Expected(kAscii, kSmallRanking));
     EXPECT_EQ(Names(board.path()), (std::set<std::string>{"DOOR.CTL", "MOTLEY.LOG", "SYSOP.DAT",
                                                           "TOLVANE.DAT", "TOLVANE.LCK", "display",
                                                           "top10.ans", "top10.asc", "top10.bbs"}));
@@ -354,9 +318,9 @@ TEST_P(FailureTest, StopsWithTheErrorAndTheNextRunRecovers) {
       << failed.err;
   EXPECT_EQ(failed.out, kNotices) << "no Done...";
 
-  EXPECT_EQ(ReadFile(board.display() / file_name),
+  EXPECT_EQ(ReadBytes(board.display() / file_name),
             c.publishes_selected_type ? Expected(LayoutFor(c.ext), kSmallRanking) : kOldList);
-  EXPECT_EQ(ReadFile(board.display() / "hello1.asc"), kOldList);
+  EXPECT_EQ(ReadBytes(board.display() / "hello1.asc"), kOldList);
   EXPECT_EQ(Names(board.display()), (std::set<std::string>{file_name, "hello1.asc"}));
   std::set<std::string> board_files = kBoardFiles;
   board_files.insert("display");
@@ -370,8 +334,8 @@ TEST_P(FailureTest, StopsWithTheErrorAndTheNextRunRecovers) {
   const ProgramResult repaired = board.Run({"/U"});
   EXPECT_EQ(repaired.exit_code, 0) << repaired.err;
   EXPECT_EQ(repaired.out, kDoneOutput);
-  EXPECT_EQ(ReadFile(board.display() / file_name), Expected(LayoutFor(c.ext), kSmallRanking));
-  EXPECT_EQ(ReadFile(board.display() / "hello1.asc"), Expected(kAscii, kSmallRanking));
+  EXPECT_EQ(ReadBytes(board.display() / file_name), Expected(LayoutFor(c.ext), kSmallRanking));
+  EXPECT_EQ(ReadBytes(board.display() / "hello1.asc"), Expected(kAscii, kSmallRanking));
   board_files = kBoardFiles;
   board_files.insert("display");
   EXPECT_EQ(Names(board.path()), board_files);

@@ -3,22 +3,14 @@
 // rank labels, and no line of a published screen passes column 79.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "display_board.h"
+#include "support/program_runner.h"
 #include "support/text_lines.h"
 
 namespace tolvane {
 namespace {
-
-std::string ReadExample(const std::string& name) {
-  std::ifstream in(std::string(TOLVANE_EXAMPLES_DIR) + "/" + name, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // The line as the caller sees it: colour codes take no column.
 std::string Visible(const std::string& line) {

@@ -13,6 +13,7 @@
 #include "platform/record_file.h"
 #include "platform/text_file.h"
 #include "support/fake_file_system.h"
+#include "support/other_user.h"
 
 namespace tolvane {
 namespace {
@@ -188,14 +189,6 @@ TYPED_TEST(FileSystemContractTest, AnOpenFileKeepsItsBytesWhenReplaced) {
   held->ReadExactly(0, bytes.data(), 3);
   EXPECT_EQ(bytes, "old");
 }
-
-}  // namespace
-}  // namespace tolvane
-
-namespace tolvane {
-namespace {
-
-constexpr uint32_t kOtherUser = 65534;
 
 TYPED_TEST(FileSystemContractTest, ScratchFilesAreMadeNewAndNeverWrittenThroughALink) {
   WriteWhole(this->fs(), "target.txt", "precious");

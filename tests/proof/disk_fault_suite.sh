@@ -83,7 +83,7 @@ fail() {
 # The board in $1 differs from $2 only by files $2 does not have.
 only_extra_files() {
   local differences
-  differences=$(diff -rq --exclude=TOLVANE.LCK --exclude=history "$1" "$2") && return 0
+  differences=$(board_diff "$1" "$2") && return 0
   ! grep -v "^Only in $1" <<<"$differences" | grep -q .
 }
 
@@ -203,7 +203,7 @@ injected() {
         # is a failure reported as success.
         if only_extra_files "$run" "$ref"; then
           notes=$((notes + 1))
-          log "note [$label] $what: exit code 0, left $(diff -rq --exclude=TOLVANE.LCK --exclude=history "$run" "$ref" | sed 's/^Only in //' | tr '\n' ' ')"
+          log "note [$label] $what: exit code 0, left $(board_diff "$run" "$ref" | sed 's/^Only in //' | tr '\n' ' ')"
         else
           fail "$what: exit code 0 but the board is not the undisturbed one: $(tree_differences "$run" "$ref")"
         fi

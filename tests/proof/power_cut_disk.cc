@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/ascii_case.h"
+
 namespace tolvane::proof {
 
 namespace {
@@ -16,18 +18,13 @@ std::string Joined(const std::string& dir, const std::string& base) {
   return dir == "/" ? "/" + base : dir + "/" + base;
 }
 
-class RecordingFile : public File {
+// Records the changes of a file's bytes. Owners and modes pass through:
+// they are not what a power cut changes.
+class RecordingFile : public ForwardingFile {
  public:
   RecordingFile(std::unique_ptr<File> inner, int inode, bool appends, RecordingFileSystem& disk)
-      : File(inner->name()),
-        inner_(std::move(inner)),
-        inode_(inode),
-        appends_(appends),
-        disk_(disk) {}
+      : ForwardingFile(std::move(inner)), inode_(inode), appends_(appends), disk_(disk) {}
 
-  size_t ReadAt(uint64_t offset, char* data, size_t n) override {
-    return inner_->ReadAt(offset, data, n);
-  }
   void WriteAt(uint64_t offset, std::string_view data) override {
     const uint64_t at = appends_ ? inner_->Size() : offset;
     inner_->WriteAt(offset, data);
@@ -39,7 +36,6 @@ class RecordingFile : public File {
     change.path = name();
     disk_.Record(std::move(change));
   }
-  uint64_t Size() override { return inner_->Size(); }
   void Truncate(uint64_t size) override {
     inner_->Truncate(size);
     disk_.Record({DiskChange::Kind::kTruncate, inode_, size, "", name(), ""});
@@ -48,14 +44,8 @@ class RecordingFile : public File {
     inner_->Sync();
     disk_.Record({DiskChange::Kind::kSync, inode_, 0, "", name(), ""});
   }
-  // Owners and modes are not what a power cut changes.
-  int TryChangeOwner(uint32_t owner, uint32_t group) override {
-    return inner_->TryChangeOwner(owner, group);
-  }
-  void ChangeMode(uint32_t mode) override { inner_->ChangeMode(mode); }
 
  private:
-  std::unique_ptr<File> inner_;
   int inode_;
   bool appends_;
   RecordingFileSystem& disk_;
@@ -164,13 +154,7 @@ void ApplyEntryChange(std::map<std::string, Entry>& entries, const DiskChange& c
 
 }  // namespace
 
-std::string FoldedPath(const std::string& path) {
-  std::string folded = path;
-  for (char& c : folded) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return folded;
-}
+std::string FoldedPath(const std::string& path) { return AsciiUpperCased(path); }
 
 std::string DiskChange::Describe() const {
   switch (kind) {

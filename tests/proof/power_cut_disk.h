@@ -52,7 +52,7 @@ struct DiskChange {
     kSyncDirectory,
   };
   Kind kind = Kind::kWrite;
-  int inode = -1;       // kWrite, kTruncate, kSync, kLink
+  int inode = -1;       // kWrite, kTruncate, kSync, kLink, kRename
   uint64_t offset = 0;  // kWrite: where; kTruncate: the new length
   std::string bytes;    // kWrite
   std::string path;     // kLink, kUnlink, kRename (from), the directories: as spelled

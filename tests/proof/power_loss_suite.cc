@@ -60,7 +60,6 @@ struct Case {
 };
 
 struct Options {
-  bool quick = false;
   size_t states = 128;       // random states per cut point
   size_t nested_states = 4;  // random states per cut point of a recovering run
   size_t nested_every = 1;   // every K-th cut point of a recovering run
@@ -390,7 +389,6 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
     if (arg == "--quick") {
-      options.quick = true;
       options.states = 16;
       options.nested_states = 1;
       options.nested_every = 2;

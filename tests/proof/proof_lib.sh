@@ -81,18 +81,22 @@ file_calls() {
     }' "$1"
 }
 
+# board_diff A B: diff -rq of two boards, the lock file and the history
+# copies aside.
+board_diff() { diff -rq --exclude=TOLVANE.LCK --exclude=history "$1" "$2"; }
+
 # same_tree A B: the two board trees hold the same files with the same
 # bytes (the lock file aside). The copies in the history folder are
 # checked against the board the suite started from ($orig) instead: a
 # stopped job and its rerun may each keep one.
 same_tree() {
-  diff -r --exclude=TOLVANE.LCK --exclude=history "$1" "$2" >/dev/null 2>&1 || return 1
+  board_diff "$1" "$2" >/dev/null 2>&1 || return 1
   [ -z "${orig:-}" ] || "$PROOF_BOARD" history "$1" "$2" "$orig" >/dev/null
 }
 
 # tree_differences A B: what same_tree found, on one line.
 tree_differences() {
-  { diff -rq --exclude=TOLVANE.LCK --exclude=history "$1" "$2" | head -n 3
+  { board_diff "$1" "$2" | head -n 3
     [ -z "${orig:-}" ] || "$PROOF_BOARD" history "$1" "$2" "$orig"; } | tr '\n' ' '
 }
 

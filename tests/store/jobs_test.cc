@@ -9,6 +9,7 @@
 #include "store/settings_file.h"
 #include "store/setup_job.h"
 #include "support/fake_platform.h"
+#include "support/program_stop_of.h"
 #include "support/record_bytes.h"
 
 namespace tolvane {
@@ -79,21 +80,12 @@ TEST_F(StoreJobsTest, ResetOnAFreshFileChangesNoByte) {
 TEST_F(StoreJobsTest, ResetFailures) {
   // No post-count file: nothing changes.
   files.Create("SYSOP.DAT", SettingsBytes(5, 7));
-  try {
-    ResetTotals(files, clock, console, settings_);
-    FAIL();
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.report(), "Runtime error 2 at opening TOLVANE.DAT.");
-  }
+  EXPECT_EQ(StopOf([&] { ResetTotals(files, clock, console, settings_); }).report(),
+            "Runtime error 2 at opening TOLVANE.DAT.");
   // No sentinel: every count is zeroed, then the read past the end stops
   // the job before the day counter is touched.
   files.Create("TOLVANE.DAT", PosterBytes("A", 1) + PosterBytes("B", 2));
-  try {
-    ResetTotals(files, clock, console, settings_);
-    FAIL();
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.exit_code(), 100);
-  }
+  EXPECT_EQ(StopOf([&] { ResetTotals(files, clock, console, settings_); }).exit_code(), 100);
   EXPECT_EQ(*files.Read("TOLVANE.DAT"), PosterBytes("A", 0) + PosterBytes("B", 0));
   EXPECT_EQ(*files.Read("SYSOP.DAT"), SettingsBytes(5, 7));
   // No settings file: the counts are already 0.
@@ -208,13 +200,11 @@ TEST_F(StoreJobsTest, AJobWhoseCopyFailsChangesNothing) {
       board.files.Create("SYSOP.DAT", SettingsBytes(5, 7));
       board.files.Create("TOLVANE.DAT", totals);
       board.files.FailNext(c.op, c.name, c.error);
-      try {
+      const ProgramStop stop = StopOf([&] {
         if (setup) CreatePostCountFile(board.files, board.clock, board.console);
         if (!setup) ResetTotals(board.files, board.clock, board.console, settings);
-        ADD_FAILURE() << "the job went on";
-      } catch (const ProgramStop& stop) {
-        EXPECT_EQ(stop.exit_code(), c.error);
-      }
+      });
+      EXPECT_EQ(stop.exit_code(), c.error) << "the job went on";
       EXPECT_EQ(board.files.Read("TOLVANE.DAT"), totals);
       EXPECT_EQ(board.files.Read("SYSOP.DAT"), SettingsBytes(5, 7));
       EXPECT_TRUE(board.files.List("history").empty());
@@ -232,12 +222,7 @@ TEST_F(StoreJobsTest, AJobWhoseCopyFailsChangesNothing) {
 TEST_F(StoreJobsTest, SettingsFileStoresOnlyRecordZeroAndLoadsShortFilesAsError100) {
   files.Create("sysop.dat", std::string(100, 'x'));
   SettingsFile short_file = SettingsFile::Open(files, kSettingsNameJobs, settings_);
-  try {
-    short_file.Load();
-    FAIL();
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.report(), "Runtime error 100 at reading sysop.dat.");
-  }
+  EXPECT_EQ(StopOf([&] { short_file.Load(); }).report(), "Runtime error 100 at reading sysop.dat.");
   SettingsFile::Create(files, kSettingsNameConfig, settings_);
   EXPECT_EQ(*files.Read("SYSOP.DAT"), std::string(1133, '\0') + "\x01");
   EXPECT_EQ(settings_.created_flag, 0);  // the in-memory copy is not loaded

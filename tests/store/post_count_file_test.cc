@@ -4,6 +4,7 @@
 
 #include "platform/program_stop.h"
 #include "support/fake_file_system.h"
+#include "support/program_stop_of.h"
 #include "support/record_bytes.h"
 
 namespace tolvane {
@@ -50,12 +51,7 @@ TEST_F(PostCountFileTest, AddStopsAtTheLargestCount) {
 TEST_F(PostCountFileTest, ListsWithoutASentinelStopWithError100) {
   RecordFile file = OpenDat(PosterBytes("A", 1) + PosterBytes("B", 2));
   EXPECT_EQ(FindSentinel(file), 2);
-  try {
-    FindPoster(file, current_, "C");
-    FAIL();
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.exit_code(), 100);
-  }
+  EXPECT_EQ(StopOf([&] { FindPoster(file, current_, "C"); }).exit_code(), 100);
   int visited = 0;
   EXPECT_THROW(WalkList(file, [&](const PosterRecord&) { ++visited; }), ProgramStop);
   EXPECT_EQ(visited, 2);

@@ -137,6 +137,20 @@ std::shared_ptr<FakeFileSystem::Inode> FakeFileSystem::NewInode() {
   return inode;
 }
 
+std::shared_ptr<FakeFileSystem::Inode> FakeFileSystem::AddFile(const std::string& key,
+                                                               const std::string& absolute) {
+  auto inode = NewInode();
+  files_.emplace(key, Node{absolute, inode});
+  return inode;
+}
+
+void FakeFileSystem::AddDirectory(const std::string& key) {
+  auto inode = NewInode();
+  inode->directory = true;
+  inode->mode = 0755;
+  directories_.emplace(key, inode);
+}
+
 const FakeFileSystem::Node* FakeFileSystem::Find(std::string key, bool follow, int* refused) const {
   for (int hops = 0;; ++hops) {
     auto it = files_.find(key);
@@ -205,13 +219,11 @@ std::unique_ptr<File> FakeFileSystem::TryOpen(const std::string& name, OpenMode 
   switch (mode) {
     case OpenMode::kCreateNew:
       if (it != files_.end()) files_.erase(it);
-      inode = NewInode();
-      files_.emplace(key, Node{absolute, inode});
+      inode = AddFile(key, absolute);
       break;
     case OpenMode::kCreate:
       if (it == files_.end()) {
-        inode = NewInode();
-        files_.emplace(key, Node{absolute, inode});
+        inode = AddFile(key, absolute);
         break;
       }
       inode = it->second.inode;
@@ -299,10 +311,7 @@ int FakeFileSystem::TryMakeDirectory(const std::string& path) {
   if (!DirectoryOf(absolute)) return dos::kPathNotFound;
   const std::string key = Fold(absolute);
   if (directories_.count(key) || files_.count(key)) return dos::kAccessDenied;
-  auto inode = NewInode();
-  inode->directory = true;
-  inode->mode = 0755;
-  directories_.emplace(key, inode);
+  AddDirectory(key);
   return 0;
 }
 
@@ -350,9 +359,7 @@ void FakeFileSystem::Create(const std::string& name, const std::string& bytes) {
   if (it != files_.end()) {
     it->second.inode->bytes = bytes;
   } else {
-    auto inode = NewInode();
-    inode->bytes = bytes;
-    files_.emplace(key, Node{absolute, inode});
+    AddFile(key, absolute)->bytes = bytes;
   }
 }
 
@@ -360,12 +367,7 @@ void FakeFileSystem::MakeDirectory(const std::string& path) {
   std::string absolute = Absolute(path);
   for (;;) {
     std::string key = Fold(absolute);
-    if (!directories_.count(key)) {
-      auto inode = NewInode();
-      inode->directory = true;
-      inode->mode = 0755;
-      directories_.emplace(key, inode);
-    }
+    if (!directories_.count(key)) AddDirectory(key);
     if (absolute == "/") break;
     absolute = Parent(absolute);
   }

@@ -105,6 +105,10 @@ class FakeFileSystem : public FileSystem {
 
   std::string Absolute(const std::string& name) const;
   std::shared_ptr<Inode> NewInode();
+  // A new empty file under the folded KEY, spelled ABSOLUTE.
+  std::shared_ptr<Inode> AddFile(const std::string& key, const std::string& absolute);
+  // A new directory under the folded KEY.
+  void AddDirectory(const std::string& key);
   // The node under the folded absolute KEY, links followed when FOLLOW.
   // *REFUSED is set when a link on the way may not be followed.
   const Node* Find(std::string key, bool follow, int* refused = nullptr) const;

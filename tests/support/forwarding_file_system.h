@@ -1,15 +1,39 @@
-// A file service that hands every call to another: the base of the test
-// layers that watch a run's changes (a hook that stops it, a recording of
-// what a power cut may leave). Each overrides the calls it watches.
+// A file service and a file that hand every call to another: the base of
+// the test layers that watch a run's changes (a hook that stops it, a
+// recording of what a power cut may leave). Each overrides the calls it
+// watches.
 #pragma once
 
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/file_system.h"
 
 namespace tolvane {
+
+class ForwardingFile : public File {
+ public:
+  explicit ForwardingFile(std::unique_ptr<File> inner)
+      : File(inner->name()), inner_(std::move(inner)) {}
+
+  size_t ReadAt(uint64_t offset, char* data, size_t n) override {
+    return inner_->ReadAt(offset, data, n);
+  }
+  void WriteAt(uint64_t offset, std::string_view data) override { inner_->WriteAt(offset, data); }
+  uint64_t Size() override { return inner_->Size(); }
+  void Truncate(uint64_t size) override { inner_->Truncate(size); }
+  void Sync() override { inner_->Sync(); }
+  int TryChangeOwner(uint32_t owner, uint32_t group) override {
+    return inner_->TryChangeOwner(owner, group);
+  }
+  void ChangeMode(uint32_t mode) override { inner_->ChangeMode(mode); }
+
+ protected:
+  std::unique_ptr<File> inner_;
+};
 
 class ForwardingFileSystem : public FileSystem {
  public:

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "store/settings_record.h"
+
 extern char** environ;
 
 namespace tolvane {
@@ -37,6 +39,26 @@ std::string TolvaneBinary() { return TOLVANE_BINARY; }
 std::filesystem::path ExamplesDirectory() { return TOLVANE_EXAMPLES; }
 
 std::string ReadBytes(const std::filesystem::path& path) { return Slurp(path); }
+
+std::string DisplaySettings(std::string_view ext, std::string_view file_name, std::string_view dir,
+                            std::string_view excluded) {
+  SettingsRecord settings;
+  settings.display_ext.set(ext);
+  settings.display_file_name.set(file_name);
+  settings.display_dir.set(dir);
+  if (!excluded.empty()) settings.excluded_names[0].set(excluded);
+  settings.created_flag = 1;
+  return settings.Encode();
+}
+
+std::map<std::string, std::string> FilesUnder(const std::filesystem::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string name = std::filesystem::relative(entry.path(), root).string();
+    if (entry.is_regular_file() && name != "TOLVANE.LCK") files[name] = Slurp(entry.path());
+  }
+  return files;
+}
 
 ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<std::string>& args,
                          const std::string& input, Stdout out,
@@ -110,6 +132,10 @@ bool TempBoard::Exists(const std::string& name) const {
 void TempBoard::CopyExample(const std::string& name, const std::string& as) const {
   std::filesystem::copy_file(ExamplesDirectory() / name, path_ / (as.empty() ? name : as),
                              std::filesystem::copy_options::overwrite_existing);
+}
+
+void TempBoard::CopyStarterFiles() const {
+  for (const char* name : {"top10.bbs", "top10.ans", "top10.asc", "DOOR.CTL"}) CopyExample(name);
 }
 
 std::vector<std::string> TempBoard::List() const {

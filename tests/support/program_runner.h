@@ -4,8 +4,10 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tolvane {
@@ -42,10 +44,11 @@ class TempBoard {
   void Write(const std::string& name, const std::string& bytes) const;
   // The bytes of a file; nullopt when it does not exist.
   std::optional<std::string> Read(const std::string& name) const;
-  static std::optional<std::string> ReadPath(const std::filesystem::path& path);
   bool Exists(const std::string& name) const;
   // Copies a file from examples/ into the board.
   void CopyExample(const std::string& name, const std::string& as = "") const;
+  // Copies the starter display templates and DOOR.CTL from examples/.
+  void CopyStarterFiles() const;
   std::vector<std::string> List() const;
   ProgramResult Run(const std::vector<std::string>& args, const std::string& input = "",
                     Stdout out = Stdout::kFile) const {
@@ -53,8 +56,20 @@ class TempBoard {
   }
 
  private:
+  static std::optional<std::string> ReadPath(const std::filesystem::path& path);
+
   std::filesystem::path path_;
 };
+
+// TOLVANE.DAT as /S creates it: the sentinel record alone. Spelled out
+// here, not encoded by the program's own record code.
+inline const std::string kFreshPostCounts = std::string(258, '\0') + '\x01';
+
+// SYSOP.DAT of a configured board (created flag 1) that publishes
+// FILE_NAME with the display type EXT into DIR; EXCLUDED, when given, is
+// the first excluded name.
+std::string DisplaySettings(std::string_view ext, std::string_view file_name, std::string_view dir,
+                            std::string_view excluded = "");
 
 // The directory examples/ of the source tree.
 std::filesystem::path ExamplesDirectory();
@@ -65,5 +80,8 @@ std::string ReadBytes(const std::filesystem::path& path);
 inline std::string ReadExample(const std::string& name) {
   return ReadBytes(ExamplesDirectory() / name);
 }
+// Every file under ROOT by its name relative to ROOT, with its bytes; the
+// lock file aside, which a board's first run makes.
+std::map<std::string, std::string> FilesUnder(const std::filesystem::path& root);
 
 }  // namespace tolvane

@@ -33,4 +33,11 @@ inline std::vector<std::string> SplitCrLf(const std::string& bytes) {
   return lines;
 }
 
+// LINES with CR LF after each, as the program writes text files.
+inline std::string JoinCrLf(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
 }  // namespace tolvane

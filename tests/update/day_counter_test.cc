@@ -4,6 +4,7 @@
 
 #include "platform/program_stop.h"
 #include "store/settings_file.h"
+#include "support/program_stop_of.h"
 #include "update_board.h"
 
 namespace tolvane {
@@ -89,12 +90,10 @@ TEST(DayCounterTest, ADueResetWithoutPostCountsStopsBeforeTheDateIsStored) {
   ASSERT_TRUE(board.disk.TryRemove("Tolvane.Dat") == 0);
   SettingsRecord settings;
   SettingsFile file = SettingsFile::Open(board.files, "sysop.dat", settings);
-  try {
-    AdvanceDayCounter(board.files, board.clock, board.console, file);
-    FAIL() << "the reset needs TOLVANE.DAT";
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.report(), "Runtime error 2 at opening TOLVANE.DAT.");
-  }
+  EXPECT_EQ(
+      StopOf([&] { AdvanceDayCounter(board.files, board.clock, board.console, file); }).report(),
+      "Runtime error 2 at opening TOLVANE.DAT.")
+      << "the reset needs TOLVANE.DAT";
   EXPECT_EQ(ReadSettings(board.Read("SYSOP.DAT")).last_run_date, "3/6/1997")
       << "the next run tries again";
 }

@@ -6,14 +6,11 @@ namespace {
 
 constexpr uint64_t kSectorSize = 512;
 
-class HookedFile : public File {
+class HookedFile : public ForwardingFile {
  public:
   HookedFile(std::unique_ptr<File> inner, HookedFileSystem& fs)
-      : File(inner->name()), inner_(std::move(inner)), fs_(fs) {}
+      : ForwardingFile(std::move(inner)), fs_(fs) {}
 
-  size_t ReadAt(uint64_t offset, char* data, size_t n) override {
-    return inner_->ReadAt(offset, data, n);
-  }
   void WriteAt(uint64_t offset, std::string_view data) override {
     fs_.Before(Change::kWrite, name());
     if (fs_.tear_this_write) {
@@ -28,7 +25,6 @@ class HookedFile : public File {
     inner_->WriteAt(offset, data);
     fs_.After(Change::kWrite, name());
   }
-  uint64_t Size() override { return inner_->Size(); }
   void Truncate(uint64_t size) override {
     fs_.Before(Change::kTruncate, name());
     inner_->Truncate(size);
@@ -39,13 +35,8 @@ class HookedFile : public File {
     inner_->Sync();
     fs_.After(Change::kSync, name());
   }
-  int TryChangeOwner(uint32_t owner, uint32_t group) override {
-    return inner_->TryChangeOwner(owner, group);
-  }
-  void ChangeMode(uint32_t mode) override { inner_->ChangeMode(mode); }
 
  private:
-  std::unique_ptr<File> inner_;
   HookedFileSystem& fs_;
 };
 

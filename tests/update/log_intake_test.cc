@@ -11,6 +11,7 @@
 #include "platform/program_stop.h"
 #include "store/poster_record.h"
 #include "support/fake_file_system.h"
+#include "support/program_stop_of.h"
 #include "update/poster_index.h"
 #include "update/update_commit.h"
 #include "update_board.h"
@@ -169,13 +170,10 @@ TEST(LogIntakeTest, ALogThatCannotBeWrittenStopsBeforeTheCommit) {
   ASSERT_TRUE(intake.OpenForHarvest());
   // The log is open for reading already: the open that fails is for writing.
   fs.FailNext(FakeFileSystem::Op::kOpen, "MOTLEY.LOG", 5);
-  try {
-    CollectedLines collected;
-    intake.Harvest(collected);
-    FAIL() << "the log must be writable for the marker to move";
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.report(), "Runtime error 5 at opening MOTLEY.LOG.");
-  }
+  CollectedLines collected;
+  EXPECT_EQ(StopOf([&] { intake.Harvest(collected); }).report(),
+            "Runtime error 5 at opening MOTLEY.LOG.")
+      << "the log must be writable for the marker to move";
   EXPECT_EQ(*fs.Read("MOTLEY.LOG"), log);
   EXPECT_EQ(fs.List(), std::vector<std::string>{"MOTLEY.LOG"})
       << "no journal: nothing was committed";

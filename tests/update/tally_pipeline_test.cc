@@ -12,6 +12,7 @@
 
 #include "platform/program_stop.h"
 #include "store/poster_record.h"
+#include "support/program_stop_of.h"
 #include "update/date_stripping.h"
 #include "update/poster_index.h"
 #include "update_board.h"
@@ -80,16 +81,14 @@ TEST(TallyPipelineTest, AnErrorOfTheCountComesBackAndTheThreadsEnd) {
     PosterIndex& posters = posters_file.index;
     Tally tally(posters);
     TallyPipeline pipeline(tally, 2, 16, 64);
-    try {
+    const ProgramStop stop = StopOf([&] {
       // The first batches are counted at once, the rest on the threads.
       for (size_t i = 0; i < lines; ++i) {
         pipeline.Take(i == lines / 2 ? "NEW CALLER" : "posting");
       }
       pipeline.Finish();
-      FAIL() << "the index must stop the count";
-    } catch (const ProgramStop& stop) {
-      EXPECT_EQ(stop.exit_code(), 100);
-    }
+    });
+    EXPECT_EQ(stop.exit_code(), 100) << "the index must stop the count";
   }
   // A pipeline left without Finish (the reading failed) ends its threads.
   IndexedPostCounts posters_file(Record("ANN", 1) + Sentinel());

@@ -15,6 +15,7 @@
 #include "platform/record_file.h"
 #include "support/fake_file_system.h"
 #include "support/post_count_file.h"
+#include "support/program_stop_of.h"
 #include "update/line_classifier.h"
 #include "update/poster_index.h"
 #include "update_board.h"
@@ -290,12 +291,12 @@ TEST(PosterIndexTest, WalksTheListThroughItsSentinel) {
 
   IndexedPostCounts broken_file(Record("ANN", 3));
   PosterIndex& broken = broken_file.index;
-  try {
-    broken.WalkList([](std::string_view, int16_t) { FAIL() << "no record before the error"; });
-    FAIL() << "a list without a sentinel cannot be walked";
-  } catch (const ProgramStop& stop) {
-    EXPECT_EQ(stop.report(), "Runtime error 100 at reading Tolvane.Dat.");
-  }
+  EXPECT_EQ(
+      StopOf([&] {
+        broken.WalkList([](std::string_view, int16_t) { FAIL() << "no record before the error"; });
+      }).report(),
+      "Runtime error 100 at reading Tolvane.Dat.")
+      << "a list without a sentinel cannot be walked";
 }
 
 }  // namespace

@@ -237,12 +237,6 @@ TEST(UpdateJobTest, ScratchFilesOfOlderRunsAreGone) {
                                                "trans.fer", "motley.tmp", "copi.txt"}));
 }
 
-}  // namespace
-}  // namespace tolvane
-
-namespace tolvane {
-namespace {
-
 // The log as the door keeps it: another user's file, read-only, or a link
 // to a file elsewhere. Marked with new lines, the marker moves in place;
 // unmarked, the log is written anew.
@@ -305,12 +299,6 @@ TEST(UpdateJobTest, ARootRunLeavesALogLinkOfAnotherUserAlone) {
   EXPECT_EQ(board.Read("SYSOP.DAT"), settings);
 }
 
-}  // namespace
-}  // namespace tolvane
-
-namespace tolvane {
-namespace {
-
 TEST(UpdateJobTest, ADisplayNameThatWouldReplaceABoardFileStopsBeforeAnyChange) {
   struct Case {
     const char* ext;
@@ -363,12 +351,6 @@ TEST(UpdateJobTest, ADisplayNameThatWouldReplaceABoardFileStopsBeforeAnyChange) 
     EXPECT_EQ(board.Read("top10.bbs"), std::string(17, '\n'));
   }
 }
-
-}  // namespace
-}  // namespace tolvane
-
-namespace tolvane {
-namespace {
 
 TEST(UpdateJobTest, ARunThatFailsLeavesNoScratchFileOfItsOwn) {
   struct Case {
