@@ -237,7 +237,7 @@ std::unique_ptr<File> RecordingFileSystem::TryOpen(const std::string& name, Open
   const std::string spelled_before = existed ? Spelled(name) : "";
   std::unique_ptr<File> file = inner_.TryOpen(name, mode, error);
   if (!file) return nullptr;
-  const bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateNew;
+  const bool creates = Creates(mode);
   if (existed && mode == OpenMode::kCreateNew) {
     // What stood under the name is removed, and a new file made.
     Record({DiskChange::Kind::kUnlink, -1, 0, "", spelled_before, ""});

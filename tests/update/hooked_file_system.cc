@@ -44,7 +44,7 @@ class HookedFile : public ForwardingFile {
 
 std::unique_ptr<File> HookedFileSystem::TryOpen(const std::string& name, OpenMode mode,
                                                 int* error) {
-  const bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateNew;
+  const bool creates = Creates(mode);
   if (creates) Before(Change::kCreate, name);
   std::unique_ptr<File> file = inner_.TryOpen(name, mode, error);
   if (creates) After(Change::kCreate, name);
