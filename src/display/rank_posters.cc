@@ -12,7 +12,7 @@ std::vector<std::string> RankPosters(const std::vector<ListedPoster>& totals,
                                      const std::array<std::string, 5>& excluded_names,
                                      KitOutput& kit, RandomSource& random) {
   // The indicator turned once per pass of the ranking over the list: the
-  // first turn comes before the list is read.
+  // first turn comes before the ranking is made.
   DrawRankingIndicator(kit, random, RankingIndicatorStep(1));
   PosterRanking ranking(excluded_names);
   for (const size_t place : RankedPlaces(totals, ranking, kEntriesShown)) {
