@@ -4,7 +4,6 @@
 
 #include "display/credit_stamp.h"
 #include "display/display_format.h"
-#include "display/duplicate_name.h"
 #include "display/publisher.h"
 #include "display/rank_posters.h"
 #include "display/template_fill.h"
@@ -38,10 +37,9 @@ void RunDisplayChain(Platform& platform, KitOutput& kit, const SettingsRecord& s
   files.Remove(kTransferListName);
 
   const std::string display_dir = settings.display_dir.value();
-  const std::string file_name = settings.display_file_name.value();
-  MakeDisplayFile(files, display_dir, FormatFor(type), file_name, ranking);
-  MakeDisplayFile(files, display_dir, kAsciiFormat,
-                  DeriveDuplicateName(settings.display_ext.value(), file_name), ranking);
+  const PublishedNames names = PublishedNamesOf(settings);
+  MakeDisplayFile(files, display_dir, FormatFor(type), names.display_file, ranking);
+  MakeDisplayFile(files, display_dir, kAsciiFormat, names.duplicate, ranking);
   platform.console.WriteLine("Done...");
 }
 
