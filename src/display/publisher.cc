@@ -1,6 +1,5 @@
 #include "display/publisher.h"
 
-#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <utility>
