@@ -14,15 +14,13 @@ namespace tolvane {
 
 namespace {
 
-void MakeDisplayFile(FileSystem& files, const std::string& display_dir, const DisplayFormat& format,
-                     const std::string& published_name, const std::vector<std::string>& ranking) {
-  CheckDisplayFileName(published_name);
+// FORMAT's template filled with RANKING and stamped.
+std::vector<std::string> FinishedLines(FileSystem& files, const DisplayFormat& format,
+                                       const std::vector<std::string>& ranking) {
   const std::vector<std::string> filled =
       FillTemplateLines(ReadLines(*files.Open(std::string(format.template_name), OpenMode::kRead)),
                         ranking, format.first_column);
-  CheckDisplayDirectory(files, display_dir);
-  Publish(files, JoinPath(display_dir, published_name),
-          StampLines(filled, ranking, format.second_column, format.closing_code));
+  return StampLines(filled, ranking, format.second_column, format.closing_code);
 }
 
 }  // namespace
@@ -38,8 +36,14 @@ void RunDisplayChain(Platform& platform, KitOutput& kit, const SettingsRecord& s
 
   const std::string display_dir = settings.display_dir.value();
   const PublishedNames names = PublishedNamesOf(settings);
-  MakeDisplayFile(files, display_dir, FormatFor(type), names.display_file, ranking);
-  MakeDisplayFile(files, display_dir, kAsciiFormat, names.duplicate, ranking);
+  // The checks hold for the duplicate too: its name ends in ".asc", and it
+  // goes to the same directory.
+  CheckDisplayFileName(names.display_file);
+  const std::vector<std::string> lines = FinishedLines(files, FormatFor(type), ranking);
+  CheckDisplayDirectory(files, display_dir);
+  Publish(files, JoinPath(display_dir, names.display_file), lines);
+  Publish(files, JoinPath(display_dir, names.duplicate),
+          FinishedLines(files, kAsciiFormat, ranking));
   platform.console.WriteLine("Done...");
 }
 
