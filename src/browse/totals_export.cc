@@ -12,8 +12,9 @@
 
 namespace tolvane {
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
-  if (name == "csv") return ExportFormat::kCsv;
-  if (name == "json") return ExportFormat::kJson;
+  for (size_t i = 0; i < kExportFormatNames.size(); ++i) {
+    if (name == kExportFormatNames[i]) return static_cast<ExportFormat>(i);
+  }
   return std::nullopt;
 }
 
