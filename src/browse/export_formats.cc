@@ -7,8 +7,6 @@
 namespace tolvane {
 namespace {
 
-bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
-
 std::string CsvField(const std::string& name) {
   // Cp437CellToUtf8 gives every control byte its glyph, so only the
   // comma and the double quote can call for quoting.
@@ -30,7 +28,7 @@ std::string JsonString(const std::string& name) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
-    } else if (IsControl(byte)) {
+    } else if (IsControlByte(byte)) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", byte);
       out += escape;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/text_file.h"
 
 namespace tolvane {
@@ -25,7 +26,7 @@ void PosterRanking::Add(std::string_view name, int16_t count) {
   // could redraw the caller's screen, so it is written as a blank.
   std::replace_if(
       text_.begin() + static_cast<std::ptrdiff_t>(offset), text_.end(),
-      [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }, ' ');
+      [](char c) { return IsControlByte(static_cast<unsigned char>(c)); }, ' ');
   text_.append("... ").append(std::to_string(count));
   if (text_.size() - offset > kMaxLineLength) text_.resize(offset + kMaxLineLength);
   ranked_.push_back({offset, static_cast<uint16_t>(text_.size() - offset), count});
