@@ -12,7 +12,7 @@ std::string CsvField(const std::string& name) {
   // comma and the double quote can call for quoting.
   std::string utf8;
   for (char c : name) utf8 += Cp437CellToUtf8(static_cast<unsigned char>(c));
-  if (utf8.find_first_of(",\"\r\n") == std::string::npos) return utf8;
+  if (utf8.find_first_of(",\"") == std::string::npos) return utf8;
   std::string quoted = "\"";
   for (char c : utf8) {
     if (c == '"') quoted += '"';
