@@ -9,7 +9,9 @@ namespace tolvane {
 
 namespace {
 constexpr int kRetryMilliseconds = 100;
-}
+// The busy message gives the wait in whole seconds.
+static_assert(kBoardLockWaitMilliseconds % 1000 == 0);
+}  // namespace
 
 bool BoardLock::Take(FileSystem& files, Clock& clock) {
   const long long deadline = clock.NowMilliseconds() + kBoardLockWaitMilliseconds;
@@ -31,8 +33,9 @@ bool BoardLock::Take(FileSystem& files, Clock& clock) {
 JobOutcome BoardBusy() {
   return JobOutcome::EndProgram(kBoardBusyExitCode,
                                 "tolvane: another Tolvane run is working on this board (" +
-                                    std::string(kBoardLockName) +
-                                    " is locked); gave up after 60 seconds, nothing was changed");
+                                    std::string(kBoardLockName) + " is locked); gave up after " +
+                                    std::to_string(kBoardLockWaitMilliseconds / 1000) +
+                                    " seconds, nothing was changed");
 }
 
 }  // namespace tolvane

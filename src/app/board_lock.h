@@ -10,11 +10,12 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/job_outcome.h"
+#include "platform/program_stop.h"
 
 namespace tolvane {
 
 inline constexpr int kBoardLockWaitMilliseconds = 60 * 1000;
-inline constexpr int kBoardBusyExitCode = 33;  // DOS "lock violation"
+inline constexpr int kBoardBusyExitCode = dos::kLockViolation;
 
 class BoardLock {
  public:

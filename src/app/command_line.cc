@@ -1,10 +1,11 @@
 #include "app/command_line.h"
 
 #include <algorithm>
-#include <array>
 #include <span>
 
 #include "app/front_end.h"
+#include "browse/totals_export.h"
+#include "platform/bbs_terminal.h"
 
 namespace tolvane {
 
@@ -15,9 +16,6 @@ enum class ValueForm {
   kNextOrEquals,  // --preview FILE or --preview=FILE
   kEqualsOnly,    // --board=DIR
 };
-
-constexpr std::array<std::string_view, 3> kPreviewTypes = {"ans", "bbs", "asc"};
-constexpr std::array<std::string_view, 2> kExportFormats = {"csv", "json"};
 
 struct Option {
   std::string_view name;  // without the leading "--"
@@ -50,7 +48,7 @@ constexpr Option kOptions[] = {
     {"preview", ValueForm::kNextOrEquals, "FILE", "show a display file as callers see it", nullptr,
      &CommandLine::preview},
     {"type", ValueForm::kNextOrEquals, "ans|bbs|asc", "the previewed file's type", nullptr,
-     &CommandLine::preview_type, kPreviewTypes, "preview"},
+     &CommandLine::preview_type, kDisplayKindNames, "preview"},
     {"png",
      ValueForm::kNextOrEquals,
      "OUT.png",
@@ -68,7 +66,7 @@ constexpr Option kOptions[] = {
      {},
      "preview"},
     {"export", ValueForm::kNextOrEquals, "csv|json", "write the totals to standard output", nullptr,
-     &CommandLine::export_format, kExportFormats},
+     &CommandLine::export_format, kExportFormatNames},
     {"from",
      ValueForm::kNextOrEquals,
      "FILE",

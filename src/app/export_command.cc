@@ -13,10 +13,9 @@ JobOutcome RunExport(Platform& platform, DataOutput& out, const CommandLine& com
     if (!lock.Take(platform.files, platform.clock)) return BoardBusy();
     RecoverUnfinishedUpdate(platform.files);
   }
-  // The command line lets only csv and json through.
-  const ExportFormat format =
-      ExportFormatNamed(*command_line.export_format).value_or(ExportFormat::kCsv);
-  ExportTotals(platform.files, out, format, command_line.export_from.value_or(kPostCountName));
+  // The command line lets only the names ExportFormatNamed knows through.
+  ExportTotals(platform.files, out, *ExportFormatNamed(*command_line.export_format),
+               command_line.export_from.value_or(kPostCountName));
   return JobOutcome::EndProgram(0);
 }
 

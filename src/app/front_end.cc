@@ -61,8 +61,7 @@ bool ShowsAlternativeUsage(char letter) { return letter == 'A' || letter == 'T' 
 // The switch letter of a parameter: its second character, upper-cased,
 // when it begins with "/" and has one; 0 for any other parameter.
 char SwitchLetter(const std::string& given) {
-  const std::string parameter = AsciiUpperCased(given.substr(0, 255));
-  return parameter.size() >= 2 && parameter[0] == '/' ? parameter[1] : '\0';
+  return given.size() >= 2 && given[0] == '/' ? AsciiUpper(given[1]) : '\0';
 }
 
 void WriteUsage(Console& console, bool alternative) {

@@ -16,7 +16,7 @@ constexpr const char* kExitCodeLines[] = {
     "          the run-time error of that number; 101 also when the program's own",
     "          output cannot be written",
     "  13      invalid data: a door control file with an invalid parameter, a",
-    "          journal out of bounds",
+    "          journal out of bounds, a console font that --png cannot draw with",
     "  33      another run held the board for 60 seconds",
     "  64      a command line that does nothing, an unknown option, or an option",
     "          without its value",

@@ -7,13 +7,6 @@
 #include "platform/console_font.h"
 
 namespace tolvane {
-namespace {
-
-void Replace(FileSystem& files, const std::string& name, const std::string& bytes) {
-  files.ReplaceFile(name, [&](File& file) { file.WriteAt(0, bytes); });
-}
-
-}  // namespace
 
 JobOutcome RunPreview(Platform& platform, const CommandLine& command_line) {
   const std::string& name = *command_line.preview;
@@ -23,10 +16,10 @@ JobOutcome RunPreview(Platform& platform, const CommandLine& command_line) {
                                         named.value_or(DisplayKindForName(name)));
   if (command_line.png) {
     const Cp437Font font = ReadConsoleFont(platform.files);
-    Replace(platform.files, *command_line.png, CanvasPng(canvas, font));
+    platform.files.ReplaceFile(*command_line.png, CanvasPng(canvas, font));
   }
   if (command_line.html) {
-    Replace(platform.files, *command_line.html, CanvasHtml(canvas, BaseName(name)));
+    platform.files.ReplaceFile(*command_line.html, CanvasHtml(canvas, BaseName(name)));
   }
   if (!command_line.png && !command_line.html) ShowCanvas(platform.console, canvas);
   return JobOutcome::EndProgram(0);

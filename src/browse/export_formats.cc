@@ -7,14 +7,12 @@
 namespace tolvane {
 namespace {
 
-bool IsControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
-
 std::string CsvField(const std::string& name) {
   // Cp437CellToUtf8 gives every control byte its glyph, so only the
   // comma and the double quote can call for quoting.
   std::string utf8;
   for (char c : name) utf8 += Cp437CellToUtf8(static_cast<unsigned char>(c));
-  if (utf8.find_first_of(",\"\r\n") == std::string::npos) return utf8;
+  if (utf8.find_first_of(",\"") == std::string::npos) return utf8;
   std::string quoted = "\"";
   for (char c : utf8) {
     if (c == '"') quoted += '"';
@@ -30,7 +28,7 @@ std::string JsonString(const std::string& name) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
-    } else if (IsControl(byte)) {
+    } else if (IsControlByte(byte)) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", byte);
       out += escape;

@@ -1,9 +1,10 @@
 // The two forms of --export's rows.
 //
 // CSV (RFC 4180): the header row rank,name,count,excluded, then one row
-// per poster, every line ended by CR LF; a field holding a comma, a
-// double quote, CR or LF is quoted, with its double quotes doubled. A
-// poster without a rank has an empty rank field.
+// per poster, every line ended by CR LF; a field holding a comma or a
+// double quote is quoted, with its double quotes doubled (a name's CR and
+// LF arrive as glyphs, as below). A poster without a rank has an empty
+// rank field.
 //
 // JSON: one array of objects {"rank", "name", "count", "excluded"}, one
 // object a line; rank is null for a poster without a rank.

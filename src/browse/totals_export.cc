@@ -12,16 +12,16 @@
 
 namespace tolvane {
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
-  if (name == "csv") return ExportFormat::kCsv;
-  if (name == "json") return ExportFormat::kJson;
+  for (size_t i = 0; i < kExportFormatNames.size(); ++i) {
+    if (name == kExportFormatNames[i]) return static_cast<ExportFormat>(i);
+  }
   return std::nullopt;
 }
 
 std::vector<ExportRow> ExportRows(const std::vector<ListedPoster>& list,
                                   const std::array<std::string, 5>& excluded_names) {
   // The Top-10's own ranking, so the export ranks as the display files do.
-  PosterRanking ranking(excluded_names);
-  for (const ListedPoster& poster : list) ranking.Add(poster.name, poster.count);
+  const PosterRanking ranking(excluded_names);
 
   std::vector<ExportRow> rows;
   rows.reserve(list.size());
@@ -29,7 +29,7 @@ std::vector<ExportRow> ExportRows(const std::vector<ListedPoster>& list,
   const auto row_of = [&](size_t i, int rank) {
     return ExportRow{rank, list[i].name, list[i].count, ranking.Excludes(list[i].name)};
   };
-  for (size_t i : ranking.Order()) {
+  for (size_t i : RankedPlaces(list, ranking, list.size())) {
     ranked[i] = true;
     rows.push_back(row_of(i, static_cast<int>(rows.size()) + 1));
   }

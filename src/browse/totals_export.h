@@ -29,7 +29,10 @@ namespace tolvane {
 
 enum class ExportFormat { kCsv, kJson };
 
-// "csv" or "json"; nullopt for anything else.
+// The --export values, in the order of ExportFormat.
+inline constexpr std::array<std::string_view, 2> kExportFormatNames = {"csv", "json"};
+// The format of an --export value (kExportFormatNames); nullopt for
+// anything else.
 std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
 
 struct ExportRow {

@@ -16,12 +16,12 @@ namespace {
 constexpr char kEnter = '\r';
 
 void DrawEntries(Console& console, const SettingsRecord& settings) {
-  const std::string ext = settings.display_ext.value();
+  const std::optional<DisplayType> type = DisplayTypeOf(settings.display_ext.value());
   console.SetColour(colour::kWhite);
   console.Write("1. Display type : ");
-  if (ext == ".ANS" || ext == ".BBS") {
+  if (type) {
     console.SetColour(colour::kLightBlue);
-    console.Write(ext == ".ANS" ? "Using Ansi" : "Using .BBS (Wildcat!)");
+    console.Write(type == DisplayType::kRenegade ? "Using Ansi" : "Using .BBS (Wildcat!)");
   } else {
     console.Write(" ");
   }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "store/settings_record.h"
+
 namespace tolvane {
 
 namespace {
@@ -15,7 +17,7 @@ std::string ApplyExtensionRule(std::string_view name, std::string_view display_e
   for (std::string_view form : kForms) {
     if (name.find(form) != std::string_view::npos) has_form = true;
   }
-  if (!has_form && (display_ext == ".ANS" || display_ext == ".BBS")) result += display_ext;
+  if (!has_form && DisplayTypeOf(display_ext)) result += display_ext;
   if (result.size() > kNameCapacity) result.resize(kNameCapacity);
   return result;
 }

@@ -4,7 +4,6 @@
 
 #include "display/credit_stamp.h"
 #include "display/display_format.h"
-#include "display/duplicate_name.h"
 #include "display/publisher.h"
 #include "display/rank_posters.h"
 #include "display/template_fill.h"
@@ -15,15 +14,13 @@ namespace tolvane {
 
 namespace {
 
-void MakeDisplayFile(FileSystem& files, const std::string& display_dir, const DisplayFormat& format,
-                     const std::string& published_name, const std::vector<std::string>& ranking) {
-  CheckDisplayFileName(published_name);
+// FORMAT's template filled with RANKING and stamped.
+std::vector<std::string> FinishedLines(FileSystem& files, const DisplayFormat& format,
+                                       const std::vector<std::string>& ranking) {
   const std::vector<std::string> filled =
       FillTemplateLines(ReadLines(*files.Open(std::string(format.template_name), OpenMode::kRead)),
                         ranking, format.first_column);
-  CheckDisplayDirectory(files, display_dir);
-  Publish(files, JoinPath(display_dir, published_name),
-          StampLines(filled, ranking, format.second_column, format.closing_code));
+  return StampLines(filled, ranking, format.second_column, format.closing_code);
 }
 
 }  // namespace
@@ -38,10 +35,15 @@ void RunDisplayChain(Platform& platform, KitOutput& kit, const SettingsRecord& s
   files.Remove(kTransferListName);
 
   const std::string display_dir = settings.display_dir.value();
-  const std::string file_name = settings.display_file_name.value();
-  MakeDisplayFile(files, display_dir, FormatFor(type), file_name, ranking);
-  MakeDisplayFile(files, display_dir, kAsciiFormat,
-                  DeriveDuplicateName(settings.display_ext.value(), file_name), ranking);
+  const PublishedNames names = PublishedNamesOf(settings);
+  // The checks hold for the duplicate too: its name ends in ".asc", and it
+  // goes to the same directory.
+  CheckDisplayFileName(names.display_file);
+  const std::vector<std::string> lines = FinishedLines(files, FormatFor(type), ranking);
+  CheckDisplayDirectory(files, display_dir);
+  Publish(files, JoinPath(display_dir, names.display_file), lines);
+  Publish(files, JoinPath(display_dir, names.duplicate),
+          FinishedLines(files, kAsciiFormat, ranking));
   platform.console.WriteLine("Done...");
 }
 

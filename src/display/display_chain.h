@@ -19,11 +19,6 @@
 
 namespace tolvane {
 
-enum class DisplayType {
-  kWildcat,   // ".BBS", @-codes, template top10.bbs
-  kRenegade,  // ".ANS", ANSI codes, template top10.ans
-};
-
 // The door kit's output as the ranking indicator uses it.
 class KitOutput {
  public:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/text_file.h"
 
 namespace tolvane {
@@ -17,7 +18,6 @@ bool PosterRanking::Excludes(std::string_view name) const {
 }
 
 void PosterRanking::Add(std::string_view name, int16_t count) {
-  const uint32_t added = added_++;
   if (count < 1 || Excludes(name)) return;
   const size_t offset = text_.size();
   text_.append(name);
@@ -26,22 +26,15 @@ void PosterRanking::Add(std::string_view name, int16_t count) {
   // could redraw the caller's screen, so it is written as a blank.
   std::replace_if(
       text_.begin() + static_cast<std::ptrdiff_t>(offset), text_.end(),
-      [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }, ' ');
+      [](char c) { return IsControlByte(static_cast<unsigned char>(c)); }, ' ');
   text_.append("... ").append(std::to_string(count));
   if (text_.size() - offset > kMaxLineLength) text_.resize(offset + kMaxLineLength);
-  ranked_.push_back({offset, static_cast<uint16_t>(text_.size() - offset), count, added});
-  sorted_ = false;
-}
-
-void PosterRanking::Sort() {
-  if (sorted_) return;
-  std::stable_sort(ranked_.begin(), ranked_.end(),
-                   [](const Ranked& a, const Ranked& b) { return a.count > b.count; });
-  sorted_ = true;
+  ranked_.push_back({offset, static_cast<uint16_t>(text_.size() - offset), count});
 }
 
 std::vector<std::string_view> PosterRanking::Lines() {
-  Sort();
+  std::stable_sort(ranked_.begin(), ranked_.end(),
+                   [](const Ranked& a, const Ranked& b) { return a.count > b.count; });
   std::vector<std::string_view> lines;
   lines.reserve(ranked_.size());
   for (const Ranked& ranked : ranked_) {
@@ -50,12 +43,19 @@ std::vector<std::string_view> PosterRanking::Lines() {
   return lines;
 }
 
-std::vector<size_t> PosterRanking::Order() {
-  Sort();
-  std::vector<size_t> order;
-  order.reserve(ranked_.size());
-  for (const Ranked& ranked : ranked_) order.push_back(ranked.added);
-  return order;
+std::vector<size_t> RankedPlaces(const std::vector<ListedPoster>& totals,
+                                 const PosterRanking& ranking, size_t most) {
+  std::vector<size_t> places;
+  for (size_t place = 0; place < totals.size(); ++place) {
+    const ListedPoster& poster = totals[place];
+    if (poster.count >= 1 && !ranking.Excludes(poster.name)) places.push_back(place);
+  }
+  const auto end = places.begin() + static_cast<std::ptrdiff_t>(std::min(places.size(), most));
+  std::partial_sort(places.begin(), end, places.end(), [&](size_t a, size_t b) {
+    return totals[a].count != totals[b].count ? totals[a].count > totals[b].count : a < b;
+  });
+  places.erase(end, places.end());
+  return places;
 }
 
 }  // namespace tolvane

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/poster_record.h"
+
 namespace tolvane {
 
 class PosterRanking {
@@ -28,29 +30,28 @@ class PosterRanking {
   // views point into the ranking and stay valid while it lives and
   // nothing is added.
   std::vector<std::string_view> Lines();
-  // The posters of the ranking list in its order, each given as its place
-  // in the order of adding, counting every poster added (0 for the first).
-  std::vector<size_t> Order();
 
   // True when an excluded name begins NAME.
   bool Excludes(std::string_view name) const;
 
  private:
-  void Sort();
-
   // The lines lie back to back in one buffer, so a poster costs its
   // line's characters and 16 bytes.
   struct Ranked {
     size_t offset;
     uint16_t length;
     int16_t count;
-    uint32_t added;  // the place among the posters added
   };
   std::array<std::string, 5> excluded_names_;
   std::string text_;
   std::vector<Ranked> ranked_;
-  uint32_t added_ = 0;
-  bool sorted_ = true;
 };
+
+// The places in TOTALS of the posters RANKING ranks, in its order (highest
+// count first, equal counts in list order), at most MOST of them. Adding
+// only these to RANKING gives the first MOST lines of the whole ranking:
+// a board of 100,000 callers need not have every line made and sorted.
+std::vector<size_t> RankedPlaces(const std::vector<ListedPoster>& totals,
+                                 const PosterRanking& ranking, size_t most);
 
 }  // namespace tolvane

@@ -1,7 +1,7 @@
 #include "display/publisher.h"
 
-#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "display/duplicate_name.h"
 #include "display/text_lines.h"
@@ -30,6 +30,12 @@ struct BoardFile {
 
 }  // namespace
 
+PublishedNames PublishedNamesOf(const SettingsRecord& settings) {
+  std::string display_file = settings.display_file_name.value();
+  std::string duplicate = DeriveDuplicateName(settings.display_ext.value(), display_file);
+  return {std::move(display_file), std::move(duplicate)};
+}
+
 void CheckDisplayFileName(std::string_view published_name) {
   if (BaseName(published_name).empty()) {
     throw ProgramStop::RuntimeError(dos::kFileNotFound,
@@ -55,11 +61,10 @@ void Publish(FileSystem& files, const std::string& path, const std::vector<std::
 
 void RefuseToPublishOverBoardFiles(FileSystem& files, const SettingsRecord& settings,
                                    const std::vector<std::string>& board_files) {
-  const std::string ext = settings.display_ext.value();
   const std::string display_dir = settings.display_dir.value();
-  const std::string file_name = settings.display_file_name.value();
-  if ((ext != ".BBS" && ext != ".ANS") || file_name.empty() || HasDriveLetter(display_dir) ||
-      (!display_dir.empty() && !files.IsDirectory(display_dir))) {
+  const PublishedNames names = PublishedNamesOf(settings);
+  if (!DisplayTypeOf(settings.display_ext.value()) || names.display_file.empty() ||
+      HasDriveLetter(display_dir) || (!display_dir.empty() && !files.IsDirectory(display_dir))) {
     return;
   }
   std::vector<BoardFile> board;
@@ -68,7 +73,7 @@ void RefuseToPublishOverBoardFiles(FileSystem& files, const SettingsRecord& sett
   }
   const std::optional<FileFacts> board_directory = files.Facts(".", true);
 
-  for (const std::string& published : {file_name, DeriveDuplicateName(ext, file_name)}) {
+  for (const std::string& published : {names.display_file, names.duplicate}) {
     const std::string path = JoinPath(display_dir, published);
     if (HasDriveLetter(path)) continue;  // publishing reports it
     const std::optional<FileFacts> lands_in = files.Facts(HoldingDirectory(path), true);

@@ -22,6 +22,14 @@
 
 namespace tolvane {
 
+// The names a run publishes with SETTINGS, each to be joined to DisplayDir:
+// the display file's and its ASCII duplicate's (duplicate_name.h).
+struct PublishedNames {
+  std::string display_file;
+  std::string duplicate;
+};
+PublishedNames PublishedNamesOf(const SettingsRecord& settings);
+
 // Stops with DOS error 2 when PUBLISHED_NAME has no last part
 // (DisplayFileName empty), before anything is read or published.
 void CheckDisplayFileName(std::string_view published_name);

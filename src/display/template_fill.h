@@ -1,6 +1,6 @@
 // Filling a display template's first column: the template's lines with
 // ranked entries 1 to 5 written into its five fill lines. Pure logic on
-// lines; the fill step reads the files and writes the result.
+// lines; the display chain reads the template and publishes the result.
 //
 // A template's lines, counted from 1: 1 to 6 are the header, copied;
 // 7, 9, 11, 13 and 15 are the fill lines; 8, 10, 12 and 14 are dropped

@@ -9,10 +9,10 @@ const std::string& LineAt(const std::vector<std::string>& lines, size_t index) {
   return index < lines.size() ? lines[index] : kEmpty;
 }
 
-std::vector<std::string> ReadLines(File& file, size_t max_lines) {
+std::vector<std::string> ReadLines(File& file) {
   TextReader reader(file);
   std::vector<std::string> lines;
-  while (lines.size() < max_lines && !reader.AtEnd()) lines.push_back(reader.ReadLine());
+  while (!reader.AtEnd()) lines.push_back(reader.ReadLine());
   return lines;
 }
 

@@ -63,9 +63,9 @@ DisplayKind DisplayKindForName(std::string_view name) {
 }
 
 std::optional<DisplayKind> DisplayKindNamed(std::string_view type) {
-  if (type == "ans") return DisplayKind::kAnsi;
-  if (type == "bbs") return DisplayKind::kAtCodes;
-  if (type == "asc") return DisplayKind::kAscii;
+  for (size_t i = 0; i < kDisplayKindNames.size(); ++i) {
+    if (type == kDisplayKindNames[i]) return static_cast<DisplayKind>(i);
+  }
   return std::nullopt;
 }
 

@@ -30,6 +30,7 @@
 // BBS would wait for a key; drawing goes on behind it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -45,7 +46,9 @@ enum class DisplayKind { kAnsi, kAtCodes, kAscii };
 // The kind a file's name gives: .bbs @-codes, .asc ASCII, in any letter
 // case; every other name ANSI.
 DisplayKind DisplayKindForName(std::string_view name);
-// The kind of a --type value: "ans", "bbs" or "asc"; nullopt for anything
+// The --type values, in the order of DisplayKind.
+inline constexpr std::array<std::string_view, 3> kDisplayKindNames = {"ans", "bbs", "asc"};
+// The kind of a --type value (kDisplayKindNames); nullopt for anything
 // else.
 std::optional<DisplayKind> DisplayKindNamed(std::string_view type);
 

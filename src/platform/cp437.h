@@ -13,6 +13,9 @@
 
 namespace tolvane {
 
+// True for the control bytes: below 32, and 127.
+inline bool IsControlByte(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
 // The UTF-8 glyph a screen cell holding BYTE shows.
 std::string_view Cp437CellToUtf8(unsigned char byte);
 

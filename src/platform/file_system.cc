@@ -74,6 +74,10 @@ void FileSystem::ReplaceFile(const std::string& name, const std::function<void(F
   SyncDirectory(DirectoryPart(name));
 }
 
+void FileSystem::ReplaceFile(const std::string& name, std::string_view bytes) {
+  ReplaceFile(name, [&](File& file) { file.WriteAt(0, bytes); });
+}
+
 void FileSystem::KeepOwnership(File& scratch, const FileFacts& old, const std::string& name) {
   if (scratch.TryChangeOwner(old.owner, old.group) != 0) {
     // Not root: the group can still be kept when the run's user is in it.

@@ -167,6 +167,8 @@ class FileSystem {
   // link standing under NAME is replaced, never written through. When a
   // step before the rename fails, the scratch file is deleted again.
   void ReplaceFile(const std::string& name, const std::function<void(File&)>& write);
+  // The same with BYTES as the new content.
+  void ReplaceFile(const std::string& name, std::string_view bytes);
 
   // Gives SCRATCH, a file this run has just created to replace NAME, the
   // owner, group and mode of the file OLD describes. A run that may not

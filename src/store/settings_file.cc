@@ -37,8 +37,7 @@ SettingsFile SettingsFile::Create(FileSystem& files, const std::string& name,
     created.file_.file().Sync();
     return created;
   }
-  const std::string bytes = fresh.Encode();
-  files.ReplaceFile(name, [&](File& file) { file.WriteAt(0, bytes); });
+  files.ReplaceFile(name, fresh.Encode());
   return Open(files, name, record);
 }
 

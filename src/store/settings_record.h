@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -65,5 +66,18 @@ static_assert(SettingsRecord::kResetDaysOffset == 256 && SettingsRecord::kDayCou
               SettingsRecord::kExcludedNamesOffset == 1028 &&
               SettingsRecord::kCreatedFlagOffset == 1133);
 static_assert(SettingsRecord::kSize == 1134);
+
+enum class DisplayType {
+  kWildcat,   // ".BBS", @-codes, template top10.bbs
+  kRenegade,  // ".ANS", ANSI codes, template top10.ans
+};
+
+// The display type DISPLAY_EXT selects; none unless it is exactly ".BBS"
+// or ".ANS".
+inline std::optional<DisplayType> DisplayTypeOf(std::string_view display_ext) {
+  if (display_ext == ".BBS") return DisplayType::kWildcat;
+  if (display_ext == ".ANS") return DisplayType::kRenegade;
+  return std::nullopt;
+}
 
 }  // namespace tolvane

@@ -25,8 +25,7 @@ void CreatePostCountFile(FileSystem& files, Clock& clock, Console& console) {
   }
   // The new file replaces the old one in one step, so a stop leaves the
   // old totals or the empty list, never no file at all.
-  const std::string sentinel = kSentinelRecord.Encode();
-  files.ReplaceFile(kPostCountName, [&](File& file) { file.WriteAt(0, sentinel); });
+  files.ReplaceFile(kPostCountName, kSentinelRecord.Encode());
   console.WriteLine("Creating Tolvane.Dat");
   console.WriteLine("Setup complete. Run Tolvane /C for configuration");
 }

@@ -167,18 +167,16 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
 
   settings_file->Load();
   WriteTransferList(files, *posters);
-  const std::string display_ext = settings.display_ext.value();
-  const bool publishes = display_ext == ".BBS" || display_ext == ".ANS";
+  const std::optional<DisplayType> type = DisplayTypeOf(settings.display_ext.value());
   const std::vector<ListedPoster> totals =
-      publishes ? ListedPosters(*posters) : std::vector<ListedPoster>{};
+      type ? ListedPosters(*posters) : std::vector<ListedPoster>{};
   posters.reset();
   post_counts.reset();
   RemoveOldScratchFiles(files);
-  if (!publishes) return JobOutcome::GoOn();
+  if (!type) return JobOutcome::GoOn();
 
   KitOutputAdapter output(kit, console);
-  RunDisplayChain(platform, output, settings, totals,
-                  display_ext == ".BBS" ? DisplayType::kWildcat : DisplayType::kRenegade);
+  RunDisplayChain(platform, output, settings, totals, *type);
   // A run that published ends the program: the parameters after /U are
   // the door kit's as much as the front end's.
   return JobOutcome::EndProgram(0);

@@ -93,5 +93,14 @@ TEST_F(FrontEndTest, ABusyBoardStopsAfterTheWaitWithNothingChanged) {
   EXPECT_LT(clock.now, kBoardLockWaitMilliseconds + 1000);
 }
 
+TEST_F(FrontEndTest, TheBusyEndIsExitCode33WithItsLine) {
+  const JobOutcome busy = BoardBusy();
+  EXPECT_TRUE(busy.ends_program());
+  EXPECT_EQ(busy.exit_code(), 33);
+  EXPECT_EQ(busy.report(),
+            "tolvane: another Tolvane run is working on this board (TOLVANE.LCK is locked); "
+            "gave up after 60 seconds, nothing was changed");
+}
+
 }  // namespace
 }  // namespace tolvane

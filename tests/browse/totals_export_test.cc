@@ -60,6 +60,12 @@ TEST(TotalsExportTest, CsvAndJsonBytes) {
   EXPECT_EQ(JsonOf({}), "[]\n");
 }
 
+TEST(TotalsExportTest, ALineEndInANameNeitherSplitsNorQuotesItsCsvRow) {
+  EXPECT_EQ(CsvOf({{1, "ANN\r\nLEE", 2, false}}),
+            "rank,name,count,excluded\r\n"
+            "1,ANN\xE2\x99\xAA\xE2\x97\x99LEE,2,false\r\n");
+}
+
 TEST(TotalsExportTest, TheListEndsAtItsSentinelAndNeedsOne) {
   FakeFileSystem files;
   files.Create("TOLVANE.DAT", PosterBytes("ANN", 3) + PosterBytes("BOB", 1) + SentinelBytes() +
