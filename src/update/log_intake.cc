@@ -12,9 +12,10 @@ namespace {
 
 const std::string_view kEndMarker = kEndMarkerLine.substr(0, 1);
 
-// Writes the lines of LOG that lie in front of END through WRITE_LINE,
-// then copies the bytes from END on as they are; returns {bytes of the
-// scratch, bytes of the log copied}. END is -1 for "all complete lines".
+// Writes the lines of LOG in front of END (nullopt: every complete line),
+// without marker lines when DROP_MARKER_LINES, with the EndMarker first
+// (MARKER_FIRST) or last, then copies the bytes behind them as they are;
+// returns {bytes of the scratch, bytes of the log copied}.
 std::pair<uint64_t, uint64_t> WriteLog(File& log, File& scratch, bool marker_first,
                                        std::optional<uint64_t> end, bool drop_marker_lines) {
   TextWriter writer(scratch);
