@@ -47,7 +47,6 @@ void HarvestSink::TakePlainLines(std::string_view lines) {
 }
 
 void LogIntake::StartSurvey() {
-  reader_ = std::make_unique<LogLineReader>(*log_);
   all_written_as_read_ = true;
   marker_lines_ = 0;
   start_.reset();
@@ -77,11 +76,11 @@ LogIntake::LogIntake(FileSystem& files) : files_(files) {
   if (!files_.Exists(kLogNameMarking)) return;
   log_ = files_.Open(kLogNameMarking, OpenMode::kRead);
   StartSurvey();
-  reader_ = std::make_unique<LogLineReader>(*log_, SkipPlainLines(*log_, 0));
+  LogLineReader reader(*log_, SkipPlainLines(*log_, 0));
   LogLine line;
-  while (reader_->Next(&line)) {
+  while (reader.Next(&line)) {
     Survey(line);
-    if (line.IsMarker()) return;  // marked; the harvest reads on from here
+    if (line.IsMarker()) return;  // marked; the harvest starts behind this line
   }
   // No marker: the whole log is new.
   StartSurvey();
@@ -126,21 +125,22 @@ HarvestedLog LogIntake::Harvest(HarvestSink& sink) {
   if (!OpenForHarvest()) {
     throw ProgramStop::RuntimeError(dos::kFileNotFound, std::string("opening ") + kLogNameHarvest);
   }
+  uint64_t from = 0;
   if (start_) {
     WalkBack(sink);  // the start was found while the marker was looked for
     // Plain lines ask nothing of the survey: they are neither markers nor
     // lines a rewrite would change. A backlog is stepped over in bulk.
-    reader_ = std::make_unique<LogLineReader>(
-        *log_, SkipPlainLines(*log_, start_->end,
-                              [&](std::string_view lines) { sink.TakePlainLines(lines); }));
+    from = SkipPlainLines(*log_, start_->end,
+                          [&](std::string_view lines) { sink.TakePlainLines(lines); });
   }
+  LogLineReader reader(*log_, from);
   LogLine line;
-  while (reader_->Next(&line)) {
+  while (reader.Next(&line)) {
     const bool starts_harvest = !start_ && line.IsMarker();
     if (Survey(line)) sink.TakeLine(line.text);
     if (starts_harvest) WalkBack(sink);
   }
-  harvest_end_ = reader_->complete_end();
+  harvest_end_ = reader.complete_end();
   sink.Finish();
   preparing_move_ = true;
   return HarvestedLog{*log_, PrepareMarkerMove()};
