@@ -24,9 +24,8 @@ size_t At(int64_t record) { return static_cast<size_t>(record) * kRecord; }
 
 }  // namespace
 
-PosterIndex::PosterIndex(File& file, const PosterRecord& sentinel_buffer, std::string file_name,
-                         size_t records_per_read)
-    : file_(file), sentinel_buffer_(sentinel_buffer), file_name_(std::move(file_name)) {
+PosterIndex::PosterIndex(File& file, std::string file_name, size_t records_per_read)
+    : file_(file), file_name_(std::move(file_name)) {
   Load(file.Size(), records_per_read);
 }
 
@@ -35,7 +34,6 @@ void PosterIndex::ReadAsRead(uint64_t offset, char* data, size_t n) const {
 }
 
 void PosterIndex::Load(uint64_t size, size_t records_per_read) {
-  sentinel_buffer_.end_flag = 1;
   const auto records = static_cast<int64_t>(size / kRecord);
   // Room for the records the file holds, but not for more than a large
   // list: where the sentinel comes early, the records behind it, which
@@ -160,8 +158,9 @@ int64_t PosterIndex::Merge(std::string_view name, int count) {
       tail_.reserve(std::max(end, tail_.capacity() + tail_.capacity() / 2));
     tail_.resize(end, '\0');
   }
-  const std::string sentinel = sentinel_buffer_.Encode();
-  std::copy(sentinel.begin(), sentinel.end(), tail_.begin() + static_cast<ptrdiff_t>(at + kRecord));
+  static const std::string kSentinelBytes = kSentinelRecord.Encode();
+  std::copy(kSentinelBytes.begin(), kSentinelBytes.end(),
+            tail_.begin() + static_cast<ptrdiff_t>(at + kRecord));
   const std::string record = poster.Encode();
   std::copy(record.begin(), record.end(), tail_.begin() + static_cast<ptrdiff_t>(at));
   sentinel_ = p + 1;

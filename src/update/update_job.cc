@@ -149,7 +149,7 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
       missing = JobOutcome::EndProgram(dos::kFileNotFound,
                                        "tolvane: MOTLEY.LOG is missing: nothing was counted");
     } else {
-      posters.emplace(*post_counts, kSentinelRecord, kPostCountName);
+      posters.emplace(*post_counts, kPostCountName);
       Counting counting(*posters);
       harvested.emplace(intake.Harvest(counting));
     }
