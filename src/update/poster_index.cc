@@ -29,10 +29,6 @@ PosterIndex::PosterIndex(File& file, std::string file_name, size_t records_per_r
   Load(file.Size(), records_per_read);
 }
 
-void PosterIndex::ReadAsRead(uint64_t offset, char* data, size_t n) const {
-  file_.ReadExactly(offset, data, n);
-}
-
 void PosterIndex::Load(uint64_t size, size_t records_per_read) {
   const auto records = static_cast<int64_t>(size / kRecord);
   // Room for the records the file holds, but not for more than a large
@@ -52,7 +48,7 @@ void PosterIndex::Load(uint64_t size, size_t records_per_read) {
   std::vector<size_t> hashes(static_cast<size_t>(per_read));
   for (int64_t n = 0; n < records && sentinel_ < 0;) {
     const int64_t batch = std::min(records - n, per_read);
-    ReadAsRead(At(n), buffer.data(), At(batch));
+    file_.ReadExactly(At(n), buffer.data(), At(batch));
     auto name_of = [&](int64_t i) {
       const char* p = buffer.data() + At(i);
       return std::string_view(p + 1, static_cast<uint8_t>(p[0]));
@@ -85,7 +81,7 @@ void PosterIndex::Load(uint64_t size, size_t records_per_read) {
   file_size_ = size;
   tail_start_ = sentinel_ >= 0 ? At(sentinel_) : size;
   tail_.resize(static_cast<size_t>(std::min<uint64_t>(kRecord, size - tail_start_)));
-  ReadAsRead(tail_start_, tail_.data(), tail_.size());
+  file_.ReadExactly(tail_start_, tail_.data(), tail_.size());
 }
 
 void PosterIndex::Index(int64_t record, std::string_view name, int16_t count, size_t hash,
@@ -186,7 +182,8 @@ std::string PosterIndex::Bytes(uint64_t offset, uint64_t length) const {
   std::string bytes(static_cast<size_t>(length), '\0');
   const uint64_t end = offset + length;
   if (offset < tail_start_) {
-    ReadAsRead(offset, bytes.data(), static_cast<size_t>(std::min(end, tail_start_) - offset));
+    file_.ReadExactly(offset, bytes.data(),
+                      static_cast<size_t>(std::min(end, tail_start_) - offset));
     // The new counts of the records in front of the tail.
     const auto known = static_cast<int64_t>(changed_.size());
     for (auto n = static_cast<int64_t>(offset / kRecord); n < known && At(n) < end; ++n) {
@@ -209,8 +206,8 @@ std::string PosterIndex::Bytes(uint64_t offset, uint64_t length) const {
   // Behind what the run wrote: the file as it was read.
   const uint64_t stale = std::max(from, kept_end);
   if (stale < to) {
-    ReadAsRead(stale, bytes.data() + static_cast<ptrdiff_t>(stale - offset),
-               static_cast<size_t>(to - stale));
+    file_.ReadExactly(stale, bytes.data() + static_cast<ptrdiff_t>(stale - offset),
+                      static_cast<size_t>(to - stale));
   }
   return bytes;
 }

@@ -71,8 +71,6 @@ class PosterIndex {
  private:
   void Load(uint64_t size, size_t records_per_read);
   PosterRecord Record(int64_t number) const;
-  // Bytes of the file as it was read.
-  void ReadAsRead(uint64_t offset, char* data, size_t n) const;
   std::string_view NameAt(int64_t record) const;
   // HASH is that of NAME; FIRST_OF_ITS_NAME when no listed record has it.
   void Index(int64_t record, std::string_view name, int16_t count, size_t hash,
