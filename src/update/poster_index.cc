@@ -220,10 +220,15 @@ void PosterIndex::CheckWalkable() const {
   if (sentinel_ < 0) ReadPastEnd();
 }
 
-void PosterIndex::WalkList(
+void PosterIndex::ForEachListed(
     const std::function<void(std::string_view name, int16_t count)>& visit) const {
   CheckWalkable();
   for (int64_t n = 0; n < sentinel_; ++n) visit(NameAt(n), counts_[static_cast<size_t>(n)]);
+}
+
+void PosterIndex::WalkList(
+    const std::function<void(std::string_view name, int16_t count)>& visit) const {
+  ForEachListed(visit);
   const PosterRecord sentinel = Record(sentinel_);
   visit(sentinel.name.value(), sentinel.post_count);
 }

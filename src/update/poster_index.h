@@ -60,6 +60,8 @@ class PosterIndex {
   // sentinel to VISIT; 100 when the list has no sentinel (before any
   // record is handed over).
   void WalkList(const std::function<void(std::string_view name, int16_t count)>& visit) const;
+  // The same without the sentinel: the listed records only.
+  void ForEachListed(const std::function<void(std::string_view name, int16_t count)>& visit) const;
   // Stops with 100, as a walk would, when the list has no sentinel.
   void CheckWalkable() const;
 

@@ -95,9 +95,8 @@ class Counting : public HarvestSink {
 std::vector<ListedPoster> ListedPosters(const PosterIndex& posters) {
   std::vector<ListedPoster> totals;
   totals.reserve(static_cast<size_t>(posters.sentinel()));
-  int64_t record = 0;
-  posters.WalkList([&](std::string_view name, int16_t count) {
-    if (record++ < posters.sentinel()) totals.push_back({std::string(name), count});
+  posters.ForEachListed([&](std::string_view name, int16_t count) {
+    totals.push_back({std::string(name), count});
   });
   return totals;
 }
