@@ -4,14 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <thread>
 
 #include "platform/coding.h"
 #include "platform/program_stop.h"
 #include "store/board_files.h"
 #include "update/log_intake.h"
 #include "update/log_replacement.h"
-#include "update/run_in_parallel.h"
 
 namespace tolvane {
 
@@ -337,10 +335,6 @@ void ReplaceWithScratch(FileSystem& files, const JournalEntry& replace) {
 JournalWriter::JournalWriter(File& journal, size_t threads)
     : journal_(journal), threads_(std::max<size_t>(threads, 1)) {
   Put(kMagic);
-}
-
-size_t JournalWriter::DefaultThreads() {
-  return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
 }
 
 void JournalWriter::Put(std::string_view bytes) {
