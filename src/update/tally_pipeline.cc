@@ -99,10 +99,7 @@ void TallyPipeline::Send() {
   // The first batches are counted here: threads pay off only for a
   // harvest bigger than a day's.
   if (!started_ && counted_here_ < kBatchesBeforeThreads) {
-    std::string scratch;
-    Classify(*filling_, scratch);
-    Count(*filling_);
-    filling_->Clear();
+    CountHere();
     ++counted_here_;
     return;
   }
@@ -114,6 +111,12 @@ void TallyPipeline::Send() {
   // A batch the counter is done with, so its memory is used again.
   filling_ = spare_.TryPop();
   if (!filling_) filling_ = std::make_unique<Batch>();
+}
+
+void TallyPipeline::CountHere() {
+  Classify(*filling_, scratch_);
+  Count(*filling_);
+  filling_->Clear();
 }
 
 void TallyPipeline::Classify(Batch& batch, std::string& scratch) {
@@ -202,10 +205,7 @@ void TallyPipeline::RunCounter() {
 
 void TallyPipeline::Finish() {
   if (!started_) {
-    std::string scratch;
-    Classify(*filling_, scratch);
-    Count(*filling_);
-    filling_->Clear();
+    CountHere();
     return;
   }
   if (!filling_->text.empty()) Send();
