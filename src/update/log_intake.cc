@@ -39,11 +39,7 @@ std::pair<uint64_t, uint64_t> WriteLog(File& log, File& scratch, bool marker_fir
 }  // namespace
 
 void HarvestSink::TakePlainLines(std::string_view lines) {
-  while (!lines.empty()) {
-    const size_t line_end = lines.find("\r\n");
-    TakeLine(lines.substr(0, line_end));
-    lines.remove_prefix(line_end + 2);
-  }
+  ForEachPlainLine(lines, [&](std::string_view line) { TakeLine(line); });
 }
 
 void LogIntake::StartSurvey() {

@@ -1,9 +1,9 @@
 #include "update/tally_pipeline.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "update/date_stripping.h"
+#include "update/plain_lines.h"
 
 namespace tolvane {
 
@@ -132,15 +132,7 @@ void TallyPipeline::Classify(Batch& batch, std::string& scratch) {
   };
   const std::string_view text = batch.text;
   if (batch.plain) {
-    // Every line ends in CR LF, and neither byte stands anywhere else.
-    size_t start = 0;
-    while (start < text.size()) {
-      const auto* lf =
-          static_cast<const char*>(std::memchr(text.data() + start, '\n', text.size() - start));
-      const size_t end = static_cast<size_t>(lf - text.data());
-      take(text.substr(start, end - 1 - start));
-      start = end + 1;
-    }
+    ForEachPlainLine(text, take);
     return;
   }
   uint32_t start = 0;
