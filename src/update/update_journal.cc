@@ -21,6 +21,8 @@ constexpr size_t kChunk = 1 << 20;
 // A marker move up to this size is written in one call.
 constexpr uint64_t kMoveBuffer = uint64_t{8} << 20;
 constexpr uint64_t kSector = 512;
+// The pieces of a move that one read of kChunk bytes holds.
+constexpr uint64_t kPiecesPerRead = kChunk / kSector;
 // A piece's entry: its first three bytes as they were (the move
 // overwrites them with bytes of the next piece), then the CRC-32C of the
 // piece as it was and as the move leaves it.
@@ -207,7 +209,6 @@ void FinishMove(FileSystem& files, File& journal, const JournalEntry& move) {
   // First tell every piece, writing nothing: a piece that is neither
   // moved nor as it was means another log.
   std::vector<bool> moved(static_cast<size_t>(count));
-  constexpr uint64_t kPiecesPerRead = kChunk / kSector;
   std::string region;
   auto read_region = [&](uint64_t first, uint64_t last) {
     const uint64_t at = pieces.start(first);
@@ -371,7 +372,6 @@ void JournalWriter::AddMarkerMove(uint64_t marker, File& log, uint64_t from, uin
   PutHead('P', marker, harvested);
   const MovePieces pieces(marker, harvested);
   const uint64_t count = pieces.count();
-  constexpr uint64_t kPiecesPerRead = kChunk / kSector;
   // Reading and checking a backlog of hundreds of megabytes is most of a
   // first run's commit, and the pieces do not depend on each other: each
   // round hands a megabyte of the log to each of a few threads, and the
