@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include <vector>
+
 #include "platform/program_stop.h"
 
 namespace tolvane {
@@ -73,6 +75,19 @@ void FileSystem::ReplaceFile(const std::string& name, const std::function<void(F
     throw;
   }
   SyncDirectory(DirectoryPart(name));
+}
+
+std::pair<uint64_t, uint64_t> CopyToEnd(File& from, uint64_t from_offset, File& to,
+                                        uint64_t to_offset) {
+  constexpr size_t kCopyChunk = 1 << 18;
+  std::vector<char> buffer(kCopyChunk);
+  for (;;) {
+    const size_t got = from.ReadAt(from_offset, buffer.data(), buffer.size());
+    if (got == 0) return {from_offset, to_offset};
+    to.WriteAt(to_offset, std::string_view(buffer.data(), got));
+    from_offset += got;
+    to_offset += got;
+  }
 }
 
 void FileSystem::KeepOwnership(File& scratch, const FileFacts& old, const std::string& name) {

@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tolvane {
@@ -183,6 +184,11 @@ class FileSystem {
  private:
   std::vector<std::string> notices_;
 };
+
+// Copies FROM's bytes from FROM_OFFSET to its end to TO at TO_OFFSET;
+// returns the offsets reached in FROM and TO.
+std::pair<uint64_t, uint64_t> CopyToEnd(File& from, uint64_t from_offset, File& to,
+                                        uint64_t to_offset);
 
 // The directory part of a name ("" for a bare name), and the last part.
 std::string DirectoryPart(std::string_view name);
