@@ -41,6 +41,15 @@ std::unique_ptr<File> FileSystem::Open(const std::string& name, OpenMode mode) {
   return file;
 }
 
+std::unique_ptr<File> FileSystem::OpenIfThere(const std::string& name, OpenMode mode,
+                                              NotThere not_there) {
+  int error = 0;
+  std::unique_ptr<File> file = TryOpen(name, mode, &error);
+  if (file || error == dos::kFileNotFound) return file;
+  if (not_there == NotThere::kFileOrPath && error == dos::kPathNotFound) return file;
+  throw ProgramStop::RuntimeError(error, "opening " + name);
+}
+
 void FileSystem::Remove(const std::string& name) {
   if (int error = TryRemove(name)) throw ProgramStop::RuntimeError(error, "deleting " + name);
 }

@@ -151,6 +151,11 @@ class FileSystem {
 
   // The throwing forms. PLACE-words: "opening NAME", "deleting NAME", ...
   std::unique_ptr<File> Open(const std::string& name, OpenMode mode);
+  // Null when NAME is not there (DOS error 2, or 3 as well with
+  // kFileOrPath); any other failure throws the report "opening NAME".
+  enum class NotThere { kFile, kFileOrPath };
+  std::unique_ptr<File> OpenIfThere(const std::string& name, OpenMode mode,
+                                    NotThere not_there = NotThere::kFile);
   void Remove(const std::string& name);
   void Rename(const std::string& from, const std::string& to);
   void ChangeDirectory(const std::string& path);

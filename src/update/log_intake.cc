@@ -105,14 +105,10 @@ void LogIntake::MarkIfUnmarked() {
 
 bool LogIntake::OpenForHarvest() {
   if (log_) return true;
-  int error = 0;
-  log_ = files_.TryOpen(kLogNameHarvest, OpenMode::kRead, &error);
-  if (!log_) {
-    // Only a log that is not there is "missing"; a log that is there but
-    // cannot be read is a fault the sysop must see as one.
-    if (error == dos::kFileNotFound || error == dos::kPathNotFound) return false;
-    throw ProgramStop::RuntimeError(error, std::string("opening ") + kLogNameHarvest);
-  }
+  // Only a log that is not there is "missing"; a log that is there but
+  // cannot be read is a fault the sysop must see as one.
+  log_ = files_.OpenIfThere(kLogNameHarvest, OpenMode::kRead, FileSystem::NotThere::kFileOrPath);
+  if (!log_) return false;
   StartSurvey();
   return true;
 }

@@ -130,13 +130,9 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
     RefuseToPublishOverBoardFiles(files, settings, BoardFiles());
     marks_when_stopped = true;
     AdvanceDayCounter(files, platform.clock, console, *settings_file);
-    int error = 0;
-    post_counts = files.TryOpen(kPostCountName, OpenMode::kReadWrite, &error);
     // Only a file that is not there is "missing": telling the sysop to run
     // /S over a file that is there but failed to open would cost the totals.
-    if (!post_counts && error != dos::kFileNotFound) {
-      throw ProgramStop::RuntimeError(error, std::string("opening ") + kPostCountName);
-    }
+    post_counts = files.OpenIfThere(kPostCountName, OpenMode::kReadWrite);
     if (!post_counts) {
       platform.speaker.Tone(kMissingToneHertz, kMissingToneMilliseconds);
       console.WriteLine(kPostCountsMissing);

@@ -128,12 +128,7 @@ void ForEachChunk(File& journal, uint64_t offset, uint64_t n, Use use) {
 }
 
 std::unique_ptr<File> OpenLog(FileSystem& files) {
-  int error = 0;
-  std::unique_ptr<File> log = files.TryOpen(kLogName, OpenMode::kReadWrite, &error);
-  if (!log && error != dos::kFileNotFound) {
-    throw ProgramStop::RuntimeError(error, std::string("opening ") + kLogName);
-  }
-  return log;
+  return files.OpenIfThere(kLogName, OpenMode::kReadWrite);
 }
 
 // Writes the region of a move in one call when it fits the buffer, so
@@ -318,10 +313,8 @@ void ReplaceWithScratch(FileSystem& files, const JournalEntry& replace) {
   if (scratch->Size() < replace.first) {
     throw ProgramStop::RuntimeError(dos::kReadPastEnd, "reading " + place.scratch);
   }
-  int error = 0;
-  std::unique_ptr<File> log = files.TryOpen(place.log, OpenMode::kRead, &error);
+  std::unique_ptr<File> log = files.OpenIfThere(place.log, OpenMode::kRead);
   if (!log) {
-    if (error != dos::kFileNotFound) throw ProgramStop::RuntimeError(error, "opening " + place.log);
     scratch->Truncate(replace.first);
     scratch->Sync();
     files.Rename(place.scratch, place.log);
@@ -535,14 +528,8 @@ void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEnt
         break;
       case 'D':
         if (!post_counts && !post_counts_missing) {
-          int error = 0;
-          post_counts = files.TryOpen(kPostCountName, OpenMode::kReadWrite, &error);
-          if (!post_counts) {
-            if (error != dos::kFileNotFound) {
-              throw ProgramStop::RuntimeError(error, std::string("opening ") + kPostCountName);
-            }
-            post_counts_missing = true;
-          }
+          post_counts = files.OpenIfThere(kPostCountName, OpenMode::kReadWrite);
+          post_counts_missing = !post_counts;
         }
         if (post_counts) {
           ForEachChunk(journal, entry.data, entry.second, [&](uint64_t at, std::string_view bytes) {
