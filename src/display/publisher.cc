@@ -1,7 +1,6 @@
 #include "display/publisher.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 
 #include "display/duplicate_name.h"
@@ -12,10 +11,6 @@
 namespace tolvane {
 
 namespace {
-
-bool HasDriveLetter(std::string_view path) {
-  return path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':';
-}
 
 // The place words of a failure on PATH, saying why a DOS path fails here.
 std::string Place(std::string doing, std::string_view path, int error) {
@@ -76,9 +71,7 @@ void RefuseToPublishOverBoardFiles(FileSystem& files, const SettingsRecord& sett
   for (const std::string& published : {file_name, DeriveDuplicateName(ext, file_name)}) {
     const std::string path = JoinPath(display_dir, published);
     if (HasDriveLetter(path)) continue;  // publishing reports it
-    const std::string directory = DirectoryPart(path);
-    const std::optional<FileFacts> lands_in =
-        files.Facts(directory.empty() ? "." : directory, true);
+    const std::optional<FileFacts> lands_in = files.Facts(HoldingDirectory(path), true);
     const bool in_board_directory =
         lands_in && board_directory && lands_in->SameFile(*board_directory);
     const std::optional<FileFacts> there = files.Facts(path, false);

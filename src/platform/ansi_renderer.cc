@@ -10,10 +10,6 @@ namespace {
 constexpr const char* kHideCursor = "\x1b[?25l";
 constexpr const char* kShowCursor = "\x1b[?25h";
 
-// PC colour bits are blue 1, green 2, red 4; ANSI's are red 1, green 2,
-// blue 4.
-int AnsiHue(int pc) { return ((pc & 1) << 2) | (pc & 2) | ((pc & 4) >> 2); }
-
 std::string CursorTo(int column, int row) {
   return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
@@ -23,9 +19,9 @@ std::string CursorTo(int column, int row) {
 std::string AnsiColours(int foreground, int background) {
   std::string sgr = "\x1b[0;";
   if (foreground & 0x10) sgr += "5;";
-  sgr += std::to_string(((foreground & 0x08) ? 90 : 30) + AnsiHue(foreground & 7));
+  sgr += std::to_string(((foreground & 0x08) ? 90 : 30) + SwapRedAndBlue(foreground & 7));
   sgr += ";";
-  sgr += std::to_string(40 + AnsiHue(background & 7));
+  sgr += std::to_string(40 + SwapRedAndBlue(background & 7));
   sgr += "m";
   return sgr;
 }

@@ -36,6 +36,10 @@ enum class Repaint {
   kAll,      // the terminal's contents are unknown: clear it, draw every cell
 };
 
+// ANSI numbers its colours red 1, green 2, blue 4; the PC blue 1, green 2,
+// red 4. Swapping the red and blue bits turns either into the other.
+constexpr int SwapRedAndBlue(int hue) { return ((hue & 1) << 2) | (hue & 2) | ((hue & 4) >> 2); }
+
 // The SGR sequence for a PC text colour (0 to 31) on a background (0 to 7).
 std::string AnsiColours(int foreground, int background);
 

@@ -3,21 +3,22 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <utility>
 #include <vector>
 
+#include "platform/ansi_renderer.h"
 #include "platform/ascii_case.h"
 #include "platform/text_file.h"
 
 namespace tolvane {
 namespace {
 
-constexpr int kScreenHeight = kScreenRows;
 constexpr int kTabWidth = 8;
 constexpr unsigned char kEscape = 0x1B;
 // Numbers in an escape sequence beyond this mean no more than it does.
 constexpr int kLargestParameter = 9999;
-// Longer sequences are still read to their end, but their parameters are
-// not kept.
+// A longer sequence is still read to its end, but runs on its first this
+// many bytes; the rest are dropped.
 constexpr size_t kLongestSequence = 64;
 
 constexpr std::string_view kRenegadePause = "%PA";
@@ -52,10 +53,6 @@ std::vector<int> Parameters(std::string_view bytes) {
 int AtLeastOne(const std::vector<int>& values, size_t index) {
   return index < values.size() && values[index] > 0 ? values[index] : 1;
 }
-
-// ANSI numbers its colours red 1, green 2, blue 4; the PC blue 1, green 2,
-// red 4.
-int PcHue(int ansi) { return ((ansi & 1) << 2) | (ansi & 2) | ((ansi & 4) >> 2); }
 
 }  // namespace
 
@@ -176,9 +173,9 @@ void BbsTerminal::RunCode() {
   const std::string_view code = pending_code_;
   if (kind_ == DisplayKind::kAtCodes && code.size() == 4 && IsHexDigit(code[1])) {
     const int attribute_background = HexValue(code[1]);
-    foreground_ = HexValue(code[2]);
-    background_ = attribute_background & 7;
-    blink_ = (attribute_background & 8) != 0;
+    pen_.foreground = HexValue(code[2]);
+    pen_.background = attribute_background & 7;
+    pen_.blink = (attribute_background & 8) != 0;
   } else if (kind_ == DisplayKind::kAtCodes && EqualIgnoringAsciiCase(code, kWildcatClear)) {
     EraseInDisplay(2);
   } else {
@@ -304,47 +301,45 @@ void BbsTerminal::RunControlSequence(unsigned char final_byte) {
 
 void BbsTerminal::SelectGraphicRendition(int parameter) {
   if (parameter == 0) {
-    foreground_ = 7;
-    background_ = 0;
-    blink_ = false;
-    reverse_ = false;
+    pen_ = Pen{};
   } else if (parameter == 1) {
-    foreground_ |= 8;
+    pen_.foreground |= 8;
   } else if (parameter == 5 || parameter == 6) {
-    blink_ = true;
+    pen_.blink = true;
   } else if (parameter == 7) {
-    reverse_ = true;
+    pen_.reverse = true;
   } else if (parameter == 21 || parameter == 22) {
-    foreground_ &= 7;
+    pen_.foreground &= 7;
   } else if (parameter == 25) {
-    blink_ = false;
+    pen_.blink = false;
   } else if (parameter == 27) {
-    reverse_ = false;
+    pen_.reverse = false;
   } else if (parameter >= 30 && parameter <= 37) {
-    foreground_ = (foreground_ & 8) | PcHue(parameter - 30);
+    pen_.foreground = (pen_.foreground & 8) | SwapRedAndBlue(parameter - 30);
   } else if (parameter == 39) {
-    foreground_ = (foreground_ & 8) | 7;
+    pen_.foreground = (pen_.foreground & 8) | 7;
   } else if (parameter >= 40 && parameter <= 47) {
-    background_ = PcHue(parameter - 40);
+    pen_.background = SwapRedAndBlue(parameter - 40);
   } else if (parameter == 49) {
-    background_ = 0;
+    pen_.background = 0;
   } else if (parameter >= 90 && parameter <= 97) {
-    foreground_ = 8 | PcHue(parameter - 90);
+    pen_.foreground = 8 | SwapRedAndBlue(parameter - 90);
   } else if (parameter >= 100 && parameter <= 107) {
     // The PC has eight background colours; the bright ones show as their
     // dark forms.
-    background_ = PcHue(parameter - 100);
+    pen_.background = SwapRedAndBlue(parameter - 100);
   }
 }
 
 ScreenCell BbsTerminal::Blank() const {
-  const int shown_foreground = reverse_ ? (foreground_ & 8) | background_ : foreground_;
-  const int shown_background = reverse_ ? foreground_ & 7 : background_;
-  return ScreenCell{' ', static_cast<std::uint8_t>(shown_foreground | (blink_ ? 16 : 0)),
+  const int shown_foreground =
+      pen_.reverse ? (pen_.foreground & 8) | pen_.background : pen_.foreground;
+  const int shown_background = pen_.reverse ? pen_.foreground & 7 : pen_.background;
+  return ScreenCell{' ', static_cast<std::uint8_t>(shown_foreground | (pen_.blink ? 16 : 0)),
                     static_cast<std::uint8_t>(shown_background)};
 }
 
-int64_t BbsTerminal::ScreenBottom() const { return screen_top_ + kScreenHeight - 1; }
+int64_t BbsTerminal::ScreenBottom() const { return screen_top_ + kScreenRows - 1; }
 
 // The position is kept on the screen, as the terminal keeps it: after a
 // scroll it names the same place on the screen, not the same row of text.
@@ -359,7 +354,7 @@ void BbsTerminal::RestoreCursor() {
 }
 
 void BbsTerminal::MoveToScreenRow(int64_t screen_row) {
-  row_ = screen_top_ + std::clamp<int64_t>(screen_row, 1, kScreenHeight) - 1;
+  row_ = screen_top_ + std::clamp<int64_t>(screen_row, 1, kScreenRows) - 1;
 }
 
 int BbsTerminal::CanvasRow(int64_t row) const {
@@ -371,7 +366,7 @@ int BbsTerminal::CanvasRow(int64_t row) const {
 
 void BbsTerminal::LineFeed() {
   ++row_;
-  if (row_ > ScreenBottom()) screen_top_ = row_ - kScreenHeight + 1;
+  if (row_ > ScreenBottom()) screen_top_ = row_ - kScreenRows + 1;
 }
 
 void BbsTerminal::PutGlyph(unsigned char byte) {
@@ -410,19 +405,10 @@ void BbsTerminal::EraseInDisplay(int mode) {
 }
 
 void BbsTerminal::DrawPauseMarker() {
-  const int foreground = foreground_;
-  const int background = background_;
-  const bool blink = blink_;
-  const bool reverse = reverse_;
-  foreground_ = 0;
-  background_ = 7;
-  blink_ = false;
-  reverse_ = false;
+  const Pen saved =
+      std::exchange(pen_, Pen{.foreground = colour::kBlack, .background = colour::kLightGrey});
   for (char c : kPauseMarker) PutGlyph(static_cast<unsigned char>(c));
-  foreground_ = foreground;
-  background_ = background;
-  blink_ = blink;
-  reverse_ = reverse;
+  pen_ = saved;
 }
 
 }  // namespace tolvane

@@ -14,8 +14,8 @@
 //   - The cursor moving below the 25-row screen scrolls it: the screen's
 //     top moves down one row, and positions count from the new top.
 // ANSI (.ans and any other name):
-//   - ESC [ ... with the SGR colours (0, 1, 5, 7, 22, 25, 27, 30-37, 39,
-//     40-47, 49, 90-97, 100-107), CUU, CUD, CUF, CUB (A B C D), CHA (G),
+//   - ESC [ ... with the SGR colours (0, 1, 5, 6, 7, 21, 22, 25, 27, 30-37,
+//     39, 40-47, 49, 90-97, 100-107), CUU, CUD, CUF, CUB (A B C D), CHA (G),
 //     CUP (H, f), ED (J; 2 also homes the cursor, as ANSI.SYS does), EL
 //     (K), save and restore (s u, and ESC 7, ESC 8). Other sequences are
 //     read and draw nothing; an ESC that starts none is drawn as its glyph.
@@ -105,11 +105,15 @@ class BbsTerminal {
   int saved_column_ = 1;
   int64_t saved_screen_row_ = 1;
 
-  // The colours as the PC's attribute byte holds them.
-  int foreground_ = 7;  // 0 to 15
-  int background_ = 0;  // 0 to 7
-  bool blink_ = false;
-  bool reverse_ = false;
+  // The colours as the PC's attribute byte holds them; a fresh pen is the
+  // caller's starting light grey on black.
+  struct Pen {
+    int foreground = colour::kLightGrey;  // 0 to 15
+    int background = colour::kBlack;      // 0 to 7
+    bool blink = false;
+    bool reverse = false;
+  };
+  Pen pen_;
 };
 
 // The canvas FILE draws, read from its start in pieces, so a file of any

@@ -57,6 +57,12 @@ std::string Canvas::Text(int row) const {
   return text;
 }
 
+int Canvas::DrawnWidth(int row) const {
+  int last = kColumns;
+  while (last > 0 && Cell(last, row) == ScreenCell{}) --last;
+  return last;
+}
+
 std::string Canvas::TrimmedText(int row) const {
   std::string text = Text(row);
   text.erase(text.find_last_not_of(' ') + 1);

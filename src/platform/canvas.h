@@ -36,6 +36,8 @@ class Canvas {
   std::string Text(int row) const;
   // The row without its trailing blanks.
   std::string TrimmedText(int row) const;
+  // The last column of ROW that differs from an untouched cell; 0 for none.
+  int DrawnWidth(int row) const;
 
   bool operator==(const Canvas&) const = default;
 
@@ -44,5 +46,10 @@ class Canvas {
 
   std::vector<ScreenCell> cells_;  // row by row
 };
+
+// The colours a still picture of the canvas shows for CELL: blinking text
+// is drawn steady, and the background is one of the eight dark colours.
+inline int SteadyForeground(ScreenCell cell) { return cell.foreground & 0x0F; }
+inline int SteadyBackground(ScreenCell cell) { return cell.background & 0x07; }
 
 }  // namespace tolvane

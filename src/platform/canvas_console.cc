@@ -26,10 +26,7 @@ void ShowCanvas(Console& console, const Canvas& canvas) {
     // A full row sends the cursor on to the next one, as on the caller's
     // screen. The last row stops after its last drawn cell, so that a
     // canvas of 25 rows does not scroll its first one away.
-    int last = Canvas::kColumns;
-    if (row == canvas.Rows()) {
-      while (last > 0 && canvas.Cell(last, row) == ScreenCell{}) --last;
-    }
+    const int last = row == canvas.Rows() ? canvas.DrawnWidth(row) : Canvas::kColumns;
     for (int column = 1; column <= last; ++column) WriteCell(console, canvas.Cell(column, row));
   }
   console.SetColour(colour::kLightGrey);

@@ -57,18 +57,17 @@ std::string StyleSheet() {
 // The cells of a row in runs of one colour pair. Blanks at the row's end
 // that look like untouched cells are left out.
 void AppendRow(std::string& out, const Canvas& canvas, int row) {
-  int last = Canvas::kColumns;
-  while (last > 0 && canvas.Cell(last, row) == ScreenCell{}) --last;
+  const int last = canvas.DrawnWidth(row);
   int column = 1;
   while (column <= last) {
     const ScreenCell first = canvas.Cell(column, row);
-    const int foreground = first.foreground & 0x0F;
-    const int background = first.background & 0x07;
+    const int foreground = SteadyForeground(first);
+    const int background = SteadyBackground(first);
     out +=
         "<span class=\"f" + std::to_string(foreground) + " b" + std::to_string(background) + "\">";
     for (; column <= last; ++column) {
       const ScreenCell cell = canvas.Cell(column, row);
-      if ((cell.foreground & 0x0F) != foreground || (cell.background & 0x07) != background) break;
+      if (SteadyForeground(cell) != foreground || SteadyBackground(cell) != background) break;
       AppendEscaped(out, Cp437CellToUtf8(cell.byte));
     }
     out += "</span>";

@@ -43,8 +43,8 @@ void PixelRow(const Canvas& canvas, const Cp437Font& font, int row, int line,
   for (int column = 1; column <= Canvas::kColumns; ++column) {
     const ScreenCell cell = canvas.Cell(column, row);
     const std::uint8_t bits = font[cell.byte][static_cast<size_t>(line)];
-    const int foreground = cell.foreground & 0x0F;
-    const int background = cell.background & 0x07;
+    const int foreground = SteadyForeground(cell);
+    const int background = SteadyBackground(cell);
     for (int x = 0; x < kGlyphWidth; x += 2) {
       const int left = (bits & (0x80 >> x)) ? foreground : background;
       const int right = (bits & (0x80 >> (x + 1))) ? foreground : background;

@@ -21,6 +21,6 @@ namespace tolvane {
 
 // CLOCK must outlive the console. The console gives the terminal back
 // when it is destroyed (or on Finish()).
-std::unique_ptr<Console> MakeConsole(Clock& clock, bool screen_wanted = true);
+std::unique_ptr<Console> MakeConsole(Clock& clock, bool screen_wanted);
 
 }  // namespace tolvane

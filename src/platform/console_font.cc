@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/coding.h"
 #include "platform/cp437.h"
 #include "platform/program_stop.h"
 
@@ -67,13 +68,6 @@ std::string Gunzip(const std::string& packed) {
   return bytes;
 }
 
-uint32_t Le32(const std::string& bytes, size_t at) {
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i)
-    value = (value << 8) | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
-  return value;
-}
-
 [[noreturn]] void WrongSize(uint32_t width, uint32_t height) {
   throw BadFont("the font is " + std::to_string(width) + " by " + std::to_string(height) +
                 ", not 8 by 16");
@@ -96,8 +90,7 @@ void CutGlyphs(Font& font, const std::string& bytes, size_t start, size_t count)
 void ReadPsf1Table(Font& font, const std::string& bytes, size_t at) {
   bool in_sequence = false;
   for (size_t glyph = 0; glyph < font.glyphs.size() && at + 2 <= bytes.size(); at += 2) {
-    const auto value = static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) |
-                                             (static_cast<uint8_t>(bytes[at + 1]) << 8));
+    const auto value = static_cast<uint16_t>(DecodeInt16(bytes.data() + at));
     if (value == 0xFFFF) {
       ++glyph;
       in_sequence = false;
@@ -148,14 +141,14 @@ Font ParseFont(const std::string& bytes) {
     CutGlyphs(font, bytes, 4, count);
     font.has_table = (mode & 0x02) != 0;
     if (font.has_table) ReadPsf1Table(font, bytes, 4 + count * kGlyphHeight);
-  } else if (bytes.size() >= 4 && Le32(bytes, 0) == 0x864AB572) {
+  } else if (bytes.size() >= 4 && DecodeFixed32(bytes.data()) == 0x864AB572) {
     if (bytes.size() < 32) throw BadFont("its header is cut short");
-    const uint32_t header_size = Le32(bytes, 8);
-    const uint32_t flags = Le32(bytes, 12);
-    const uint32_t count = Le32(bytes, 16);
-    const uint32_t glyph_size = Le32(bytes, 20);
-    const uint32_t height = Le32(bytes, 24);
-    const uint32_t width = Le32(bytes, 28);
+    const uint32_t header_size = DecodeFixed32(bytes.data() + 8);
+    const uint32_t flags = DecodeFixed32(bytes.data() + 12);
+    const uint32_t count = DecodeFixed32(bytes.data() + 16);
+    const uint32_t glyph_size = DecodeFixed32(bytes.data() + 20);
+    const uint32_t height = DecodeFixed32(bytes.data() + 24);
+    const uint32_t width = DecodeFixed32(bytes.data() + 28);
     if (width != kGlyphWidth || height != kGlyphHeight) WrongSize(width, height);
     if (glyph_size != kGlyphHeight) throw BadFont("its glyph size does not match 8 by 16");
     CutGlyphs(font, bytes, header_size, count);

@@ -22,8 +22,7 @@ bool MayFollowLink(uint32_t run_user, const FileFacts& link, const FileFacts& di
 std::string FileSystem::WhyRefused(const std::string& name) {
   const std::optional<FileFacts> link = Facts(name, false);
   if (!link || !link->is_link) return "";
-  const std::string holder = DirectoryPart(name);
-  const std::optional<FileFacts> directory = Facts(holder.empty() ? "." : holder, true);
+  const std::optional<FileFacts> directory = Facts(HoldingDirectory(name), true);
   if (!directory || MayFollowLink(RunUser(), *link, *directory)) return "";
   return " (a link of user " + std::to_string(link->owner) +
          "; a run as root follows only links of root or of the directory's owner)";
@@ -33,7 +32,7 @@ std::unique_ptr<File> FileSystem::Open(const std::string& name, OpenMode mode) {
   int error = 0;
   std::unique_ptr<File> file = TryOpen(name, mode, &error);
   if (!file) {
-    const bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateNew;
+    const bool creates = Creates(mode);
     const char* verb = creates ? "creating " : "opening ";
     const std::string why = error == dos::kAccessDenied && !creates ? WhyRefused(name) : "";
     throw ProgramStop::RuntimeError(error, verb + name + why);
@@ -133,6 +132,11 @@ std::string DirectoryPart(std::string_view name) {
   if (slash == std::string_view::npos) return "";
   if (slash == 0) return std::string(name.substr(0, 1));
   return std::string(name.substr(0, slash));
+}
+
+std::string HoldingDirectory(std::string_view name) {
+  std::string directory = DirectoryPart(name);
+  return directory.empty() ? "." : directory;
 }
 
 std::string JoinPath(std::string_view directory, std::string_view name) {

@@ -47,6 +47,11 @@ enum class OpenMode {
                // offset, in one step with other appenders (O_APPEND)
 };
 
+// Whether MODE makes a new file rather than opening one that stands.
+constexpr bool Creates(OpenMode mode) {
+  return mode == OpenMode::kCreate || mode == OpenMode::kCreateNew;
+}
+
 // An open file. Reads and writes are positional; the text and record
 // helpers (text_file.h, record_file.h) keep the positions. Every failure
 // throws the run-time error report with the file's name. Closing happens
@@ -198,6 +203,14 @@ std::pair<uint64_t, uint64_t> CopyToEnd(File& from, uint64_t from_offset, File& 
 // The directory part of a name ("" for a bare name), and the last part.
 std::string DirectoryPart(std::string_view name);
 std::string BaseName(std::string_view name);
+// The directory that holds NAME: its directory part, "." for a bare name.
+std::string HoldingDirectory(std::string_view name);
+// Whether NAME starts with a DOS drive letter ("C:"), which names no
+// place here. Only ASCII letters count, whatever the locale.
+constexpr bool HasDriveLetter(std::string_view name) {
+  return name.size() >= 2 && name[1] == ':' &&
+         ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+}
 // NAME inside DIRECTORY ("" for the current directory); a NAME that is
 // absolute or has a drive letter stands alone, as on DOS.
 std::string JoinPath(std::string_view directory, std::string_view name);

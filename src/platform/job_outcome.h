@@ -4,8 +4,8 @@
 // itself (TOLVANE.DAT missing, the board busy), with its line for
 // stderr. Only what the jobs cannot carry on from is thrown as a
 // ProgramStop (program_stop.h): run-time errors, input that ended while
-// a question waited, Ctrl-C, and the door kit's refusal of its control
-// file.
+// a question waited, Ctrl-C, the door kit's refusal of its control file,
+// and an update journal that does not fit the board's files.
 #pragma once
 
 #include <string>

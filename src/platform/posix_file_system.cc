@@ -45,14 +45,18 @@ FileFacts FactsOf(const struct stat& st) {
   return facts;
 }
 
+// 0, or 5 when this run may not follow LINK, the link at PATH.
+int LinkRuleFor(const std::string& path, const struct stat& link) {
+  struct stat directory;
+  if (stat(HoldingDirectory(path).c_str(), &directory) != 0) return dos::kAccessDenied;
+  return MayFollowLink(geteuid(), FactsOf(link), FactsOf(directory)) ? 0 : dos::kAccessDenied;
+}
+
 // 0, or 5 when PATH is a link that this run may not follow.
 int CheckLinkRule(const std::string& path) {
   struct stat link;
   if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return 0;
-  struct stat directory;
-  const std::string holder = DirectoryPart(path);
-  if (stat(holder.empty() ? "." : holder.c_str(), &directory) != 0) return dos::kAccessDenied;
-  return MayFollowLink(geteuid(), FactsOf(link), FactsOf(directory)) ? 0 : dos::kAccessDenied;
+  return LinkRuleFor(path, link);
 }
 
 // The entry of DIR spelled like PART ignoring case: the exact spelling
@@ -74,6 +78,12 @@ std::optional<std::string> FindEntry(const std::string& dir, const std::string& 
 }
 
 int Error(FileOperation operation) { return DosErrorFromErrno(errno, operation); }
+
+// The error of a failed open with O_NOFOLLOW, where ELOOP means a link
+// stands under the name.
+int NoFollowOpenError() {
+  return errno == ELOOP ? dos::kAccessDenied : Error(FileOperation::kOpen);
+}
 
 class PosixFile : public File {
  public:
@@ -149,7 +159,7 @@ ResolvedPath ResolveCaseInsensitive(const std::string& name) {
   ResolvedPath result;
   std::string path = name;
   std::replace(path.begin(), path.end(), '\\', '/');
-  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+  if (HasDriveLetter(path)) {
     result.error = dos::kInvalidDrive;
     return result;
   }
@@ -245,8 +255,7 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
   }
   // A created file never goes through a link (O_NOFOLLOW above); a file
   // opened as it stands may, within the link rule.
-  const bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateNew;
-  if (!creates) {
+  if (!Creates(mode)) {
     if (int refused = CheckLinkRule(resolved.path)) {
       *error = refused;
       return nullptr;
@@ -254,9 +263,7 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
   }
   int fd = open(resolved.path.c_str(), flags, 0666);
   if (fd < 0) {
-    // With O_NOFOLLOW, ELOOP means a link stands under the name.
-    *error =
-        errno == ELOOP && (flags & O_NOFOLLOW) ? dos::kAccessDenied : Error(FileOperation::kOpen);
+    *error = (flags & O_NOFOLLOW) ? NoFollowOpenError() : Error(FileOperation::kOpen);
     return nullptr;
   }
   struct stat st;
@@ -334,7 +341,7 @@ int PosixFileSystem::TryResolveLink(const std::string& name, std::string* path) 
     *path = name;
     return 0;
   }
-  if (int refused = CheckLinkRule(resolved.path)) return refused;
+  if (int refused = LinkRuleFor(resolved.path, st)) return refused;
   char* real = realpath(resolved.path.c_str(), nullptr);
   if (!real) return Error(FileOperation::kOpen);
   *path = real;
@@ -402,7 +409,7 @@ int PosixFileSystem::TryLock(const std::string& name, std::unique_ptr<FileLock>*
   ResolvedPath resolved = ResolveCaseInsensitive(name);
   if (resolved.error) return resolved.error;
   int fd = open(resolved.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) return errno == ELOOP ? dos::kAccessDenied : Error(FileOperation::kOpen);
+  if (fd < 0) return NoFollowOpenError();
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int saved = errno;
     close(fd);

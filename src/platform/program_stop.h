@@ -1,8 +1,9 @@
 // The one way the program stops where it cannot go on: a run-time error,
-// input that ran out, Ctrl-C. A ProgramStop is caught once at the top,
-// which restores the console, writes the report to stderr and returns the
-// exit code. Ordinary ends are not stops: a job returns them
-// (job_outcome.h).
+// input that ran out while a question waited, Ctrl-C, the door kit's
+// refusal of its control file, an update journal that does not fit the
+// board's files. A ProgramStop is caught once at the top, which restores
+// the console, writes the report to stderr and returns the exit code.
+// Ordinary ends are not stops: a job returns them (job_outcome.h).
 #pragma once
 
 #include <exception>
@@ -35,8 +36,8 @@ class ProgramStop : public std::exception {
     return ProgramStop(code, "Runtime error " + std::to_string(code) + " at " + place + ".");
   }
 
-  // A stop with a message of its own (input ended, the door kit's
-  // control file missing); an empty one for Ctrl-C.
+  // A stop with a message of its own (input ended, the door kit's refusal
+  // of its control file, a journal set aside); an empty one for Ctrl-C.
   static ProgramStop WithMessage(int exit_code, std::string message) {
     return ProgramStop(exit_code, std::move(message));
   }

@@ -101,9 +101,8 @@ void TerminalConsole::Restore() noexcept {
     Show(screen());
     Send(RenderEnd(shown_, shown_size_));
   } catch (const std::exception&) {
-    // The terminal cannot be written to any more (or the last frame could
-    // not be built); there is nobody left to tell on it, and the mode
-    // below must still be put back.
+    // Building the last frame can run out of memory; there is nobody left
+    // to tell on it, and the mode below must still be put back.
   }
   tcsetattr(in_fd_, TCSADRAIN, &saved_);
   DisarmSignals();

@@ -186,8 +186,7 @@ std::unique_ptr<File> FakeFileSystem::TryOpen(const std::string& name, OpenMode 
     *error = dos::kInvalidDrive;
     return nullptr;
   }
-  const bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateNew;
-  if (int fault = TakeFault(creates ? Op::kCreate : Op::kOpen, name)) {
+  if (int fault = TakeFault(Creates(mode) ? Op::kCreate : Op::kOpen, name)) {
     *error = fault;
     return nullptr;
   }
