@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include <vector>
+
 #include "platform/program_stop.h"
 
 namespace tolvane {
@@ -36,6 +38,15 @@ std::unique_ptr<File> FileSystem::Open(const std::string& name, OpenMode mode) {
     throw ProgramStop::RuntimeError(error, verb + name + why);
   }
   return file;
+}
+
+std::unique_ptr<File> FileSystem::OpenIfThere(const std::string& name, OpenMode mode,
+                                              NotThere not_there) {
+  int error = 0;
+  std::unique_ptr<File> file = TryOpen(name, mode, &error);
+  if (file || error == dos::kFileNotFound) return file;
+  if (not_there == NotThere::kFileOrPath && error == dos::kPathNotFound) return file;
+  throw ProgramStop::RuntimeError(error, "opening " + name);
 }
 
 void FileSystem::Remove(const std::string& name) {
@@ -76,6 +87,19 @@ void FileSystem::ReplaceFile(const std::string& name, const std::function<void(F
 
 void FileSystem::ReplaceFile(const std::string& name, std::string_view bytes) {
   ReplaceFile(name, [&](File& file) { file.WriteAt(0, bytes); });
+}
+
+std::pair<uint64_t, uint64_t> CopyToEnd(File& from, uint64_t from_offset, File& to,
+                                        uint64_t to_offset) {
+  constexpr size_t kCopyChunk = 1 << 18;
+  std::vector<char> buffer(kCopyChunk);
+  for (;;) {
+    const size_t got = from.ReadAt(from_offset, buffer.data(), buffer.size());
+    if (got == 0) return {from_offset, to_offset};
+    to.WriteAt(to_offset, std::string_view(buffer.data(), got));
+    from_offset += got;
+    to_offset += got;
+  }
 }
 
 void FileSystem::KeepOwnership(File& scratch, const FileFacts& old, const std::string& name) {

@@ -29,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tolvane {
@@ -155,6 +156,11 @@ class FileSystem {
 
   // The throwing forms. PLACE-words: "opening NAME", "deleting NAME", ...
   std::unique_ptr<File> Open(const std::string& name, OpenMode mode);
+  // Null when NAME is not there (DOS error 2, or 3 as well with
+  // kFileOrPath); any other failure throws the report "opening NAME".
+  enum class NotThere { kFile, kFileOrPath };
+  std::unique_ptr<File> OpenIfThere(const std::string& name, OpenMode mode,
+                                    NotThere not_there = NotThere::kFile);
   void Remove(const std::string& name);
   void Rename(const std::string& from, const std::string& to);
   void ChangeDirectory(const std::string& path);
@@ -190,6 +196,11 @@ class FileSystem {
  private:
   std::vector<std::string> notices_;
 };
+
+// Copies FROM's bytes from FROM_OFFSET to its end to TO at TO_OFFSET;
+// returns the offsets reached in FROM and TO.
+std::pair<uint64_t, uint64_t> CopyToEnd(File& from, uint64_t from_offset, File& to,
+                                        uint64_t to_offset);
 
 // The directory part of a name ("" for a bare name), and the last part.
 std::string DirectoryPart(std::string_view name);

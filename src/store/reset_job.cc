@@ -48,14 +48,18 @@ void ResetTotals(FileSystem& files, Clock& clock, Console& console, SettingsReco
     // done.
     if (counts_change) {
       files.ReplaceFile(kPostCountNameReset, [&](File& scratch) {
-        const uint64_t reset_end = processed * PosterRecord::kSize;
-        for (uint64_t at = 0;; at += piece.size()) {
-          piece.resize(static_cast<size_t>(kRecordsPerPiece * PosterRecord::kSize));
-          piece.resize(file->ReadAt(at, piece.data(), piece.size()));
-          if (piece.empty()) break;
-          for (uint64_t count = at + PosterRecord::kCountOffset;
-               count + 2 <= at + piece.size() && count < reset_end; count += PosterRecord::kSize) {
-            EncodeInt16(piece.data() + (count - at), 0);
+        // Whole pieces keep AT on a record boundary; the last piece also
+        // carries a trailing part record over as it is.
+        const uint64_t size = file->Size();
+        for (uint64_t at = 0; at < size; at += piece.size()) {
+          piece.resize(
+              static_cast<size_t>(std::min(size - at, kRecordsPerPiece * PosterRecord::kSize)));
+          file->ReadExactly(at, piece.data(), piece.size());
+          const uint64_t first = at / PosterRecord::kSize;
+          const uint64_t end = std::min(processed, (at + piece.size()) / PosterRecord::kSize);
+          for (uint64_t r = first; r < end; ++r) {
+            EncodeInt16(piece.data() + (r * PosterRecord::kSize - at) + PosterRecord::kCountOffset,
+                        0);
           }
           scratch.WriteAt(at, piece);
         }

@@ -6,7 +6,6 @@ namespace {
 
 // The unit a disk writes whole.
 constexpr size_t kSectorSize = 512;
-constexpr size_t kCopyPiece = size_t{1} << 16;
 
 }  // namespace
 
@@ -67,13 +66,7 @@ void SettingsFile::Store() {
   const std::string name = file.name();
   files_->ReplaceFile(name, [&](File& scratch) {
     scratch.WriteAt(0, record);
-    std::string rest;
-    for (uint64_t at = record.size();; at += rest.size()) {
-      rest.resize(kCopyPiece);
-      rest.resize(file.ReadAt(at, rest.data(), rest.size()));
-      if (rest.empty()) break;
-      scratch.WriteAt(at, rest);
-    }
+    CopyToEnd(file, record.size(), scratch, record.size());
   });
   file_ = RecordFile(files_->Open(name, OpenMode::kReadWrite), SettingsRecord::kSize);
 }

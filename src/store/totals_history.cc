@@ -1,9 +1,7 @@
 #include "store/totals_history.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 #include "platform/program_stop.h"
 
@@ -12,7 +10,6 @@ namespace tolvane {
 namespace {
 
 constexpr const char* kScratchName = "TOLVANE.$$$";
-constexpr uint64_t kChunk = uint64_t{1} << 20;
 
 std::string InHistory(const std::string& name) { return JoinPath(kHistoryDirectory, name); }
 
@@ -27,18 +24,6 @@ void MakeHistoryDirectory(FileSystem& files) {
     throw ProgramStop::RuntimeError(error, std::string("making directory ") + kHistoryDirectory);
   }
   files.SyncDirectory("");
-}
-
-void CopyInto(File& from, File& to) {
-  std::vector<char> buffer;
-  const uint64_t size = from.Size();
-  for (uint64_t at = 0; at < size;) {
-    buffer.resize(static_cast<size_t>(std::min(kChunk, size - at)));
-    from.ReadExactly(at, buffer.data(), buffer.size());
-    to.WriteAt(at, std::string_view(buffer.data(), buffer.size()));
-    at += buffer.size();
-  }
-  to.Sync();
 }
 
 }  // namespace
@@ -59,7 +44,11 @@ void KeepTotalsCopy(FileSystem& files, Clock& clock, File& totals) {
   const std::string scratch = InHistory(kScratchName);
   const Date today = clock.Today();
   try {
-    CopyInto(totals, *files.Open(scratch, OpenMode::kCreateNew));
+    {
+      std::unique_ptr<File> copy = files.Open(scratch, OpenMode::kCreateNew);
+      CopyToEnd(totals, 0, *copy, 0);
+      copy->Sync();
+    }
     for (int n = 1;; ++n) {
       const std::string name = HistoryCopyName(today, n);
       const int error = files.TryRenameNew(scratch, name);

@@ -66,14 +66,4 @@ std::string_view StripDates(std::string_view line, std::string& scratch) {
   return scratch;
 }
 
-void StripDates(std::string& line) {
-  std::string scratch;
-  const std::string_view stripped = StripDates(line, scratch);
-  if (stripped.data() == line.data()) {
-    line.resize(stripped.size());
-  } else {
-    line = std::string(stripped);
-  }
-}
-
 }  // namespace tolvane

@@ -21,7 +21,4 @@ namespace tolvane {
 // result lives as long as LINE's bytes and SCRATCH do.
 std::string_view StripDates(std::string_view line, std::string& scratch);
 
-// Strips the dates from LINE in place.
-void StripDates(std::string& line);
-
 }  // namespace tolvane

@@ -12,9 +12,10 @@ namespace {
 
 const std::string_view kEndMarker = kEndMarkerLine.substr(0, 1);
 
-// Writes the lines of LOG that lie in front of END through WRITE_LINE,
-// then copies the bytes from END on as they are; returns {bytes of the
-// scratch, bytes of the log copied}. END is -1 for "all complete lines".
+// Writes the lines of LOG in front of END (nullopt: every complete line),
+// without marker lines when DROP_MARKER_LINES, with the EndMarker first
+// (MARKER_FIRST) or last, then copies the bytes behind them as they are;
+// returns {bytes of the scratch, bytes of the log copied}.
 std::pair<uint64_t, uint64_t> WriteLog(File& log, File& scratch, bool marker_first,
                                        std::optional<uint64_t> end, bool drop_marker_lines) {
   TextWriter writer(scratch);
@@ -38,15 +39,10 @@ std::pair<uint64_t, uint64_t> WriteLog(File& log, File& scratch, bool marker_fir
 }  // namespace
 
 void HarvestSink::TakePlainLines(std::string_view lines) {
-  while (!lines.empty()) {
-    const size_t line_end = lines.find("\r\n");
-    TakeLine(lines.substr(0, line_end));
-    lines.remove_prefix(line_end + 2);
-  }
+  ForEachPlainLine(lines, [&](std::string_view line) { TakeLine(line); });
 }
 
 void LogIntake::StartSurvey() {
-  reader_ = std::make_unique<LogLineReader>(*log_);
   all_written_as_read_ = true;
   marker_lines_ = 0;
   start_.reset();
@@ -76,11 +72,11 @@ LogIntake::LogIntake(FileSystem& files) : files_(files) {
   if (!files_.Exists(kLogNameMarking)) return;
   log_ = files_.Open(kLogNameMarking, OpenMode::kRead);
   StartSurvey();
-  reader_ = std::make_unique<LogLineReader>(*log_, SkipPlainLines(*log_, 0));
+  LogLineReader reader(*log_, SkipPlainLines(*log_, 0));
   LogLine line;
-  while (reader_->Next(&line)) {
+  while (reader.Next(&line)) {
     Survey(line);
-    if (line.IsMarker()) return;  // marked; the harvest reads on from here
+    if (line.IsMarker()) return;  // marked; the harvest starts behind this line
   }
   // No marker: the whole log is new.
   StartSurvey();
@@ -109,14 +105,10 @@ void LogIntake::MarkIfUnmarked() {
 
 bool LogIntake::OpenForHarvest() {
   if (log_) return true;
-  int error = 0;
-  log_ = files_.TryOpen(kLogNameHarvest, OpenMode::kRead, &error);
-  if (!log_) {
-    // Only a log that is not there is "missing"; a log that is there but
-    // cannot be read is a fault the sysop must see as one.
-    if (error == dos::kFileNotFound || error == dos::kPathNotFound) return false;
-    throw ProgramStop::RuntimeError(error, std::string("opening ") + kLogNameHarvest);
-  }
+  // Only a log that is not there is "missing"; a log that is there but
+  // cannot be read is a fault the sysop must see as one.
+  log_ = files_.OpenIfThere(kLogNameHarvest, OpenMode::kRead, FileSystem::NotThere::kFileOrPath);
+  if (!log_) return false;
   StartSurvey();
   return true;
 }
@@ -125,21 +117,22 @@ HarvestedLog LogIntake::Harvest(HarvestSink& sink) {
   if (!OpenForHarvest()) {
     throw ProgramStop::RuntimeError(dos::kFileNotFound, std::string("opening ") + kLogNameHarvest);
   }
+  uint64_t from = 0;
   if (start_) {
     WalkBack(sink);  // the start was found while the marker was looked for
     // Plain lines ask nothing of the survey: they are neither markers nor
     // lines a rewrite would change. A backlog is stepped over in bulk.
-    reader_ = std::make_unique<LogLineReader>(
-        *log_, SkipPlainLines(*log_, start_->end,
-                              [&](std::string_view lines) { sink.TakePlainLines(lines); }));
+    from = SkipPlainLines(*log_, start_->end,
+                          [&](std::string_view lines) { sink.TakePlainLines(lines); });
   }
+  LogLineReader reader(*log_, from);
   LogLine line;
-  while (reader_->Next(&line)) {
+  while (reader.Next(&line)) {
     const bool starts_harvest = !start_ && line.IsMarker();
     if (Survey(line)) sink.TakeLine(line.text);
     if (starts_harvest) WalkBack(sink);
   }
-  harvest_end_ = reader_->complete_end();
+  harvest_end_ = reader.complete_end();
   sink.Finish();
   preparing_move_ = true;
   return HarvestedLog{*log_, PrepareMarkerMove()};

@@ -115,7 +115,6 @@ class LogIntake {
 
   FileSystem& files_;
   std::unique_ptr<File> log_;
-  std::unique_ptr<LogLineReader> reader_;
 
   // What the pass has seen so far.
   bool all_written_as_read_ = true;

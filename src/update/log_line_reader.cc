@@ -5,24 +5,20 @@
 #include <cstring>
 
 #include "platform/text_file.h"
+#include "update/byte_scan.h"
 
 namespace tolvane {
 
 namespace {
 
-// The first CR, LF or 0x1A in [P, END), or END. Eight bytes at a time:
-// a byte equal to the one looked for becomes zero after the XOR, and the
-// usual zero-byte test flags it; the lowest flag is exact.
+// The first CR, LF or 0x1A in [P, END), or END. Eight bytes at a time.
 const char* FindLineEnd(const char* p, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
-    constexpr uint64_t kOnes = 0x0101010101010101ull;
-    constexpr uint64_t kHighs = 0x8080808080808080ull;
-    auto zero_bytes = [](uint64_t x) { return (x - kOnes) & ~x & kHighs; };
     while (end - p >= 8) {
       uint64_t word;
       std::memcpy(&word, p, 8);
-      const uint64_t flags = zero_bytes(word ^ (kOnes * '\r')) | zero_bytes(word ^ (kOnes * '\n')) |
-                             zero_bytes(word ^ (kOnes * static_cast<uint8_t>(kEndOfFileByte)));
+      const uint64_t flags =
+          BytesEqual(word, '\r') | BytesEqual(word, '\n') | BytesEqual(word, kEndOfFileByte);
       if (flags != 0) return p + std::countr_zero(flags) / 8;
       p += 8;
     }

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "platform/file_system.h"
+#include "platform/text_file.h"
 
 namespace tolvane {
 
@@ -45,7 +46,7 @@ struct LogLine {
   // Exactly the EndMarker, as the program writes it.
   bool IsEndMarker() const { return text.size() == 1 && text[0] == kMarkerCharacter; }
   // True when a rewrite of the log gives the line back byte for byte.
-  bool WrittenAsRead() const { return ending == LineEnd::kCrLf && length <= 255; }
+  bool WrittenAsRead() const { return ending == LineEnd::kCrLf && length <= kMaxLineLength; }
 };
 
 class LogLineReader {

@@ -1,14 +1,8 @@
 #include "update/log_replacement.h"
 
-#include <vector>
-
 #include "platform/program_stop.h"
 
 namespace tolvane {
-
-namespace {
-constexpr size_t kCopyChunk = 1 << 18;
-}  // namespace
 
 int TryLocateLog(FileSystem& files, const std::string& log_name, LogPlace* place) {
   std::string target;
@@ -52,18 +46,6 @@ std::string LogScratchOf(FileSystem& files, const std::string& log_name) {
   LogPlace place;
   if (TryLocateLog(files, log_name, &place) != 0) return kLogScratchName;
   return place.scratch;
-}
-
-std::pair<uint64_t, uint64_t> CopyToEnd(File& from, uint64_t from_offset, File& to,
-                                        uint64_t to_offset) {
-  std::vector<char> buffer(kCopyChunk);
-  for (;;) {
-    const size_t got = from.ReadAt(from_offset, buffer.data(), buffer.size());
-    if (got == 0) return {from_offset, to_offset};
-    to.WriteAt(to_offset, std::string_view(buffer.data(), got));
-    from_offset += got;
-    to_offset += got;
-  }
 }
 
 void ReplaceLog(FileSystem& files, File& old_log, File& scratch, uint64_t scratch_length,

@@ -56,11 +56,6 @@ std::unique_ptr<File> WriteLogScratch(FileSystem& files, const std::string& log_
 // made a scratch file elsewhere then).
 std::string LogScratchOf(FileSystem& files, const std::string& log_name);
 
-// Copies FROM's bytes from FROM_OFFSET to its end to TO at TO_OFFSET;
-// returns the offsets reached in FROM and TO.
-std::pair<uint64_t, uint64_t> CopyToEnd(File& from, uint64_t from_offset, File& to,
-                                        uint64_t to_offset);
-
 // OLD_LOG is the log as it is open, SCRATCH the new log whose first
 // SCRATCH_LENGTH bytes stand for the old log's first COPIED_TO bytes; a
 // longer scratch (an earlier attempt that stopped) is cut back first.

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <exception>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #if defined(__x86_64__)
@@ -243,9 +242,7 @@ std::optional<uint64_t> LineStartFrom(File& file, uint64_t at) {
 }  // namespace
 
 uint64_t SkipPlainLines(File& file, uint64_t start, const PlainLinePass& pass) {
-  const size_t threads = pass.threads != 0
-                             ? pass.threads
-                             : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+  const size_t threads = pass.threads != 0 ? pass.threads : ReadingThreads();
   const uint64_t size = file.Size();
   if (threads < 2 || size <= start || (size - start) / threads < pass.bytes_per_thread) {
     return SkipPlainLinesUpTo(file, start, UINT64_MAX, {}, pass);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -42,5 +43,20 @@ uint64_t SkipPlainLines(File& file, uint64_t start,
 
 // True when the processor can run BYTES.
 bool PlainLinePassRuns(PlainLinePass::Bytes bytes);
+
+// Hands each line of LINES, whole plain lines as the pass hands them
+// over, to TAKE without its CR LF.
+template <class Take>
+void ForEachPlainLine(std::string_view lines, Take take) {
+  // Every line ends in CR LF, and neither byte stands anywhere else.
+  size_t start = 0;
+  while (start < lines.size()) {
+    const auto* lf =
+        static_cast<const char*>(std::memchr(lines.data() + start, '\n', lines.size() - start));
+    const size_t end = static_cast<size_t>(lf - lines.data());
+    take(lines.substr(start, end - 1 - start));
+    start = end + 1;
+  }
+}
 
 }  // namespace tolvane

@@ -24,18 +24,12 @@ size_t At(int64_t record) { return static_cast<size_t>(record) * kRecord; }
 
 }  // namespace
 
-PosterIndex::PosterIndex(File& file, const PosterRecord& sentinel_buffer, std::string file_name,
-                         size_t records_per_read)
-    : file_(file), sentinel_buffer_(sentinel_buffer), file_name_(std::move(file_name)) {
+PosterIndex::PosterIndex(File& file, std::string file_name, size_t records_per_read)
+    : file_(file), file_name_(std::move(file_name)) {
   Load(file.Size(), records_per_read);
 }
 
-void PosterIndex::ReadAsRead(uint64_t offset, char* data, size_t n) const {
-  file_.ReadExactly(offset, data, n);
-}
-
 void PosterIndex::Load(uint64_t size, size_t records_per_read) {
-  sentinel_buffer_.end_flag = 1;
   const auto records = static_cast<int64_t>(size / kRecord);
   // Room for the records the file holds, but not for more than a large
   // list: where the sentinel comes early, the records behind it, which
@@ -54,7 +48,7 @@ void PosterIndex::Load(uint64_t size, size_t records_per_read) {
   std::vector<size_t> hashes(static_cast<size_t>(per_read));
   for (int64_t n = 0; n < records && sentinel_ < 0;) {
     const int64_t batch = std::min(records - n, per_read);
-    ReadAsRead(At(n), buffer.data(), At(batch));
+    file_.ReadExactly(At(n), buffer.data(), At(batch));
     auto name_of = [&](int64_t i) {
       const char* p = buffer.data() + At(i);
       return std::string_view(p + 1, static_cast<uint8_t>(p[0]));
@@ -87,7 +81,7 @@ void PosterIndex::Load(uint64_t size, size_t records_per_read) {
   file_size_ = size;
   tail_start_ = sentinel_ >= 0 ? At(sentinel_) : size;
   tail_.resize(static_cast<size_t>(std::min<uint64_t>(kRecord, size - tail_start_)));
-  ReadAsRead(tail_start_, tail_.data(), tail_.size());
+  file_.ReadExactly(tail_start_, tail_.data(), tail_.size());
 }
 
 void PosterIndex::Index(int64_t record, std::string_view name, int16_t count, size_t hash,
@@ -160,8 +154,9 @@ int64_t PosterIndex::Merge(std::string_view name, int count) {
       tail_.reserve(std::max(end, tail_.capacity() + tail_.capacity() / 2));
     tail_.resize(end, '\0');
   }
-  const std::string sentinel = sentinel_buffer_.Encode();
-  std::copy(sentinel.begin(), sentinel.end(), tail_.begin() + static_cast<ptrdiff_t>(at + kRecord));
+  static const std::string kSentinelBytes = kSentinelRecord.Encode();
+  std::copy(kSentinelBytes.begin(), kSentinelBytes.end(),
+            tail_.begin() + static_cast<ptrdiff_t>(at + kRecord));
   const std::string record = poster.Encode();
   std::copy(record.begin(), record.end(), tail_.begin() + static_cast<ptrdiff_t>(at));
   sentinel_ = p + 1;
@@ -187,7 +182,8 @@ std::string PosterIndex::Bytes(uint64_t offset, uint64_t length) const {
   std::string bytes(static_cast<size_t>(length), '\0');
   const uint64_t end = offset + length;
   if (offset < tail_start_) {
-    ReadAsRead(offset, bytes.data(), static_cast<size_t>(std::min(end, tail_start_) - offset));
+    file_.ReadExactly(offset, bytes.data(),
+                      static_cast<size_t>(std::min(end, tail_start_) - offset));
     // The new counts of the records in front of the tail.
     const auto known = static_cast<int64_t>(changed_.size());
     for (auto n = static_cast<int64_t>(offset / kRecord); n < known && At(n) < end; ++n) {
@@ -210,8 +206,8 @@ std::string PosterIndex::Bytes(uint64_t offset, uint64_t length) const {
   // Behind what the run wrote: the file as it was read.
   const uint64_t stale = std::max(from, kept_end);
   if (stale < to) {
-    ReadAsRead(stale, bytes.data() + static_cast<ptrdiff_t>(stale - offset),
-               static_cast<size_t>(to - stale));
+    file_.ReadExactly(stale, bytes.data() + static_cast<ptrdiff_t>(stale - offset),
+                      static_cast<size_t>(to - stale));
   }
   return bytes;
 }
@@ -224,10 +220,15 @@ void PosterIndex::CheckWalkable() const {
   if (sentinel_ < 0) ReadPastEnd();
 }
 
-void PosterIndex::WalkList(
+void PosterIndex::ForEachListed(
     const std::function<void(std::string_view name, int16_t count)>& visit) const {
   CheckWalkable();
   for (int64_t n = 0; n < sentinel_; ++n) visit(NameAt(n), counts_[static_cast<size_t>(n)]);
+}
+
+void PosterIndex::WalkList(
+    const std::function<void(std::string_view name, int16_t count)>& visit) const {
+  ForEachListed(visit);
   const PosterRecord sentinel = Record(sentinel_);
   visit(sentinel.name.value(), sentinel.post_count);
 }

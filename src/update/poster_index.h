@@ -14,8 +14,8 @@
 // record of a name in front of the sentinel; AddToPoster saturates at the
 // 16-bit limits; AppendPoster builds the new poster from the bytes of the
 // sentinel record as FindPoster read it (name set, the bytes behind the
-// name kept), writes it over the sentinel and the empty sentinel buffer
-// one record on. So stale records behind the sentinel stay, except the
+// name kept), writes it over the sentinel and writes the sentinel
+// (kSentinelRecord) one record on. So stale records behind the sentinel stay, except the
 // one right behind it, and a trailing part record is overwritten only
 // when the list grows into it.
 //
@@ -40,11 +40,9 @@ namespace tolvane {
 class PosterIndex {
  public:
   // Reads FILE, which must stay open as long as the index is used, in
-  // pieces of RECORDS_PER_READ records. SENTINEL_BUFFER is the program's
-  // sentinel buffer (EndFlag is set to 1 when it is written); FILE_NAME
-  // names the file in run-time error reports.
-  PosterIndex(File& file, const PosterRecord& sentinel_buffer, std::string file_name,
-              size_t records_per_read = 1024);
+  // pieces of RECORDS_PER_READ records. FILE_NAME names the file in
+  // run-time error reports.
+  PosterIndex(File& file, std::string file_name, size_t records_per_read = 1024);
 
   // FindPoster, then AddToPoster with COUNT or AppendPoster with COUNT.
   // Returns the poster's record number.
@@ -62,6 +60,8 @@ class PosterIndex {
   // sentinel to VISIT; 100 when the list has no sentinel (before any
   // record is handed over).
   void WalkList(const std::function<void(std::string_view name, int16_t count)>& visit) const;
+  // The same without the sentinel: the listed records only.
+  void ForEachListed(const std::function<void(std::string_view name, int16_t count)>& visit) const;
   // Stops with 100, as a walk would, when the list has no sentinel.
   void CheckWalkable() const;
 
@@ -73,8 +73,6 @@ class PosterIndex {
  private:
   void Load(uint64_t size, size_t records_per_read);
   PosterRecord Record(int64_t number) const;
-  // Bytes of the file as it was read.
-  void ReadAsRead(uint64_t offset, char* data, size_t n) const;
   std::string_view NameAt(int64_t record) const;
   // HASH is that of NAME; FIRST_OF_ITS_NAME when no listed record has it.
   void Index(int64_t record, std::string_view name, int16_t count, size_t hash,
@@ -91,7 +89,6 @@ class PosterIndex {
   uint64_t file_size_ = 0;
   uint64_t tail_start_ = 0;
   std::string tail_;
-  PosterRecord sentinel_buffer_;
   std::string file_name_;
   int64_t sentinel_ = -1;        // -1: no sentinel among the whole records
   int64_t first_sentinel_ = -1;  // the sentinel as read

@@ -3,6 +3,7 @@
 // journal's entries of a move). The calling thread takes piece 0.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -10,6 +11,12 @@
 #include <vector>
 
 namespace tolvane {
+
+// How many threads read a big file at once unless told otherwise: as many
+// as the processor has, up to 4.
+inline size_t ReadingThreads() {
+  return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
+}
 
 // Runs WORK(0) to WORK(N - 1) at once and waits for all of them. Returns
 // what each threw (null where it returned), for the caller to report as a

@@ -1,9 +1,9 @@
 #include "update/tally_pipeline.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "update/date_stripping.h"
+#include "update/plain_lines.h"
 
 namespace tolvane {
 
@@ -99,10 +99,7 @@ void TallyPipeline::Send() {
   // The first batches are counted here: threads pay off only for a
   // harvest bigger than a day's.
   if (!started_ && counted_here_ < kBatchesBeforeThreads) {
-    std::string scratch;
-    Classify(*filling_, scratch);
-    Count(*filling_);
-    filling_->Clear();
+    CountHere();
     ++counted_here_;
     return;
   }
@@ -114,6 +111,12 @@ void TallyPipeline::Send() {
   // A batch the counter is done with, so its memory is used again.
   filling_ = spare_.TryPop();
   if (!filling_) filling_ = std::make_unique<Batch>();
+}
+
+void TallyPipeline::CountHere() {
+  Classify(*filling_, scratch_);
+  Count(*filling_);
+  filling_->Clear();
 }
 
 void TallyPipeline::Classify(Batch& batch, std::string& scratch) {
@@ -129,15 +132,7 @@ void TallyPipeline::Classify(Batch& batch, std::string& scratch) {
   };
   const std::string_view text = batch.text;
   if (batch.plain) {
-    // Every line ends in CR LF, and neither byte stands anywhere else.
-    size_t start = 0;
-    while (start < text.size()) {
-      const auto* lf =
-          static_cast<const char*>(std::memchr(text.data() + start, '\n', text.size() - start));
-      const size_t end = static_cast<size_t>(lf - text.data());
-      take(text.substr(start, end - 1 - start));
-      start = end + 1;
-    }
+    ForEachPlainLine(text, take);
     return;
   }
   uint32_t start = 0;
@@ -202,10 +197,7 @@ void TallyPipeline::RunCounter() {
 
 void TallyPipeline::Finish() {
   if (!started_) {
-    std::string scratch;
-    Classify(*filling_, scratch);
-    Count(*filling_);
-    filling_->Clear();
+    CountHere();
     return;
   }
   if (!filling_->text.empty()) Send();

@@ -101,6 +101,8 @@ class TallyPipeline {
 
   static void Classify(Batch& batch, std::string& scratch);
   void Count(const Batch& batch);
+  // Counts the batch being filled on the calling thread.
+  void CountHere();
   void Send();
   void Start();
   void Stop();
@@ -113,6 +115,7 @@ class TallyPipeline {
   size_t batch_lines_;
   size_t batch_bytes_;
   std::unique_ptr<Batch> filling_;
+  std::string scratch_;        // the calling thread's, for CountHere
   uint64_t counted_here_ = 0;  // batches counted on the calling thread
   uint64_t sent_ = 0;          // batches handed to the threads
   bool started_ = false;

@@ -95,9 +95,8 @@ class Counting : public HarvestSink {
 std::vector<ListedPoster> ListedPosters(const PosterIndex& posters) {
   std::vector<ListedPoster> totals;
   totals.reserve(static_cast<size_t>(posters.sentinel()));
-  int64_t record = 0;
-  posters.WalkList([&](std::string_view name, int16_t count) {
-    if (record++ < posters.sentinel()) totals.push_back({std::string(name), count});
+  posters.ForEachListed([&](std::string_view name, int16_t count) {
+    totals.push_back({std::string(name), count});
   });
   return totals;
 }
@@ -131,13 +130,9 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
     RefuseToPublishOverBoardFiles(files, settings, BoardFiles());
     marks_when_stopped = true;
     AdvanceDayCounter(files, platform.clock, console, *settings_file);
-    int error = 0;
-    post_counts = files.TryOpen(kPostCountName, OpenMode::kReadWrite, &error);
     // Only a file that is not there is "missing": telling the sysop to run
     // /S over a file that is there but failed to open would cost the totals.
-    if (!post_counts && error != dos::kFileNotFound) {
-      throw ProgramStop::RuntimeError(error, std::string("opening ") + kPostCountName);
-    }
+    post_counts = files.OpenIfThere(kPostCountName, OpenMode::kReadWrite);
     if (!post_counts) {
       platform.speaker.Tone(kMissingToneHertz, kMissingToneMilliseconds);
       console.WriteLine(kPostCountsMissing);
@@ -149,7 +144,7 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
       missing = JobOutcome::EndProgram(dos::kFileNotFound,
                                        "tolvane: MOTLEY.LOG is missing: nothing was counted");
     } else {
-      posters.emplace(*post_counts, kSentinelRecord, kPostCountName);
+      posters.emplace(*post_counts, kPostCountName);
       Counting counting(*posters);
       harvested.emplace(intake.Harvest(counting));
     }

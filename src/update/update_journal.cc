@@ -4,14 +4,12 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
-#include <thread>
 
 #include "platform/coding.h"
 #include "platform/program_stop.h"
 #include "store/board_files.h"
 #include "update/log_intake.h"
 #include "update/log_replacement.h"
-#include "update/run_in_parallel.h"
 
 namespace tolvane {
 
@@ -23,6 +21,8 @@ constexpr size_t kChunk = 1 << 20;
 // A marker move up to this size is written in one call.
 constexpr uint64_t kMoveBuffer = uint64_t{8} << 20;
 constexpr uint64_t kSector = 512;
+// The pieces of a move that one read of kChunk bytes holds.
+constexpr uint64_t kPiecesPerRead = kChunk / kSector;
 // A piece's entry: its first three bytes as they were (the move
 // overwrites them with bytes of the next piece), then the CRC-32C of the
 // piece as it was and as the move leaves it.
@@ -128,12 +128,7 @@ void ForEachChunk(File& journal, uint64_t offset, uint64_t n, Use use) {
 }
 
 std::unique_ptr<File> OpenLog(FileSystem& files) {
-  int error = 0;
-  std::unique_ptr<File> log = files.TryOpen(kLogName, OpenMode::kReadWrite, &error);
-  if (!log && error != dos::kFileNotFound) {
-    throw ProgramStop::RuntimeError(error, std::string("opening ") + kLogName);
-  }
-  return log;
+  return files.OpenIfThere(kLogName, OpenMode::kReadWrite);
 }
 
 // Writes the region of a move in one call when it fits the buffer, so
@@ -209,7 +204,6 @@ void FinishMove(FileSystem& files, File& journal, const JournalEntry& move) {
   // First tell every piece, writing nothing: a piece that is neither
   // moved nor as it was means another log.
   std::vector<bool> moved(static_cast<size_t>(count));
-  constexpr uint64_t kPiecesPerRead = kChunk / kSector;
   std::string region;
   auto read_region = [&](uint64_t first, uint64_t last) {
     const uint64_t at = pieces.start(first);
@@ -319,10 +313,8 @@ void ReplaceWithScratch(FileSystem& files, const JournalEntry& replace) {
   if (scratch->Size() < replace.first) {
     throw ProgramStop::RuntimeError(dos::kReadPastEnd, "reading " + place.scratch);
   }
-  int error = 0;
-  std::unique_ptr<File> log = files.TryOpen(place.log, OpenMode::kRead, &error);
+  std::unique_ptr<File> log = files.OpenIfThere(place.log, OpenMode::kRead);
   if (!log) {
-    if (error != dos::kFileNotFound) throw ProgramStop::RuntimeError(error, "opening " + place.log);
     scratch->Truncate(replace.first);
     scratch->Sync();
     files.Rename(place.scratch, place.log);
@@ -337,10 +329,6 @@ void ReplaceWithScratch(FileSystem& files, const JournalEntry& replace) {
 JournalWriter::JournalWriter(File& journal, size_t threads)
     : journal_(journal), threads_(std::max<size_t>(threads, 1)) {
   Put(kMagic);
-}
-
-size_t JournalWriter::DefaultThreads() {
-  return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
 }
 
 void JournalWriter::Put(std::string_view bytes) {
@@ -377,7 +365,6 @@ void JournalWriter::AddMarkerMove(uint64_t marker, File& log, uint64_t from, uin
   PutHead('P', marker, harvested);
   const MovePieces pieces(marker, harvested);
   const uint64_t count = pieces.count();
-  constexpr uint64_t kPiecesPerRead = kChunk / kSector;
   // Reading and checking a backlog of hundreds of megabytes is most of a
   // first run's commit, and the pieces do not depend on each other: each
   // round hands a megabyte of the log to each of a few threads, and the
@@ -541,14 +528,8 @@ void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEnt
         break;
       case 'D':
         if (!post_counts && !post_counts_missing) {
-          int error = 0;
-          post_counts = files.TryOpen(kPostCountName, OpenMode::kReadWrite, &error);
-          if (!post_counts) {
-            if (error != dos::kFileNotFound) {
-              throw ProgramStop::RuntimeError(error, std::string("opening ") + kPostCountName);
-            }
-            post_counts_missing = true;
-          }
+          post_counts = files.OpenIfThere(kPostCountName, OpenMode::kReadWrite);
+          post_counts_missing = !post_counts;
         }
         if (post_counts) {
           ForEachChunk(journal, entry.data, entry.second, [&](uint64_t at, std::string_view bytes) {

@@ -52,6 +52,7 @@
 #include "platform/file_system.h"
 #include "store/board_files.h"
 #include "update/checksum.h"
+#include "update/run_in_parallel.h"
 
 namespace tolvane {
 
@@ -65,7 +66,7 @@ struct JournalEntry {
 class JournalWriter {
  public:
   // THREADS read and check the log of a big marker move at once.
-  explicit JournalWriter(File& journal, size_t threads = DefaultThreads());
+  explicit JournalWriter(File& journal, size_t threads = ReadingThreads());
 
   // The harvested bytes FROM to TO of LOG, to go to MARKER. LOG is read
   // from several threads at once when the move is big.
@@ -81,8 +82,6 @@ class JournalWriter {
   void Put(std::string_view bytes);
   void PutHead(char tag, uint64_t first, uint64_t second);
   void Flush();
-
-  static size_t DefaultThreads();
 
   File& journal_;
   size_t threads_;

@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Harvested lines hold at most 255 characters; longer ones test the
   // rules beyond that as well.
   const std::string line(reinterpret_cast<const char*>(data), size);
-  std::string stripped = line;
-  tolvane::StripDates(stripped);
+  std::string scratch;
+  const std::string stripped(tolvane::StripDates(line, scratch));
   if (stripped != tolvane::proof::StripDate(line)) std::abort();
   using Kind = tolvane::proof::LineKind;
   Kind want = tolvane::proof::ClassifyLine(stripped);

@@ -30,11 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   auto want = tolvane::proof::ModelMerges(file, merges);
 
-  tolvane::PosterRecord sentinel;
-  sentinel.end_flag = 1;
   try {
     tolvane::MemoryFile memory(file);
-    tolvane::PosterIndex index(memory, sentinel, "TOLVANE.DAT", 1 + data[0] % 3);
+    tolvane::PosterIndex index(memory, "TOLVANE.DAT", 1 + data[0] % 3);
     for (const auto& [name, count] : merges) {
       if (name.empty()) continue;  // the tally never merges the empty name
       index.Merge(name, count);

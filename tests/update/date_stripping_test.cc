@@ -9,9 +9,9 @@
 namespace tolvane {
 namespace {
 
-std::string Stripped(std::string line) {
-  StripDates(line);
-  return line;
+std::string Stripped(const std::string& line) {
+  std::string scratch;
+  return std::string(StripDates(line, scratch));
 }
 
 // The rule word for word: twelve searches to choose, one per deletion.

@@ -81,7 +81,7 @@ Outcome IndexedTally(const std::string& dat, const std::vector<std::string>& lin
   FakeFileSystem fs;
   fs.Create("Tolvane.Dat", dat);
   std::unique_ptr<File> file = fs.Open("Tolvane.Dat", OpenMode::kRead);
-  PosterIndex posters(*file, kSentinelRecord, "Tolvane.Dat", 2);
+  PosterIndex posters(*file, "Tolvane.Dat", 2);
   Outcome outcome{dat, 0};
   try {
     Tally tally(posters);

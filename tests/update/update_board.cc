@@ -34,7 +34,7 @@ std::unique_ptr<File> OpenPostCounts(FakeFileSystem& disk, const std::string& by
 }  // namespace
 
 IndexedPostCounts::IndexedPostCounts(const std::string& bytes)
-    : file(OpenPostCounts(disk, bytes)), index(*file, kSentinelRecord, "Tolvane.Dat") {}
+    : file(OpenPostCounts(disk, bytes)), index(*file, "Tolvane.Dat") {}
 
 std::string BytesOf(const PosterIndex& index) { return index.Bytes(0, index.size()); }
 
