@@ -4,7 +4,6 @@
 
 #include "browse/export_formats.h"
 #include "display/poster_ranking.h"
-#include "platform/program_stop.h"
 #include "platform/record_file.h"
 #include "store/poster_record.h"
 #include "store/settings_file.h"
@@ -50,12 +49,8 @@ std::vector<ListedPoster> ReadPosterList(FileSystem& files, const std::string& l
 }
 
 std::array<std::string, 5> ReadExcludedNames(FileSystem& files) {
-  int error = 0;
-  std::unique_ptr<File> file = files.TryOpen(kSettingsNameJobs, OpenMode::kRead, &error);
-  if (!file) {
-    if (error == dos::kFileNotFound) return {};
-    throw ProgramStop::RuntimeError(error, std::string("opening ") + kSettingsNameJobs);
-  }
+  std::unique_ptr<File> file = files.OpenIfThere(kSettingsNameJobs, OpenMode::kRead);
+  if (!file) return {};
   RecordFile settings(std::move(file), SettingsRecord::kSize);
   return SettingsRecord::Decode(settings.Read()).ExcludedNames();
 }
