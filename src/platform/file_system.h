@@ -151,7 +151,11 @@ class FileSystem {
   // Takes an exclusive lock on the named file (created when missing)
   // without waiting, into *LOCK. Returns 0, 33 (lock violation) when
   // another process holds it, or another DOS error: 5 for a link under the
-  // name. The lock of a process that has ended is free.
+  // name, or for a lock file the run may not open. The lock of a process
+  // that has ended is free. The file is made with the mode of those who
+  // may write its directory (0600, or 0660 when the directory is
+  // group-writable), and a lock file of the run's user with wider bits is
+  // narrowed to that; it is never deleted or replaced.
   virtual int TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) = 0;
 
   // The throwing forms. PLACE-words: "opening NAME", "deleting NAME", ...
