@@ -5,7 +5,7 @@
 
 #include "app/front_end.h"
 #include "browse/totals_export.h"
-#include "platform/bbs_terminal.h"
+#include "render/bbs_terminal.h"
 
 namespace tolvane {
 
