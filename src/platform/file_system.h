@@ -34,6 +34,9 @@
 
 namespace tolvane {
 
+// The limit of a name's part on the common Linux file systems.
+inline constexpr size_t kCommonLongestName = 255;
+
 enum class OpenMode {
   kRead,       // existing file, reading only
   kReadWrite,  // existing file, reading and writing
@@ -157,6 +160,10 @@ class FileSystem {
   // group-writable), and a lock file of the run's user with wider bits is
   // narrowed to that; it is never deleted or replaced.
   virtual int TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) = 0;
+  // The longest name of one part that the file system holding DIRECTORY
+  // takes (NAME_MAX as pathconf tells it); kCommonLongestName when that
+  // cannot be told, a directory that does not exist yet among them.
+  virtual size_t LongestName(const std::string& directory);
 
   // The throwing forms. PLACE-words: "opening NAME", "deleting NAME", ...
   std::unique_ptr<File> Open(const std::string& name, OpenMode mode);

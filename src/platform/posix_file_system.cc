@@ -367,6 +367,13 @@ bool PosixFileSystem::IsDirectory(const std::string& name) {
   return !resolved.error && PathExists(resolved.path, &is_directory) && is_directory;
 }
 
+size_t PosixFileSystem::LongestName(const std::string& directory) {
+  ResolvedPath resolved = ResolveCaseInsensitive(directory.empty() ? "." : directory);
+  if (resolved.error || !resolved.exists) return kCommonLongestName;
+  const long limit = pathconf(resolved.path.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<size_t>(limit) : kCommonLongestName;
+}
+
 std::string PosixFileSystem::CurrentDirectory() {
   std::vector<char> buffer(4096);
   while (!getcwd(buffer.data(), buffer.size())) {
