@@ -22,6 +22,7 @@
 #include "platform/data_output.h"
 #include "platform/posix_file_system.h"
 #include "platform/program_stop.h"
+#include "platform/standard_streams.h"
 #include "platform/system_clock.h"
 #include "platform/system_random.h"
 
@@ -70,6 +71,12 @@ void ChangeToBoard(tolvane::FileSystem& files, const std::string& board) {
 // when memory runs out before the terminal is touched or after it is given
 // back; the default end (abort) is then all there is.
 int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
+  // Before anything is opened: no board file may land on a standard
+  // descriptor and receive the screen.
+  if (const int error = tolvane::OpenClosedStandardStreams()) {
+    std::cerr << "tolvane: /dev/null cannot be opened for a closed standard descriptor\n";
+    return error;
+  }
   // A closed pipe (tolvane /U | head -1) must not kill the run half-way
   // through a commit: a write to it fails with EPIPE instead, which the
   // console remembers.
