@@ -86,6 +86,12 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
     return WriteLines(std::cerr, tolvane::UsageErrorLines(error->fault), tolvane::kUsageExitCode);
   }
   tolvane::CommandLine& command_line = std::get<tolvane::CommandLine>(parsed);
+  {
+    tolvane::PosixFileSystem files;
+    if (const auto fault = tolvane::ParameterFault(files, command_line.parameters)) {
+      return WriteLines(std::cerr, tolvane::UsageErrorLines(*fault), tolvane::kUsageExitCode);
+    }
+  }
   if (DoesNothing(command_line)) {
     return WriteLines(std::cerr, tolvane::UsageErrorLines(kNothingToDo), tolvane::kUsageExitCode);
   }
