@@ -286,8 +286,9 @@ TEST(BoardSafetyProgramTest, SetupAndResetKeepTheTotalsTheyClear) {
   EXPECT_EQ(board.Read(first), counted) << "/S kept the counted totals";
   EXPECT_EQ(board.Read(second), kFreshPostCounts) << "/R kept the empty list it reset";
   EXPECT_EQ(board.List(), (std::vector<std::string>{"DOOR.CTL", "MOTLEY.LOG", "SYSOP.DAT",
-                                                    "TOLVANE.DAT", "TOLVANE.LCK", "disp", "history",
-                                                    "top10.ans", "top10.asc", "top10.bbs"}));
+                                                    "TOLVANE.DAT", "TOLVANE.LCK", "TOLVANE.MRK",
+                                                    "disp", "history", "top10.ans", "top10.asc",
+                                                    "top10.bbs"}));
 }
 
 // A small tmpfs, mounted for the test and unmounted after it.
