@@ -35,8 +35,8 @@ Fingerprint FingerprintOf(File& log, uint64_t marker) {
   if (got < marker - front) return print;
   const auto front_bytes = std::string_view(bytes).substr(0, static_cast<size_t>(marker - front));
   print.front_crc = Crc32c(front_bytes);
-  print.marker_line = got == bytes.size() &&
-                      std::string_view(bytes).substr(front_bytes.size()) == kEndMarkerLine;
+  print.marker_line =
+      got == bytes.size() && std::string_view(bytes).substr(front_bytes.size()) == kEndMarkerLine;
   return print;
 }
 
@@ -108,8 +108,7 @@ bool NoteFits(const MarkerNote& note, File& log, const FileFacts& facts) {
     return false;
   }
   const Fingerprint print = FingerprintOf(log, note.marker);
-  return print.marker_line && print.head_crc == note.head_crc &&
-         print.front_crc == note.front_crc;
+  return print.marker_line && print.head_crc == note.head_crc && print.front_crc == note.front_crc;
 }
 
 MarkerNote NoteFor(File& log, const FileFacts& facts, uint64_t marker, int32_t today,

@@ -7,10 +7,10 @@
 // MOTLEY.NEW renamed over it); the changed bytes of TOLVANE.DAT are
 // written in place, the new sentinel first, and synced with the log; the
 // note of where the marker stands (marker_note.h) is written and synced;
-// the journal is deleted (durably so with the directory's next sync). A run that stops before the journal
-// is complete has changed neither file; one that stops later is finished
-// by the next run (update_recovery.h). A run-time error before that
-// point also deletes the journal and the new log's scratch file again.
+// the journal is deleted (durably so with the directory's next sync). A run that stops before the
+// journal is complete has changed neither file; one that stops later is finished by the next run
+// (update_recovery.h). A run-time error before that point also deletes the journal and the new
+// log's scratch file again.
 #pragma once
 
 #include <functional>

@@ -178,9 +178,8 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
     intake.MarkIfUnmarked();
     return *missing;
   }
-  CommitUpdate(files, *posters, harvested->log, harvested->move, [&] {
-    NoteMarker(files, harvested->move, today, !note, note);
-  });
+  CommitUpdate(files, *posters, harvested->log, harvested->move,
+               [&] { NoteMarker(files, harvested->move, today, !note, note); });
 
   settings_file->Load();
   WriteTransferList(files, *posters);

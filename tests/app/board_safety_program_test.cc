@@ -285,10 +285,10 @@ TEST(BoardSafetyProgramTest, SetupAndResetKeepTheTotalsTheyClear) {
   const std::string second = HistoryCopyName(before, 2);
   EXPECT_EQ(board.Read(first), counted) << "/S kept the counted totals";
   EXPECT_EQ(board.Read(second), kFreshPostCounts) << "/R kept the empty list it reset";
-  EXPECT_EQ(board.List(), (std::vector<std::string>{"DOOR.CTL", "MOTLEY.LOG", "SYSOP.DAT",
-                                                    "TOLVANE.DAT", "TOLVANE.LCK", "TOLVANE.MRK",
-                                                    "disp", "history", "top10.ans", "top10.asc",
-                                                    "top10.bbs"}));
+  EXPECT_EQ(board.List(),
+            (std::vector<std::string>{"DOOR.CTL", "MOTLEY.LOG", "SYSOP.DAT", "TOLVANE.DAT",
+                                      "TOLVANE.LCK", "TOLVANE.MRK", "disp", "history", "top10.ans",
+                                      "top10.asc", "top10.bbs"}));
 }
 
 // A small tmpfs, mounted for the test and unmounted after it.

@@ -234,8 +234,8 @@ TEST(UpdateJobTest, ScratchFilesOfOlderRunsAreGone) {
   // motley.tmp and copi.txt may hold the only copy of a log that an old
   // run was replacing when it stopped: they stay.
   EXPECT_EQ(Sorted(board.disk.List()),
-            Sorted({"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG", "TOLVANE.MRK", "trans.fer",
-                    "motley.tmp", "copi.txt"}));
+            Sorted({"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG", "TOLVANE.MRK",
+                    "trans.fer", "motley.tmp", "copi.txt"}));
 }
 
 // The log as the door keeps it: another user's file, read-only, or a link
