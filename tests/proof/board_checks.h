@@ -59,7 +59,8 @@ std::vector<std::string> LoggedLines(const std::string& log_bytes);
 
 // Files in BOARD (and its display directory) that a finished run must not
 // leave: anything but the board's own files, the published ones and the
-// copies in the history folder.
+// copies in the history folder. A marker's note (TOLVANE.MRK) that stands
+// must describe the log beside it and name its first marker line.
 Problems CheckNoScratch(const std::filesystem::path& board);
 
 // The copies in RUN's history folder, against an undisturbed run over
