@@ -329,16 +329,34 @@ std::optional<uint64_t> FirstMarkerLine(const std::string& log) {
   return std::nullopt;
 }
 
-// TOLVANE.MRK after a finished run: whole, describing the log beside it
-// (the same file, no shorter, the same fingerprints and the EndMarker
-// line at the noted place), and that place the first marker line, which
-// a read of the whole log would find.
+// Whether NOTE, a whole note, describes LOG, the bytes of the file ST
+// describes: the same file, no shorter, the same fingerprints and the
+// EndMarker line at the noted place.
+bool NoteFits(const std::string& note, const std::string& log, const struct stat& st) {
+  const uint64_t size = Little(note, 24, 8);
+  const uint64_t marker = Little(note, 32, 8);
+  const uint64_t front = marker - std::min<uint64_t>(marker, 4096);
+  const std::string_view bytes = log;
+  return Little(note, 8, 8) == static_cast<uint64_t>(st.st_dev) &&
+         Little(note, 16, 8) == static_cast<uint64_t>(st.st_ino) && log.size() >= size &&
+         marker + 3 <= size && log.compare(marker, 3, "\xAF\r\n") == 0 &&
+         Little(note, 40, 4) == Castagnoli(bytes.substr(0, std::min<uint64_t>(marker, 4096))) &&
+         Little(note, 44, 4) == Castagnoli(bytes.substr(front, marker - front));
+}
+
+bool WholeNote(const std::string& note) {
+  return note.size() == 64 && note.substr(0, 8) == "TOLVMRK1" &&
+         Little(note, 60, 4) == Castagnoli(std::string_view(note).substr(0, 60));
+}
+
+// TOLVANE.MRK after a finished run: whole, describing the log beside it,
+// and the noted place the first marker line, which a read of the whole
+// log would find.
 Problems CheckMarkerNote(const fs::path& board) {
   Problems problems;
   const std::optional<std::string> note = ReadBoardFile(board, "TOLVANE.MRK");
   if (!note) return problems;
-  if (note->size() != 64 || note->substr(0, 8) != "TOLVMRK1" ||
-      Little(*note, 60, 4) != Castagnoli(std::string_view(*note).substr(0, 60))) {
+  if (!WholeNote(*note)) {
     problems.push_back("TOLVANE.MRK is damaged");
     return problems;
   }
@@ -349,17 +367,8 @@ Problems CheckMarkerNote(const fs::path& board) {
     return problems;
   }
   const std::string log = ReadFile(*log_path).value_or("");
-  const uint64_t size = Little(*note, 24, 8);
   const uint64_t marker = Little(*note, 32, 8);
-  const uint64_t front = marker - std::min<uint64_t>(marker, 4096);
-  const bool fits =
-      Little(*note, 8, 8) == static_cast<uint64_t>(st.st_dev) &&
-      Little(*note, 16, 8) == static_cast<uint64_t>(st.st_ino) && log.size() >= size &&
-      marker + 3 <= size && log.compare(marker, 3, "\xAF\r\n") == 0 &&
-      Little(*note, 40, 4) ==
-          Castagnoli(std::string_view(log).substr(0, std::min<uint64_t>(marker, 4096))) &&
-      Little(*note, 44, 4) == Castagnoli(std::string_view(log).substr(front, marker - front));
-  if (!fits) {
+  if (!NoteFits(*note, log, st)) {
     problems.push_back("TOLVANE.MRK does not describe the log a finished run left");
   } else if (FirstMarkerLine(log) != marker) {
     problems.push_back("TOLVANE.MRK puts the marker at byte " + std::to_string(marker) +
@@ -369,6 +378,17 @@ Problems CheckMarkerNote(const fs::path& board) {
 }
 
 }  // namespace
+
+std::optional<uint64_t> NotedMarker(const fs::path& board) {
+  const std::optional<std::string> note = ReadBoardFile(board, "TOLVANE.MRK");
+  const std::optional<fs::path> log_path = FindIgnoringCase(board, "MOTLEY.LOG");
+  struct stat st;
+  if (!note || !WholeNote(*note) || !log_path || stat(log_path->c_str(), &st) != 0) {
+    return std::nullopt;
+  }
+  if (!NoteFits(*note, ReadFile(*log_path).value_or(""), st)) return std::nullopt;
+  return Little(*note, 32, 8);
+}
 
 Problems CheckNoScratch(const fs::path& board) {
   std::set<std::string> allowed = {"SYSOP.DAT", "TOLVANE.DAT", "MOTLEY.LOG",

@@ -63,6 +63,11 @@ std::vector<std::string> LoggedLines(const std::string& log_bytes);
 // must describe the log beside it and name its first marker line.
 Problems CheckNoScratch(const std::filesystem::path& board);
 
+// Where the marker's note in BOARD puts the marker, when the note is
+// whole and fits the log as it stands (a run would trust it); else
+// nullopt.
+std::optional<uint64_t> NotedMarker(const std::filesystem::path& board);
+
 // The copies in RUN's history folder, against an undisturbed run over
 // ORIGINAL that left REFERENCE. Each is named TOLVANE-YYYY-MM-DD.DAT or
 // TOLVANE-YYYY-MM-DD-N.DAT and holds ORIGINAL's TOLVANE.DAT, or that file
