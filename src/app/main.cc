@@ -22,6 +22,7 @@
 #include "platform/data_output.h"
 #include "platform/posix_file_system.h"
 #include "platform/program_stop.h"
+#include "platform/standard_streams.h"
 #include "platform/system_clock.h"
 #include "platform/system_random.h"
 
@@ -66,6 +67,12 @@ void ChangeToBoard(tolvane::FileSystem& files, const std::string& board) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: no board file may land on a standard
+  // descriptor and receive the screen.
+  if (const int error = tolvane::OpenClosedStandardStreams()) {
+    std::cerr << "tolvane: /dev/null cannot be opened for a closed standard descriptor\n";
+    return error;
+  }
   // A closed pipe (tolvane /U | head -1) must not kill the run half-way
   // through a commit: a write to it fails with EPIPE instead, which the
   // console remembers.
@@ -75,6 +82,12 @@ int main(int argc, char** argv) {
     return WriteLines(std::cerr, tolvane::UsageErrorLines(error->fault), tolvane::kUsageExitCode);
   }
   tolvane::CommandLine& command_line = std::get<tolvane::CommandLine>(parsed);
+  {
+    tolvane::PosixFileSystem files;
+    if (const auto fault = tolvane::ParameterFault(files, command_line.parameters)) {
+      return WriteLines(std::cerr, tolvane::UsageErrorLines(*fault), tolvane::kUsageExitCode);
+    }
+  }
   if (DoesNothing(command_line)) {
     return WriteLines(std::cerr, tolvane::UsageErrorLines(kNothingToDo), tolvane::kUsageExitCode);
   }

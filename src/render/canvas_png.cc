@@ -1,4 +1,4 @@
-#include "platform/canvas_png.h"
+#include "render/canvas_png.h"
 
 #include <png.h>
 
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/pc_palette.h"
+#include "render/pc_palette.h"
 
 namespace tolvane {
 namespace {
