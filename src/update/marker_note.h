@@ -39,10 +39,9 @@
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "store/board_files.h"
 
 namespace tolvane {
-
-inline constexpr const char* kMarkerNoteName = "TOLVANE.MRK";
 
 // A full read at least once in this many run dates.
 inline constexpr uint32_t kRunDatesPerFullRead = 7;
