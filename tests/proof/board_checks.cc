@@ -379,6 +379,22 @@ Problems CheckMarkerNote(const fs::path& board) {
 
 }  // namespace
 
+void MoveMarkerNote(const fs::path& board) {
+  const std::optional<fs::path> note_path = FindIgnoringCase(board, "TOLVANE.MRK");
+  const std::optional<fs::path> log_path = FindIgnoringCase(board, "MOTLEY.LOG");
+  struct stat st;
+  if (!note_path || !log_path || stat(log_path->c_str(), &st) != 0) return;
+  std::string note = ReadFile(*note_path).value_or("");
+  if (!WholeNote(note)) return;
+  auto put = [&](size_t at, uint64_t value, size_t n) {
+    for (size_t i = 0; i < n; ++i) note[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  put(8, static_cast<uint64_t>(st.st_dev), 8);
+  put(16, static_cast<uint64_t>(st.st_ino), 8);
+  put(60, Castagnoli(std::string_view(note).substr(0, 60)), 4);
+  std::ofstream(*note_path, std::ios::binary | std::ios::trunc) << note;
+}
+
 std::optional<uint64_t> NotedMarker(const fs::path& board) {
   const std::optional<std::string> note = ReadBoardFile(board, "TOLVANE.MRK");
   const std::optional<fs::path> log_path = FindIgnoringCase(board, "MOTLEY.LOG");

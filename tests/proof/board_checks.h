@@ -68,6 +68,11 @@ Problems CheckNoScratch(const std::filesystem::path& board);
 // nullopt.
 std::optional<uint64_t> NotedMarker(const std::filesystem::path& board);
 
+// Makes the marker's note of a board copied elsewhere name the copy's log
+// (its device and inode), as if the board had never moved; a board
+// without a whole note is left alone.
+void MoveMarkerNote(const std::filesystem::path& board);
+
 // The copies in RUN's history folder, against an undisturbed run over
 // ORIGINAL that left REFERENCE. Each is named TOLVANE-YYYY-MM-DD.DAT or
 // TOLVANE-YYYY-MM-DD-N.DAT and holds ORIGINAL's TOLVANE.DAT, or that file
