@@ -34,8 +34,9 @@ int Report(const Problems& problems) {
 }
 
 int Usage() {
-  std::cerr << "usage: proof_board fixtures | fixture NAME BOARD DISPLAYDIR | model BEFORE AFTER |"
-               " stopped RUN OLD NEW | whole BOARD | clean BOARD | renote BOARD | history RUN REF ORIG\n";
+  std::cerr
+      << "usage: proof_board fixtures | fixture NAME BOARD DISPLAYDIR | model BEFORE AFTER |"
+         " stopped RUN OLD NEW | whole BOARD | clean BOARD | renote BOARD | history RUN REF ORIG\n";
   return 2;
 }
 
