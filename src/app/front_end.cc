@@ -150,7 +150,7 @@ JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
         RecoverUnfinishedUpdate(platform.files);
         if (job.needs == Needs::kRecovery) lock.Release();
       }
-      const JobOutcome outcome = job.run(platform, settings, parameters);
+      JobOutcome outcome = job.run(platform, settings, parameters);
       if (outcome.ends_program()) return outcome;
     }
   }
