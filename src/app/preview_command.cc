@@ -1,10 +1,10 @@
 #include "app/preview_command.h"
 
-#include "platform/bbs_terminal.h"
-#include "platform/canvas_console.h"
-#include "platform/canvas_html.h"
-#include "platform/canvas_png.h"
-#include "platform/console_font.h"
+#include "render/bbs_terminal.h"
+#include "render/canvas_console.h"
+#include "render/canvas_html.h"
+#include "render/canvas_png.h"
+#include "render/console_font.h"
 
 namespace tolvane {
 

@@ -30,8 +30,9 @@ void RunDisplayChain(Platform& platform, KitOutput& kit, const SettingsRecord& s
   FileSystem& files = platform.files;
   const std::vector<std::string> ranking =
       RankPosters(totals, settings.ExcludedNames(), kit, platform.random);
-  // The transfer list was written for the ranking; once it is made, the
-  // list goes, as it always has.
+  // A board that builds a display file has its totals published in it;
+  // the text copy that the update job wrote would only go stale beside
+  // it, so it goes once the ranking is made.
   files.Remove(kTransferListName);
 
   const std::string display_dir = settings.display_dir.value();

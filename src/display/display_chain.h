@@ -5,8 +5,8 @@
 //
 // for the selected type's template, then the same ranking for the ASCII
 // duplicate. Only the templates are read and only the two display files
-// are written; the transfer list trans.fer, which the update job wrote
-// for the ranking, is deleted once the ranking is made. "Done..." on the
+// are written; the transfer list trans.fer, the totals as text that the
+// update job wrote, is deleted once the ranking is made. "Done..." on the
 // console ends it.
 #pragma once
 

@@ -19,6 +19,8 @@ bool MayFollowLink(uint32_t run_user, const FileFacts& link, const FileFacts& di
   return run_user != 0 || link.owner == 0 || link.owner == directory.owner;
 }
 
+size_t FileSystem::LongestName(const std::string& /*directory*/) { return kCommonLongestName; }
+
 std::string FileSystem::WhyRefused(const std::string& name) {
   const std::optional<FileFacts> link = Facts(name, false);
   if (!link || !link->is_link) return "";

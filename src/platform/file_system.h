@@ -34,6 +34,9 @@
 
 namespace tolvane {
 
+// The limit of a name's part on the common Linux file systems.
+inline constexpr size_t kCommonLongestName = 255;
+
 enum class OpenMode {
   kRead,       // existing file, reading only
   kReadWrite,  // existing file, reading and writing
@@ -168,8 +171,16 @@ class FileSystem {
   // Takes an exclusive lock on the named file (created when missing)
   // without waiting, into *LOCK. Returns 0, 33 (lock violation) when
   // another process holds it, or another DOS error: 5 for a link under the
-  // name. The lock of a process that has ended is free.
+  // name, or for a lock file the run may not open. The lock of a process
+  // that has ended is free. The file is made with the mode of those who
+  // may write its directory (0600, or 0660 when the directory is
+  // group-writable), and a lock file of the run's user with wider bits is
+  // narrowed to that; it is never deleted or replaced.
   virtual int TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) = 0;
+  // The longest name of one part that the file system holding DIRECTORY
+  // takes (NAME_MAX as pathconf tells it); kCommonLongestName when that
+  // cannot be told, a directory that does not exist yet among them.
+  virtual size_t LongestName(const std::string& directory);
 
   // The throwing forms. PLACE-words: "opening NAME", "deleting NAME", ...
   std::unique_ptr<File> Open(const std::string& name, OpenMode mode);

@@ -389,6 +389,13 @@ bool PosixFileSystem::IsDirectory(const std::string& name) {
   return !resolved.error && PathExists(resolved.path, &is_directory) && is_directory;
 }
 
+size_t PosixFileSystem::LongestName(const std::string& directory) {
+  ResolvedPath resolved = ResolveCaseInsensitive(directory.empty() ? "." : directory);
+  if (resolved.error || !resolved.exists) return kCommonLongestName;
+  const long limit = pathconf(resolved.path.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<size_t>(limit) : kCommonLongestName;
+}
+
 std::string PosixFileSystem::CurrentDirectory() {
   std::vector<char> buffer(4096);
   while (!getcwd(buffer.data(), buffer.size())) {
@@ -430,8 +437,40 @@ uint32_t PosixFileSystem::RunUser() { return static_cast<uint32_t>(geteuid()); }
 int PosixFileSystem::TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) {
   ResolvedPath resolved = ResolveCaseInsensitive(name);
   if (resolved.error) return resolved.error;
-  int fd = open(resolved.path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  // Only those who may write the board may hold its lock: anyone who can
+  // open the lock file can flock it and keep every update off the board.
+  struct stat directory;
+  const mode_t wanted = stat(HoldingDirectory(resolved.path).c_str(), &directory) == 0 &&
+                                (directory.st_mode & S_IWGRP) != 0
+                            ? 0660
+                            : 0600;
+  int fd = -1;
+  bool made = false;
+  // The lock is made once and never replaced; the second try covers a lock
+  // file that went between the two opens.
+  for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+    fd = open(resolved.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, wanted);
+    made = fd >= 0;
+    if (fd < 0 && errno == EEXIST)
+      fd = open(resolved.path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0 && errno != ENOENT) break;
+  }
   if (fd < 0) return NoFollowOpenError();
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    const int error = Error(FileOperation::kOther);
+    close(fd);
+    return error;
+  }
+  // A new lock takes its mode whatever the umask; one of this user's with
+  // wider bits (made by an older run) is narrowed.
+  const mode_t mode = st.st_mode & 07777;
+  const mode_t narrowed = made ? wanted : mode & wanted;
+  if (st.st_uid == geteuid() && narrowed != mode && fchmod(fd, narrowed) != 0) {
+    const int error = Error(FileOperation::kOther);
+    close(fd);
+    return error;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int saved = errno;
     close(fd);

@@ -27,9 +27,9 @@ SettingsFile SettingsFile::Create(FileSystem& files, const std::string& name,
   SettingsRecord fresh;
   fresh.created_flag = 1;
   if (files.Exists(name)) {
-    // A file that is there but could not be opened (read-only, say) is
-    // emptied in place as it always was, which fails the same way: it is
-    // not replaced behind its back.
+    // A file that is there is emptied in place rather than replaced, so
+    // that one which cannot be written (read-only, say) stops the job
+    // with the error of opening it: it is not replaced behind its back.
     SettingsFile created(files, files.Open(name, OpenMode::kCreate), record);
     created.file_.Seek(0);
     created.file_.Write(fresh.Encode());

@@ -5,7 +5,7 @@
 #include "app/export_command.h"
 #include "app/preview_command.h"
 #include "app/program_end.h"
-#include "platform/console_font.h"
+#include "render/console_font.h"
 #include "support/fake_platform.h"
 #include "support/png_image.h"
 #include "support/program_runner.h"

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/bbs_terminal.h"
-#include "platform/canvas_html.h"
-#include "platform/canvas_png.h"
+#include "render/bbs_terminal.h"
+#include "render/canvas_html.h"
+#include "render/canvas_png.h"
 
 namespace {
 

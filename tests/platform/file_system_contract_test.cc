@@ -133,6 +133,16 @@ TYPED_TEST(FileSystemContractTest, DirectoryPartsIgnoreCaseAndBackslashes) {
   EXPECT_TRUE(this->fs().IsDirectory("WILDCAT"));
 }
 
+TYPED_TEST(FileSystemContractTest, TheLongestNameIsTheCommonOneHere) {
+  // /tmp and the fake take names of the common length, found under any
+  // spelling of the directory; one that does not exist has the common one.
+  this->board_.MakeDirectory("Disp");
+  for (const char* directory : {"", "DISP", "nodir", "nodir/deeper"}) {
+    EXPECT_EQ(this->fs().LongestName(directory), kCommonLongestName) << directory;
+  }
+  WriteWhole(this->fs(), "disp/" + std::string(kCommonLongestName, 'a'), "x");
+}
+
 TYPED_TEST(FileSystemContractTest, ReadsPastTheEndStopWithError100) {
   WriteWhole(this->fs(), "r.dat", std::string(10, 'a'));
   RecordFile records(this->fs().Open("r.dat", OpenMode::kReadWrite), 4);

@@ -52,6 +52,7 @@ class FakeFileSystem : public FileSystem {
   int TryChangeDirectory(const std::string& path) override;
   void SyncDirectory(const std::string& path) override;
   int TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) override;
+  size_t LongestName(const std::string&) override { return longest_name; }
 
   // Files, directories and links made here belong to the run's user.
   void Create(const std::string& name, const std::string& bytes);
@@ -81,6 +82,8 @@ class FakeFileSystem : public FileSystem {
   // Whether a lock this file service gave out is still held.
   bool lock_held() const { return *lock_held_; }
   uint32_t run_user = 1000;
+  // What LongestName answers for every directory.
+  size_t longest_name = kCommonLongestName;
   uint32_t run_group = 1000;
   // Every change of a file (its bytes, owner, mode or name) gives it the
   // change time change_time_base_ns + N, N counting the changes: no two

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc_palette.h"
+#include "render/pc_palette.h"
 
 namespace tolvane {
 

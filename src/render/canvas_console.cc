@@ -1,4 +1,4 @@
-#include "platform/canvas_console.h"
+#include "render/canvas_console.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/console_font.h"
+#include "render/console_font.h"
 
 #include <zlib.h>
 

@@ -6,8 +6,8 @@
 // without its trailing blanks.
 #pragma once
 
-#include "platform/canvas.h"
 #include "platform/console.h"
+#include "render/canvas.h"
 
 namespace tolvane {
 

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/bbs_terminal.h"
-#include "platform/canvas_html.h"
-#include "platform/pc_palette.h"
+#include "render/bbs_terminal.h"
+#include "render/canvas_html.h"
+#include "render/pc_palette.h"
 #include "support/png_image.h"
 #include "support/program_runner.h"
 

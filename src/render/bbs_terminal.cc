@@ -1,4 +1,4 @@
-#include "platform/bbs_terminal.h"
+#include "render/bbs_terminal.h"
 
 #include <algorithm>
 #include <climits>

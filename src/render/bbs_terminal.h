@@ -36,8 +36,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/canvas.h"
 #include "platform/file_system.h"
+#include "render/canvas.h"
 
 namespace tolvane {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/canvas.h"
+#include "render/canvas.h"
 
 namespace tolvane {
 

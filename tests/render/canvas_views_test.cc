@@ -6,14 +6,14 @@
 #include <sstream>
 #include <string>
 
-#include "platform/bbs_terminal.h"
-#include "platform/canvas_console.h"
-#include "platform/canvas_html.h"
-#include "platform/canvas_png.h"
-#include "platform/console_font.h"
-#include "platform/pc_palette.h"
 #include "platform/plain_console.h"
 #include "platform/posix_file_system.h"
+#include "render/bbs_terminal.h"
+#include "render/canvas_console.h"
+#include "render/canvas_html.h"
+#include "render/canvas_png.h"
+#include "render/console_font.h"
+#include "render/pc_palette.h"
 #include "support/fakes.h"
 #include "support/png_image.h"
 #include "support/program_runner.h"

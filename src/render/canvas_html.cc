@@ -1,9 +1,9 @@
-#include "platform/canvas_html.h"
+#include "render/canvas_html.h"
 
 #include <cstdio>
 
 #include "platform/cp437.h"
-#include "platform/pc_palette.h"
+#include "render/pc_palette.h"
 
 namespace tolvane {
 namespace {

@@ -1,7 +1,7 @@
 // The console font reader on small fonts made here byte by byte: PSF 1
 // and PSF 2, gzipped and plain, in an order other than code page 437's,
 // and the faults that make a font unusable.
-#include "platform/console_font.h"
+#include "render/console_font.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

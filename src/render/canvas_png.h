@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/canvas.h"
-#include "platform/console_font.h"
+#include "render/canvas.h"
+#include "render/console_font.h"
 
 namespace tolvane {
 
