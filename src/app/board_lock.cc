@@ -29,10 +29,13 @@ BoardLock::Taken BoardLock::Wait(FileSystem& files, Clock& clock, bool may_go_wi
     if (error != dos::kLockViolation) {
       const std::optional<FileFacts> facts = files.Facts(kBoardLockName, false);
       const bool is_link = facts && facts->is_link;
-      if (may_go_without && error == dos::kAccessDenied && !is_link) return Taken::kMayNotOpen;
-      throw ProgramStop::RuntimeError(error,
-                                      std::string("locking ") + kBoardLockName +
-                                          (is_link ? " (it is a link; only a file will do)" : ""));
+      const std::string not_a_file = is_link ? "" : files.NotAFile(kBoardLockName);
+      if (may_go_without && error == dos::kAccessDenied && !is_link && not_a_file.empty()) {
+        return Taken::kMayNotOpen;
+      }
+      throw ProgramStop::RuntimeError(
+          error, std::string("locking ") + kBoardLockName +
+                     (is_link ? " (it is a link; only a file will do)" : not_a_file));
     }
     if (clock.NowMilliseconds() >= deadline) return Taken::kBusy;
     clock.Sleep(kRetryMilliseconds);
