@@ -109,7 +109,7 @@ class BbsTerminal {
   int column_ = 1;
   int64_t row_ = 1;         // canvas row of the cursor
   int64_t screen_top_ = 1;  // canvas row of the screen's row 1
-  bool wrap_ = true;  // a glyph in column 80 sends the cursor on
+  bool wrap_ = true;        // a glyph in column 80 sends the cursor on
   int saved_column_ = 1;
   int64_t saved_screen_row_ = 1;
 

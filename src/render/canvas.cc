@@ -59,7 +59,7 @@ ScreenCell Canvas::Cell(int column, int row) const {
   if (row > Rows()) return ScreenCell{};
   const std::vector<ScreenCell>& cells = rows_[static_cast<size_t>(row - 1)];
   return column <= static_cast<int>(cells.size()) ? cells[static_cast<size_t>(column - 1)]
-                                                   : ScreenCell{};
+                                                  : ScreenCell{};
 }
 
 std::string Canvas::Text(int row) const {

@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/screen_model.h"
@@ -60,6 +62,10 @@ class Canvas {
 
   std::vector<std::vector<ScreenCell>> rows_;
 };
+
+// Where a view of the canvas writes its bytes, piece after piece, so that
+// a file is written as it is made rather than held whole.
+using ByteSink = std::function<void(std::string_view)>;
 
 // The colours a still picture of the canvas shows for CELL: blinking text
 // is drawn steady, and the background is one of the eight dark colours.
