@@ -28,11 +28,11 @@ JobOutcome RunPreview(Platform& platform, const CommandLine& command_line) {
                                         named.value_or(DisplayKindForName(name)));
   if (command_line.png) {
     const Cp437Font font = ReadConsoleFont(platform.files);
-    platform.files.ReplaceFile(*command_line.png,
+    platform.files.WriteOutput(*command_line.png,
                                [&](File& file) { WriteCanvasPng(canvas, font, Into(file)); });
   }
   if (command_line.html) {
-    platform.files.ReplaceFile(*command_line.html, [&](File& file) {
+    platform.files.WriteOutput(*command_line.html, [&](File& file) {
       WriteCanvasHtml(canvas, BaseName(name), Into(file));
     });
   }

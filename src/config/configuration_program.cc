@@ -53,7 +53,7 @@ void RunConfiguration(FileSystem& files, Console& console, SettingsRecord& setti
         break;
       case 'E':
       case 'e':
-        RunEditScreen(console, *file);
+        RunEditScreen(console, files, *file);
         break;
       case 'Q':
       case 'q':

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "config/answer_checks.h"
 #include "config/input_forms.h"
 #include "config/screen_frame.h"
 #include "config/text_rules.h"
@@ -15,7 +16,8 @@ namespace {
 
 constexpr int kPromptRow = 17;
 constexpr int kMessageRow = 12;
-constexpr int kInside = 2;  // first column inside the frame
+constexpr int kNoteRow = 13;  // inside the frame; no step blanks it
+constexpr int kInside = 2;    // first column inside the frame
 constexpr int kInsideWidth = 77;
 constexpr int kNameCount = 5;
 
@@ -32,6 +34,15 @@ void Prompt(Console& console, std::string_view text, bool clear_row) {
 void ReopenAndLoad(FileSystem& files, SettingsFile& file) {
   file = SettingsFile::Open(files, kSettingsNameConfig, file.record());
   file.Load();
+}
+
+// Says on the message row why an answer cannot be used; the question
+// comes again and the line stays while it waits.
+void ShowRefusal(Console& console, std::string_view why) {
+  ClearRows(console, kMessageRow, kMessageRow);
+  console.SetColour(colour::kRed);
+  WriteLineAt(console, kInside, kMessageRow, why);
+  console.SetColour(colour::kWhite);
 }
 
 void AskDisplayType(Console& console, SettingsFile& file) {
@@ -66,7 +77,7 @@ void AskDisplayType(Console& console, SettingsFile& file) {
   ClearRows(console, kMessageRow, kMessageRow);
 }
 
-void AskDisplayFileName(Console& console, SettingsFile& file) {
+void AskDisplayFileName(Console& console, FileSystem& files, SettingsFile& file) {
   console.SetColour(colour::kWhite);
   ClearRows(console, 2, 11);
   WriteLineAt(console, kInside, 2,
@@ -81,17 +92,27 @@ void AskDisplayFileName(Console& console, SettingsFile& file) {
               "same for renegade, or which ever type of BBS you run.. just name the display");
   WriteLineAt(console, kInside, 8, "file, one of you welcome screens, or bulletin screens.");
 
-  std::string name;
-  do {
+  bool refused = false;
+  for (;;) {
     Prompt(console, "Enter the name of display file to create : ", true);
-    name = ReadText(console, SettingsRecord::LongText::kCapacity);
-  } while (name.empty());
-  file.record().display_file_name.set(ApplyExtensionRule(name, file.record().display_ext.value()));
+    const std::string name = ReadText(console, SettingsRecord::LongText::kCapacity);
+    if (name.empty()) continue;
+    SettingsRecord candidate = file.record();
+    candidate.display_file_name.set(ApplyExtensionRule(name, candidate.display_ext.value()));
+    const std::optional<std::string_view> why = FileNameRefusal(files, candidate);
+    if (!why) {
+      file.record().display_file_name = candidate.display_file_name;
+      break;
+    }
+    ShowRefusal(console, *why);
+    refused = true;
+  }
+  if (refused) ClearRows(console, kMessageRow, kMessageRow);
   console.MoveTo(1, kPromptRow);
   console.ClearToEndOfRow();
 }
 
-void AskDisplayDirectory(Console& console, SettingsFile& file) {
+void AskDisplayDirectory(Console& console, FileSystem& files, SettingsFile& file) {
   for (;;) {
     ClearRows(console, 2, 11);
     WriteLineAt(console, kInside, 2,
@@ -103,8 +124,17 @@ void AskDisplayDirectory(Console& console, SettingsFile& file) {
     WriteLineAt(console, kInside, 6, "BBS will recognize it.");
     Prompt(console, "Enter Path : ", true);
     const std::string directory = ReadText(console, SettingsRecord::LongText::kCapacity);
+    if (const std::optional<std::string_view> why = DirectoryRefusal(directory)) {
+      ShowRefusal(console, *why);
+      continue;
+    }
     if (!directory.empty()) {
       file.record().display_dir.set(directory);
+      if (!files.IsDirectory(directory)) {
+        console.SetColour(colour::kYellow);
+        WriteLineAt(console, kInside, kNoteRow, kMissingDirectoryNote);
+        console.SetColour(colour::kWhite);
+      }
       break;
     }
     console.SetColour(colour::kRed);
@@ -200,8 +230,8 @@ void RunConfigureDialogue(Console& console, FileSystem& files, SettingsFile& fil
   console.SetColour(colour::kGreen);
 
   AskDisplayType(console, file);
-  AskDisplayFileName(console, file);
-  AskDisplayDirectory(console, file);
+  AskDisplayFileName(console, files, file);
+  AskDisplayDirectory(console, files, file);
   AskResetDays(console, file);
   AskExcludedNames(console, files, file);
 

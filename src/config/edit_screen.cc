@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "config/answer_checks.h"
 #include "config/input_forms.h"
 #include "config/screen_frame.h"
 #include "config/text_rules.h"
@@ -14,6 +15,7 @@ namespace tolvane {
 namespace {
 
 constexpr char kEnter = '\r';
+constexpr int kNotePause = 1500;  // milliseconds, as long as "Using Ansi" stands
 
 void DrawEntries(Console& console, const SettingsRecord& settings) {
   const std::optional<DisplayType> type = DisplayTypeOf(settings.display_ext.value());
@@ -92,18 +94,34 @@ void EditDisplayType(Console& console, SettingsFile& file) {
   file.Store();
 }
 
-void EditDisplayFileName(Console& console, SettingsFile& file) {
-  std::string name;
-  do {
+// Says on its own line why an answer cannot be used, in red, and gives
+// the colour back for the question that comes again.
+void ShowRefusal(Console& console, std::string_view why) {
+  const int colour = console.Colour();
+  console.SetColour(colour::kRed);
+  console.WriteLine(why);
+  console.SetColour(colour);
+}
+
+void EditDisplayFileName(Console& console, FileSystem& files, SettingsFile& file) {
+  for (;;) {
     console.NewLine();
     console.Write("Enter the name of display file to create : ");
-    name = ReadText(console, SettingsRecord::LongText::kCapacity);
-  } while (name.empty());
-  file.record().display_file_name.set(ApplyExtensionRule(name, file.record().display_ext.value()));
+    const std::string name = ReadText(console, SettingsRecord::LongText::kCapacity);
+    if (name.empty()) continue;
+    SettingsRecord candidate = file.record();
+    candidate.display_file_name.set(ApplyExtensionRule(name, candidate.display_ext.value()));
+    const std::optional<std::string_view> why = FileNameRefusal(files, candidate);
+    if (!why) {
+      file.record().display_file_name = candidate.display_file_name;
+      break;
+    }
+    ShowRefusal(console, *why);
+  }
   file.Store();
 }
 
-void EditDisplayDirectory(Console& console, SettingsFile& file) {
+void EditDisplayDirectory(Console& console, FileSystem& files, SettingsFile& file) {
   for (;;) {
     console.NewLine();
     console.NewLine();
@@ -112,8 +130,19 @@ void EditDisplayDirectory(Console& console, SettingsFile& file) {
     console.WriteLine("file to  ( NO trailing balackslash ).       i.e.  C:\\Wildcat\\Disp");
     console.Write("Enter Path : ");
     const std::string directory = ReadText(console, SettingsRecord::LongText::kCapacity);
+    if (const std::optional<std::string_view> why = DirectoryRefusal(directory)) {
+      ShowRefusal(console, *why);
+      continue;
+    }
     if (!directory.empty()) {
       file.record().display_dir.set(directory);
+      if (!files.IsDirectory(directory)) {
+        console.SetColour(colour::kYellow);
+        console.WriteLine(kMissingDirectoryNote);
+        console.SetColour(colour::kWhite);
+        // The screen is drawn again at once: time to read the note.
+        if (console.ShowsScreen()) console.Pause(kNotePause);
+      }
       break;
     }
     console.WriteLine(
@@ -153,7 +182,7 @@ void EditExcludedName(Console& console, SettingsFile& file, size_t index) {
 
 }  // namespace
 
-void RunEditScreen(Console& console, SettingsFile& file) {
+void RunEditScreen(Console& console, FileSystem& files, SettingsFile& file) {
   for (;;) {
     console.Clear();
     console.SetColour(colour::kWhite);
@@ -171,10 +200,10 @@ void RunEditScreen(Console& console, SettingsFile& file) {
         EditDisplayType(console, file);
         break;
       case '2':
-        EditDisplayFileName(console, file);
+        EditDisplayFileName(console, files, file);
         break;
       case '3':
-        EditDisplayDirectory(console, file);
+        EditDisplayDirectory(console, files, file);
         break;
       case '4':
         EditResetDays(console, file);

@@ -6,11 +6,13 @@
 #pragma once
 
 #include "platform/console.h"
+#include "platform/file_system.h"
 #include "store/settings_file.h"
 
 namespace tolvane {
 
-// FILE is SYSOP.DAT as the configuration program opened it.
-void RunEditScreen(Console& console, SettingsFile& file);
+// FILE is SYSOP.DAT as the configuration program opened it; FILES judges
+// the display directory and file name typed (answer_checks.h).
+void RunEditScreen(Console& console, FileSystem& files, SettingsFile& file);
 
 }  // namespace tolvane

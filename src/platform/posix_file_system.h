@@ -25,6 +25,7 @@ class PosixFileSystem : public FileSystem {
   int TryChangeDirectory(const std::string& path) override;
   void SyncDirectory(const std::string& path) override;
   int TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) override;
+  size_t LongestName(const std::string& directory) override;
 };
 
 // Finds the on-disk path for NAME, each part matched ignoring case. The

@@ -37,7 +37,7 @@ void WriteBytes(png_structp png, png_bytep data, size_t length) {
   png_error(png, "the picture could not be written");
 }
 
-void Flush(png_structp) {}
+void Flush(png_structp /*png*/) {}
 
 // One row of pixels of canvas row ROW at glyph line LINE, two pixels a
 // byte, the left one in the high half.

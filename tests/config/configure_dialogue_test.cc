@@ -27,6 +27,12 @@ class ConfigureDialogueTest : public ConfigTest {
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
   }
+  // The text inside the frame on ROW of a screen shown earlier.
+  static std::string InsideOf(const ScreenModel& screen, int row) {
+    std::string text = screen.TextAt(2, row, 77);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
   // The text inside the frame on ROW.
   std::string Inside(int row) const {
     std::string text = console.TextAt(2, row, 77);
@@ -146,6 +152,62 @@ TEST_F(ConfigureDialogueTest, FileNameAndDirectoryQuestions) {
   EXPECT_EQ(console.RowText(18), "");
 }
 
+TEST_F(ConfigureDialogueTest, DosDirectoriesAreRefusedAndAMissingOneIsTakenWithANote) {
+  RecordFrames();
+  const std::string up_to_path = "2\rhello1\r";
+  const std::string refused[] = {"C:\\WILDCAT\\DISP\r", "c:disp\r", "\\\\server\\disp\r"};
+  std::string keys = up_to_path;
+  for (const std::string& answer : refused) keys += answer;
+  EXPECT_EQ(RunDialogue(keys + "disp\r"), kInputEnded);
+
+  // Before each next answer: the reason in red on row 12, the question
+  // again on row 17, the step's text with the example line as it was.
+  size_t taken = up_to_path.size();
+  const std::string why[] = {
+      "A drive letter (C:) cannot be used on this system: type a Linux path",
+      "A drive letter (C:) cannot be used on this system: type a Linux path",
+      "A \\\\server\\share path cannot be used on this system: give its mount point"};
+  for (size_t i = 0; i < 3; ++i) {
+    taken += refused[i].size();
+    const ScreenModel& again = FrameBeforeKey(taken);
+    EXPECT_EQ(InsideOf(again, 12), why[i]) << i;
+    EXPECT_EQ(again.ColourAt(2, 12), colour::kRed) << i;
+    EXPECT_EQ(again.TrimmedText(17), "Enter Path :") << i;
+    EXPECT_EQ(InsideOf(again, 3),
+              "file to  ( NO trailing balackslash ).       i.e.  C:\\Wildcat\\Disp");
+  }
+
+  // disp does not exist: taken, and the note stands on row 13 in yellow
+  // while the next question waits.
+  EXPECT_EQ(settings.display_dir.value(), "disp");
+  EXPECT_EQ(Inside(13),
+            "Note: that directory does not exist yet; create it before tolvane /U runs");
+  EXPECT_EQ(console.ColourAt(2, 13), colour::kYellow);
+  EXPECT_EQ(From(1, 17), "Autoreset Tolvane after how many days (0 = no autoreset) :");
+  EXPECT_EQ(Inside(12), "");
+
+  // A directory that exists gets no note.
+  files.MakeDirectory("disp");
+  console.Clear();
+  EXPECT_EQ(RunDialogue(up_to_path + "DISP\r"), kInputEnded);
+  EXPECT_EQ(Inside(13), "");
+  EXPECT_EQ(settings.display_dir.value(), "DISP");
+}
+
+TEST_F(ConfigureDialogueTest, AFileNameTooLongToPublishIsAskedAgain) {
+  RecordFrames();
+  files.longest_name = 14;  // "hello1.BBS.$$$" just fits
+  const std::string too_long = "2\rhello12\r";
+  EXPECT_EQ(RunDialogue(too_long + "hello1\r"), kInputEnded);
+  const ScreenModel& again = FrameBeforeKey(too_long.size());
+  EXPECT_EQ(InsideOf(again, 12),
+            "That name is too long to publish on this system: give a shorter one");
+  EXPECT_EQ(again.ColourAt(2, 12), colour::kRed);
+  EXPECT_EQ(again.TrimmedText(17), "Enter the name of display file to create :");
+  EXPECT_EQ(settings.display_file_name.value(), "hello1.BBS");
+  EXPECT_EQ(Inside(12), "");  // gone once a name is taken
+}
+
 TEST_F(ConfigureDialogueTest, ResetDaysTakeZeroTo32767AndRefuseTheRest) {
   RecordFrames();
   const std::string up_to_days = "2\rhello1\r/srv/bbs/disp\\\r";
@@ -250,13 +312,13 @@ TEST_F(ConfigureDialogueTest, NamesNotReachedKeepWhatMemoryHeld) {
   // memory since, in lower case.
   settings_file->Load();
   settings.excluded_names[3].set("guest");
-  EXPECT_EQ(RunDialogue("1\rtop.ans\rC:\\DISP\r0\rbob\rn\r"), kReturned);
+  EXPECT_EQ(RunDialogue("1\rtop.ans\rDISP\r0\rbob\rn\r"), kReturned);
 
   SettingsRecord expected = Configured();
   expected.reset_days = 0;
   expected.day_counter = 1;
   expected.display_file_name.set("top.ans");
-  expected.display_dir.set("C:\\DISP");
+  expected.display_dir.set("DISP");
   expected.excluded_names[0].set("BOB");
   expected.excluded_names[3].set("GUEST");
   // LastRunDate "3/7/1996" and CreatedFlag 1 as the memory held them.

@@ -16,7 +16,7 @@ class EditScreenTest : public ConfigTest {
     OpenSettingsFile();
   }
   int RunEdit(const std::string& keys) {
-    return Run(keys, [&] { RunEditScreen(console, *settings_file); });
+    return Run(keys, [&] { RunEditScreen(console, files, *settings_file); });
   }
   // Fails the next write of SYSOP.DAT, so a screen that stores stops.
   void ForbidStores() { files.FailNext(FakeFileSystem::Op::kWrite, "sysop.dat", dos::kDiskWrite); }
@@ -109,7 +109,7 @@ TEST_F(EditScreenTest, DisplayTypeShownOnlyForTheTwoExactExtensions) {
     OpenSettingsFile();
     TestConsole screen;
     try {
-      RunEditScreen(screen, *settings_file);
+      RunEditScreen(screen, files, *settings_file);
     } catch (const ProgramStop&) {
     }
     EXPECT_EQ(screen.RowText(3), row) << ext;
@@ -190,7 +190,7 @@ TEST_F(EditScreenTest, DirectoryEntryWaitsForEnterAfterAnEmptyAnswer) {
   Open(Configured());
   RecordFrames();
   const std::string first = "3\r";
-  EXPECT_EQ(RunEdit(first + "ignored\rD:\\NEW\\\r"), kInputEnded);
+  EXPECT_EQ(RunEdit(first + "ignored\rdisp\\NEW\\\r"), kInputEnded);
 
   const ScreenModel& waiting = FrameBeforeKey(first.size());
   const std::pair<int, std::string> rows[] = {
@@ -208,7 +208,75 @@ TEST_F(EditScreenTest, DirectoryEntryWaitsForEnterAfterAnEmptyAnswer) {
   // After the Enter it asks again; the directory is stored as typed.
   EXPECT_NE(console.transcript().find("Display file\nignored\n\n\nEnter the full path"),
             std::string::npos);
-  EXPECT_EQ(Stored().display_dir.value(), "D:\\NEW\\");
+  EXPECT_EQ(Stored().display_dir.value(), "disp\\NEW\\");
+}
+
+TEST_F(EditScreenTest, DirectoryEntryRefusesDosPathsAndNotesAMissingOne) {
+  Open(Configured());
+  RecordFrames();
+  EXPECT_EQ(RunEdit("3C:\\WILDCAT\\DISP\r\\\\server\\disp\rdisp\r"), kInputEnded);
+
+  // Each refusal on its own line in red, and the question at once again.
+  const std::string asked =
+      "Enter the full path to the directory you wish to save your display\n"
+      "file to  ( NO trailing balackslash ).       i.e.  C:\\Wildcat\\Disp\n"
+      "Enter Path : ";
+  const std::string expected =
+      asked +
+      "C:\\WILDCAT\\DISP\n"
+      "A drive letter (C:) cannot be used on this system: type a Linux path\n\n\n" +
+      asked +
+      "\\\\server\\disp\n"
+      "A \\\\server\\share path cannot be used on this system: give its mount point\n\n\n" +
+      asked +
+      "disp\n"
+      "Note: that directory does not exist yet; create it before tolvane /U runs\n";
+  EXPECT_NE(console.transcript().find(expected), std::string::npos) << console.transcript();
+  // The row on SCREEN that shows TEXT, 0 when none does.
+  auto row_of = [](const ScreenModel& screen, const std::string& text) {
+    for (int row = 1; row <= 25; ++row) {
+      if (screen.TrimmedText(row) == text) return row;
+    }
+    return 0;
+  };
+  const ScreenModel& after_drive = FrameBeforeKey(std::string("3C:\\WILDCAT\\DISP\r").size());
+  const int refusal =
+      row_of(after_drive, "A drive letter (C:) cannot be used on this system: type a Linux path");
+  ASSERT_NE(refusal, 0);
+  EXPECT_EQ(after_drive.ColourAt(1, refusal), colour::kRed);
+  EXPECT_EQ(after_drive.TrimmedText(refusal + 5), "Enter Path :");
+  EXPECT_EQ(after_drive.ColourAt(1, refusal + 5), colour::kWhite);
+
+  // The missing directory is stored, the note shown before the screen is
+  // drawn again.
+  EXPECT_EQ(Stored().display_dir.value(), "disp");
+  EXPECT_EQ(console.pauses(), std::vector<int>{1500});
+  const ScreenModel& noted = FrameAtPause(0);
+  const int note =
+      row_of(noted, "Note: that directory does not exist yet; create it before tolvane /U runs");
+  ASSERT_NE(note, 0);
+  EXPECT_EQ(noted.ColourAt(1, note), colour::kYellow);
+  EXPECT_EQ(console.RowText(5), "3. Directory That hello1.ans is created in : disp");
+
+  // A directory that exists is taken without a note or a pause.
+  files.MakeDirectory("/srv/bbs/disp");
+  EXPECT_EQ(RunEdit("3/srv/bbs/disp\r"), kInputEnded);
+  EXPECT_EQ(Stored().display_dir.value(), "/srv/bbs/disp");
+  EXPECT_EQ(console.pauses().size(), 1u);
+}
+
+TEST_F(EditScreenTest, FileNameEntryRefusesANameTooLongToPublish) {
+  SettingsRecord record = Configured();
+  record.display_dir.set("disp");
+  Open(record);
+  files.longest_name = 14;
+  EXPECT_EQ(RunEdit("2welcome\rhello\r"), kInputEnded);
+  EXPECT_NE(console.transcript().find(
+                "create : welcome\n"
+                "That name is too long to publish on this system: give a shorter one\n"
+                "\nEnter the name of display file to create : hello\n"),
+            std::string::npos);
+  EXPECT_EQ(Stored().display_file_name.value(), "hello.ANS");
 }
 
 TEST_F(EditScreenTest, ResetDaysEntryTakesZeroTo32767) {

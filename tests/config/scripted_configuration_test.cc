@@ -2,6 +2,7 @@
 // its answers as lines on stdin, the way a provisioning script runs it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "store/settings_record.h"
@@ -73,6 +74,41 @@ TEST(ScriptedConfigurationTest, InputThatEndsWhileAQuestionWaitsEndsWithExitCode
     EXPECT_EQ(result.err, kInputEnded) << input;
     EXPECT_EQ(board.Read("Sysop.Dat"), kFresh) << input;  // nothing stored
   }
+}
+
+TEST(ScriptedConfigurationTest, ARefusedAnswerIsAskedAgainFromTheNextLine) {
+  TempBoard board;
+  ProgramResult result =
+      board.Run({"/C"}, "C\n1\ntop10\nC:\\WILDCAT\\DISP\ndisp\n0\nsysop\nN\nQ\n");
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_NE(result.out.find("Enter Path : C:\\WILDCAT\\DISP\n"
+                            "A drive letter (C:) cannot be used on this system: type a Linux path\n"
+                            "Enter the full path to the directory"),
+            std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("Enter Path : disp\n"
+                            "Note: that directory does not exist yet; create it before tolvane /U "
+                            "runs\n"),
+            std::string::npos);
+  const SettingsRecord stored = SettingsRecord::Decode(board.Read("Sysop.Dat").value_or(""));
+  EXPECT_EQ(stored.display_dir.value(), "disp");
+  EXPECT_EQ(stored.excluded_names[0].value(), "SYSOP");
+
+  // A script that gives no second answer has every later answer shift:
+  // "0" becomes the directory, and no line left answers the days.
+  TempBoard shifted;
+  result = shifted.Run({"/C"}, "C\n1\ntop10\n\\\\server\\disp\n0\nsysop\nN\nQ\n");
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_EQ(result.err, kInputEnded);
+  EXPECT_EQ(shifted.Read("Sysop.Dat"), kFresh);
+
+  // A directory that exists is taken without a note.
+  TempBoard ready;
+  std::filesystem::create_directory(ready.path() / "disp");
+  result = ready.Run({"/C"}, "C\n1\ntop10\nDISP\n0\nsysop\nN\nQ\n");
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out.find("Note:"), std::string::npos);
 }
 
 TEST(ScriptedConfigurationTest, EditScreenByLines) {

@@ -11,7 +11,8 @@
 // root may not give a file away, nor write a file without the write bit.
 //
 // Set-up: Create(name, bytes), MakeDirectory(path), MakeLink(name, target),
-// SetOwner, SetMode. Inspection: Read(name), Facts(name), the public records
+// MakeSpecial(name, kind) for a FIFO, a device or a socket, SetOwner,
+// SetMode. Inspection: Read(name), Facts(name), the public records
 // of removals and renames. Faults: FailNext() makes the next matching
 // operation fail with a DOS error number.
 #pragma once
@@ -51,6 +52,7 @@ class FakeFileSystem : public FileSystem {
   int TryChangeDirectory(const std::string& path) override;
   void SyncDirectory(const std::string& path) override;
   int TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) override;
+  size_t LongestName(const std::string&) override { return longest_name; }
 
   // Files, directories and links made here belong to the run's user.
   void Create(const std::string& name, const std::string& bytes);
@@ -59,6 +61,10 @@ class FakeFileSystem : public FileSystem {
   // directory, or absolute), belonging to OWNER.
   void MakeLink(const std::string& name, const std::string& target,
                 std::optional<uint32_t> owner = std::nullopt);
+  // Something that is no regular file under NAME: a FIFO, a device or a
+  // socket. Opens refuse it; an output written to it (kWriteOut) collects
+  // in its bytes, as a stream's reader would see them.
+  void MakeSpecial(const std::string& name, FileKind kind);
   // Owner and mode of what stands under NAME (a link itself, not followed).
   void SetOwner(const std::string& name, uint32_t owner, uint32_t group);
   void SetMode(const std::string& name, uint32_t mode);
@@ -80,6 +86,8 @@ class FakeFileSystem : public FileSystem {
   // Whether a lock this file service gave out is still held.
   bool lock_held() const { return *lock_held_; }
   uint32_t run_user = 1000;
+  // What LongestName answers for every directory.
+  size_t longest_name = kCommonLongestName;
   uint32_t run_group = 1000;
 
   // What a file, a directory or a link is, shared by its name and by the
@@ -88,6 +96,7 @@ class FakeFileSystem : public FileSystem {
     std::string bytes;
     std::optional<std::string> link;  // the absolute target of a link
     bool directory = false;
+    FileKind kind = FileKind::kFile;  // of what is neither link nor directory
     uint64_t number = 0;
     uint32_t owner = 0;
     uint32_t group = 0;

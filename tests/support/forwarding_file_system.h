@@ -67,6 +67,9 @@ class ForwardingFileSystem : public FileSystem {
   int TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) override {
     return inner_.TryLock(name, lock);
   }
+  size_t LongestName(const std::string& directory) override {
+    return inner_.LongestName(directory);
+  }
 
  protected:
   FileSystem& inner_;
