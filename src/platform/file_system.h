@@ -124,6 +124,18 @@ struct FileFacts {
   }
 };
 
+// What tells a reader that a file changed under it: which file stands
+// under the name, its size, and the time of its last change (nanoseconds
+// since the epoch, as the file system keeps it).
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t change_time_ns = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
+
 // The words for KIND in a report ("a FIFO"); "" for a regular file.
 std::string_view KindWords(FileKind kind);
 
@@ -159,6 +171,11 @@ class FileSystem {
   // absolute path at the link's end. Returns 0 or the DOS error: 5 for a
   // link the run may not follow, 2 for one that leads nowhere.
   virtual int TryResolveLink(const std::string& name, std::string* path) = 0;
+  // The stamp of what NAME leads to, asked of the file system at every
+  // call (statx), never of anything the service remembers; nullopt when
+  // nothing is there. Any other failure throws the report "examining
+  // NAME".
+  virtual std::optional<FileStamp> Stamp(const std::string& name) = 0;
   virtual int TryMakeDirectory(const std::string& path) = 0;
   // The user the run acts as (the effective user ID).
   virtual uint32_t RunUser() = 0;

@@ -55,6 +55,29 @@ TEST_F(OptionCommandsTest, TheExportFinishesAStoppedUpdateFirstAndKeepsNoLock) {
   EXPECT_FALSE(files.lock_held());
 }
 
+TEST_F(OptionCommandsTest, AUserWhoMayNotWriteTheBoardExportsWithoutTheLock) {
+  files.Create("TOLVANE.DAT", PosterBytes("ANN", 1) + SentinelBytes());
+  files.Create("TOLVANE.LCK", "");
+  files.SetOwner("TOLVANE.LCK", 0, 0);
+  files.SetMode("TOLVANE.LCK", 0600);
+  CommandLine command_line;
+  command_line.export_format = "csv";
+  EXPECT_EQ(RunExport(platform, out_, command_line).exit_code(), 0);
+  EXPECT_EQ(out_.bytes, "rank,name,count,excluded\r\n1,ANN,1,false\r\n");
+
+  // A stopped update that only the board's owner may finish.
+  out_.bytes.clear();
+  files.Create("TOLVANE.JNL", "TOLVJNL1 torn");
+  const std::vector<std::string> before = files.List();
+  const JobOutcome stopped = RunExport(platform, out_, command_line);
+  EXPECT_EQ(stopped.exit_code(), 5);
+  EXPECT_EQ(stopped.report(),
+            "tolvane: a stopped update waits to be finished by a run of the board's owner");
+  EXPECT_EQ(out_.bytes, "");
+  EXPECT_EQ(files.List(), before);
+  EXPECT_EQ(*files.Read("TOLVANE.JNL"), "TOLVJNL1 torn");
+}
+
 TEST_F(OptionCommandsTest, AKeptCopyIsReadAsItIs) {
   files.Create("TOLVANE.DAT", SentinelBytes());
   files.Create("TOLVANE.JNL", "TOLVJNL1 torn");
