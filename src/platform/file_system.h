@@ -222,12 +222,15 @@ class FileSystem {
   // The same with BYTES as the new content.
   void ReplaceFile(const std::string& name, std::string_view bytes);
 
-  // Writes BYTES to NAME, an output the user named (--png, --html).
-  // Nothing there, or a regular file: replaced as ReplaceFile does. A
-  // link (within the link rule), a FIFO or a character device: written
-  // where it leads or stands (kWriteOut), never renamed over, so
-  // /dev/stdout is the standard output and /dev/null stays a device. A
-  // block device, a socket or a directory stops with 5 "(not a file)".
+  // Writes to NAME, an output the user named (--png, --html), what WRITE
+  // puts into the file it is given. Nothing there, or a regular file:
+  // replaced as ReplaceFile does. A link (within the link rule), a FIFO
+  // or a character device: written where it leads or stands (kWriteOut),
+  // never renamed over, so /dev/stdout is the standard output and
+  // /dev/null stays a device. A block device, a socket or a directory
+  // stops with 5 "(not a file)".
+  void WriteOutput(const std::string& name, const std::function<void(File&)>& write);
+  // The same with BYTES as the content.
   void WriteOutput(const std::string& name, std::string_view bytes);
 
   // Gives SCRATCH, a file this run has just created to replace NAME, the

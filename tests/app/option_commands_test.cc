@@ -1,6 +1,10 @@
 // The commands of --preview and --export on the in-memory platform.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
 #include "app/board_lock.h"
 #include "app/export_command.h"
 #include "app/preview_command.h"
@@ -23,6 +27,14 @@ class StringOutput : public DataOutput {
 
 class OptionCommandsTest : public ::testing::Test, public FakePlatform {
  protected:
+  // The picture needs console-data's font, which the fake file system
+  // gets a copy of.
+  static bool ConsoleFontInstalled() { return std::filesystem::exists(kConsoleFontPath); }
+  void CopyConsoleFont() {
+    files.MakeDirectory(DirectoryPart(kConsoleFontPath));
+    files.Create(kConsoleFontPath, ReadBytes(kConsoleFontPath));
+  }
+
   StringOutput out_;
 };
 
@@ -82,6 +94,10 @@ TEST_F(OptionCommandsTest, AKeptCopyIsReadAsItIs) {
 }
 
 TEST_F(OptionCommandsTest, ThePreviewGoesToTheConsoleOrIntoItsFiles) {
+  if (!ConsoleFontInstalled()) {
+    if (std::getenv("CI")) FAIL() << kConsoleFontPath << " is missing (console-data)";
+    GTEST_SKIP() << kConsoleFontPath << " is missing (console-data)";
+  }
   files.Create("hello.txt", "@0E@yellow?");
   CommandLine command_line;
   command_line.preview = "hello.txt";
@@ -94,8 +110,7 @@ TEST_F(OptionCommandsTest, ThePreviewGoesToTheConsoleOrIntoItsFiles) {
   EXPECT_EQ(console.ColourAt(1, 1), colour::kYellow);
 
   console.Clear();
-  files.MakeDirectory(DirectoryPart(kConsoleFontPath));
-  files.Create(kConsoleFontPath, ReadBytes(kConsoleFontPath));
+  CopyConsoleFont();
   command_line.png = "out/hello.png";
   command_line.html = "hello.html";
   files.MakeDirectory("out");
@@ -126,6 +141,31 @@ TEST_F(OptionCommandsTest, OnlyThePictureNeedsTheFont) {
   EXPECT_EQ(end.report, "Runtime error 2 at opening /usr/share/consolefonts/default8x16.psf.gz.");
   EXPECT_FALSE(files.Exists("hello.png"));
   EXPECT_FALSE(files.Exists("page.html"));
+}
+
+TEST_F(OptionCommandsTest, AFailedWriteOfThePictureOrThePageLeavesNoFile) {
+  if (!ConsoleFontInstalled()) {
+    if (std::getenv("CI")) FAIL() << kConsoleFontPath << " is missing (console-data)";
+    GTEST_SKIP() << kConsoleFontPath << " is missing (console-data)";
+  }
+  CopyConsoleFont();
+  std::string tall;
+  for (int i = 0; i < 3000; ++i)
+    tall += "\x1b[3" + std::to_string(i % 8) + "mrow " + std::to_string(i) + "\r\n";
+  files.Create("tall.ans", tall);
+  for (const char* output : {"tall.png", "tall.html"}) {
+    SCOPED_TRACE(output);
+    CommandLine command_line;
+    command_line.preview = "tall.ans";
+    (std::string_view(output).ends_with(".png") ? command_line.png : command_line.html) = output;
+    // libpng's first piece, the page's only one.
+    files.FailNext(FakeFileSystem::Op::kWrite, std::string(output) + ".$$$", dos::kDiskWrite);
+    const ProgramEnd end = RunJobs([&] { return RunPreview(platform, command_line); });
+    EXPECT_EQ(end.exit_code, dos::kDiskWrite);
+    EXPECT_EQ(end.report, "Runtime error 101 at writing " + std::string(output) + ".$$$.");
+    EXPECT_FALSE(files.Exists(output));
+    EXPECT_FALSE(files.Exists(std::string(output) + ".$$$"));
+  }
 }
 
 }  // namespace
