@@ -21,9 +21,9 @@ bool BoardLock::Take(FileSystem& files, Clock& clock) {
     if (error != dos::kLockViolation) {
       const std::optional<FileFacts> facts = files.Facts(kBoardLockName, false);
       const bool is_link = facts && facts->is_link;
-      throw ProgramStop::RuntimeError(error,
-                                      std::string("locking ") + kBoardLockName +
-                                          (is_link ? " (it is a link; only a file will do)" : ""));
+      throw ProgramStop::RuntimeError(error, std::string("locking ") + kBoardLockName +
+                                                 (is_link ? " (it is a link; only a file will do)"
+                                                          : files.NotAFile(kBoardLockName)));
     }
     if (clock.NowMilliseconds() >= deadline) return false;
     clock.Sleep(kRetryMilliseconds);

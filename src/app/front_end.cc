@@ -3,6 +3,7 @@
 #include "app/board_lock.h"
 #include "browse/totals_browser.h"
 #include "config/configuration_program.h"
+#include "door/control_file.h"
 #include "platform/ascii_case.h"
 #include "store/reset_job.h"
 #include "store/setup_job.h"
@@ -80,13 +81,43 @@ std::vector<std::string> UsageLines(bool alternative) {
   };
 }
 
+namespace {
+
+bool SelectsJob(char letter) {
+  for (const Job& job : kJobs) {
+    if (job.letter == letter) return true;
+  }
+  return false;
+}
+
+bool LooksLikePath(FileSystem& files, const std::string& given) {
+  if (given.size() < 2 || given[0] != '/' || AsciiUpper(given[1]) == 'P') return false;
+  if (given.find_first_of("/\\", 1) != std::string::npos) return true;
+  const std::optional<FileFacts> facts = files.Facts(given, true);
+  return facts && facts->is_directory;
+}
+
+}  // namespace
+
+std::optional<std::string> ParameterFault(FileSystem& files,
+                                          const std::vector<std::string>& parameters) {
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    const std::string& given = parameters[i];
+    if (LooksLikePath(files, given)) {
+      return given + " looks like a directory; give the board as --board=" + given;
+    }
+    const char letter = SwitchLetter(given);
+    const bool taken = SelectsJob(letter) || ShowsAlternativeUsage(letter) || IsKitSwitch(given) ||
+                       (i == 0 && ReadsAsNodeNumber(given));
+    if (!taken) return "unknown parameter " + given;
+  }
+  return std::nullopt;
+}
+
 bool SelectsSomething(const std::vector<std::string>& parameters) {
   for (const std::string& parameter : parameters) {
     const char letter = SwitchLetter(parameter);
-    if (ShowsAlternativeUsage(letter)) return true;
-    for (const Job& job : kJobs) {
-      if (job.letter == letter) return true;
-    }
+    if (ShowsAlternativeUsage(letter) || SelectsJob(letter)) return true;
   }
   return false;
 }
@@ -119,7 +150,7 @@ JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
         RecoverUnfinishedUpdate(platform.files);
         if (job.needs == Needs::kRecovery) lock.Release();
       }
-      const JobOutcome outcome = job.run(platform, settings, parameters);
+      JobOutcome outcome = job.run(platform, settings, parameters);
       if (outcome.ends_program()) return outcome;
     }
   }

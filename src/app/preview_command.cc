@@ -16,10 +16,10 @@ JobOutcome RunPreview(Platform& platform, const CommandLine& command_line) {
                                         named.value_or(DisplayKindForName(name)));
   if (command_line.png) {
     const Cp437Font font = ReadConsoleFont(platform.files);
-    platform.files.ReplaceFile(*command_line.png, CanvasPng(canvas, font));
+    platform.files.WriteOutput(*command_line.png, CanvasPng(canvas, font));
   }
   if (command_line.html) {
-    platform.files.ReplaceFile(*command_line.html, CanvasHtml(canvas, BaseName(name)));
+    platform.files.WriteOutput(*command_line.html, CanvasHtml(canvas, BaseName(name)));
   }
   if (!command_line.png && !command_line.html) ShowCanvas(platform.console, canvas);
   return JobOutcome::EndProgram(0);

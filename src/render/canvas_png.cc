@@ -34,7 +34,7 @@ void AppendBytes(png_structp png, png_bytep data, size_t length) {
   }
 }
 
-void Flush(png_structp) {}
+void Flush(png_structp /*png*/) {}
 
 // One row of pixels of canvas row ROW at glyph line LINE, two pixels a
 // byte, the left one in the high half.

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -364,6 +365,69 @@ TEST(BoardSafetyProgramTest, ARunThatFillsTheDiskLeavesNoScratchFileOfItsOwn) {
     }
   }
   EXPECT_GT(failures, 0) << "the disk never ran full";
+}
+
+TEST(BoardSafetyProgramTest, AClosedStandardOutputNeverLandsInABoardFile) {
+  // The same jobs with stdout a file and with stdout closed: a board file
+  // opened on descriptor 1 would take the screen's text.
+  SafetyBoard written;
+  SafetyBoard closed;
+  for (const std::vector<std::string>& job : {std::vector<std::string>{"/S"}, {"/U"}}) {
+    EXPECT_EQ(written.Run(job).exit_code, 0) << job[0];
+    const ProgramResult result = closed.Run(job, "", Stdout::kClosed);
+    EXPECT_EQ(result.exit_code, 0) << job[0] << ": " << result.err;
+    EXPECT_EQ(result.err, "") << job[0];
+  }
+  EXPECT_EQ(*closed.Read("TOLVANE.DAT"), *written.Read("TOLVANE.DAT"));
+  EXPECT_EQ(*closed.Read("MOTLEY.LOG"), kLog + kMarker);
+  EXPECT_EQ(closed.Read("disp/top10.ANS"), written.Read("disp/top10.ANS"));
+  EXPECT_EQ(closed.List(), written.List());
+}
+
+uint32_t ModeOf(const fs::path& path) { return StatOf(path).st_mode & 07777; }
+
+TEST(BoardSafetyProgramTest, TheLockIsMadeForThoseWhoMayWriteTheBoard) {
+  struct Case {
+    const char* what;
+    fs::perms directory;
+    std::optional<uint32_t> old_lock;  // the mode of a lock an older run left
+    uint32_t lock;
+  };
+  const fs::perms owner = fs::perms::owner_all;
+  const fs::perms group = owner | fs::perms::group_all;
+  for (const Case& c : {Case{"a new lock", owner, std::nullopt, 0600},
+                        Case{"in a group's board", group, std::nullopt, 0660},
+                        Case{"an older world-readable lock", owner, 0644, 0600},
+                        Case{"an older lock for all", group, 0666, 0660},
+                        Case{"a narrower lock stays", group, 0600, 0600}}) {
+    SafetyBoard board;
+    fs::permissions(board.path(), c.directory);
+    if (c.old_lock) {
+      board.Write("TOLVANE.LCK", "");
+      ASSERT_EQ(chmod((board.path() / "TOLVANE.LCK").c_str(), *c.old_lock), 0);
+    }
+    const ino_t inode = c.old_lock ? StatOf(board.path() / "TOLVANE.LCK").st_ino : 0;
+    const ProgramResult result = board.Run({"/U"});
+    EXPECT_EQ(result.exit_code, 0) << c.what << ": " << result.err;
+    EXPECT_EQ(ModeOf(board.path() / "TOLVANE.LCK"), c.lock) << c.what;
+    if (c.old_lock) {
+      EXPECT_EQ(StatOf(board.path() / "TOLVANE.LCK").st_ino, inode) << c.what << " was replaced";
+    }
+  }
+}
+
+TEST(BoardSafetyProgramTest, NoOtherUserCanHoldTheBoardsLock) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "running as another user needs root";
+  SafetyBoard board;
+  fs::permissions(board.path(), fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+  ASSERT_EQ(board.Run({"/U"}).exit_code, 0);
+  const std::string lock = (board.path() / "TOLVANE.LCK").string();
+  const std::string command = "setpriv --reuid=" + std::to_string(kOtherUser) +
+                              " --regid=" + std::to_string(kOtherUser) +
+                              " --clear-groups flock -n " + lock + " true 2>/dev/null";
+  EXPECT_NE(std::system(command.c_str()), 0) << "another user took the lock";
 }
 
 }  // namespace

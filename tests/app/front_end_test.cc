@@ -24,6 +24,39 @@ class FrontEndTest : public ::testing::Test, public FakePlatform {
   SettingsRecord settings_;
 };
 
+TEST_F(FrontEndTest, EveryParameterMustBeTakenBySomething) {
+  files.MakeDirectory("/srv");
+  files.MakeDirectory("/bbs");
+  const struct {
+    std::vector<std::string> parameters;
+    std::optional<std::string> fault;
+  } kCases[] = {
+      {{"/U", "/S", "/C", "/E", "/R"}, std::nullopt},
+      {{"/update", "/Setup", "/c2", "/A", "/t", "/Zebra"}, std::nullopt},
+      {{"3", "/U", "/B19200", "/M12", "/N3", "/L", "/V", "/W", "/P/srv/bbs/drop"}, std::nullopt},
+      {{"$1F", "/U"}, std::nullopt},
+      {{"/SETUP"}, std::nullopt},
+      {{"/srv/bbs", "/U"}, "/srv/bbs looks like a directory; give the board as --board=/srv/bbs"},
+      {{"/U", "/root/bbs"},
+       "/root/bbs looks like a directory; give the board as --board=/root/bbs"},
+      {{"/tmp/x", "/U"}, "/tmp/x looks like a directory; give the board as --board=/tmp/x"},
+      {{"/srv", "/U"}, "/srv looks like a directory; give the board as --board=/srv"},
+      {{"/BBS"}, "/BBS looks like a directory; give the board as --board=/BBS"},
+      {{"/s\\bbs"}, "/s\\bbs looks like a directory; give the board as --board=/s\\bbs"},
+      {{"/U", "/X"}, "unknown parameter /X"},
+      {{"-q", "/U"}, "unknown parameter -q"},
+      {{"/A", "/X"}, "unknown parameter /X"},
+      {{"/U", "3"}, "unknown parameter 3"},
+      {{"0", "/U"}, "unknown parameter 0"},
+      {{"/U", "/"}, "unknown parameter /"},
+      {{"U"}, "unknown parameter U"},
+      {{"/?"}, "unknown parameter /?"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(ParameterFault(files, c.parameters), c.fault) << c.parameters.front();
+  }
+}
+
 TEST_F(FrontEndTest, NoParameterShowsTheUsageScreen) {
   console.SetColour(colour::kLightGrey);
   EXPECT_EQ(Run({}), 0);

@@ -22,6 +22,8 @@ FileFacts FactsOf(const FakeFileSystem::Inode& inode) {
   FileFacts facts;
   facts.is_link = inode.link.has_value();
   facts.is_directory = inode.directory;
+  facts.kind =
+      facts.is_link ? FileKind::kLink : (facts.is_directory ? FileKind::kDirectory : inode.kind);
   facts.device = 1;
   facts.inode = inode.number;
   facts.owner = inode.owner;
@@ -227,7 +229,7 @@ std::unique_ptr<File> FakeFileSystem::TryOpen(const std::string& name, OpenMode 
         break;
       }
       inode = it->second.inode;
-      if (inode->link || !MayWrite(*inode)) {
+      if (inode->link || inode->kind != FileKind::kFile || !MayWrite(*inode)) {
         *error = dos::kAccessDenied;
         return nullptr;
       }
@@ -241,14 +243,19 @@ std::unique_ptr<File> FakeFileSystem::TryOpen(const std::string& name, OpenMode 
         return nullptr;
       }
       inode = node->inode;
-      if (inode->directory || (mode != OpenMode::kRead && !MayWrite(*inode))) {
+      const bool stream =
+          mode == OpenMode::kWriteOut &&
+          (inode->kind == FileKind::kFifo || inode->kind == FileKind::kCharacterDevice);
+      if (inode->directory || (inode->kind != FileKind::kFile && !stream) ||
+          (mode != OpenMode::kRead && !MayWrite(*inode))) {
         *error = dos::kAccessDenied;
         return nullptr;
       }
+      if (mode == OpenMode::kWriteOut && !stream) inode->bytes.clear();
     }
   }
   return std::make_unique<FakeFile>(name, inode, *this, mode != OpenMode::kRead,
-                                    mode == OpenMode::kAppend);
+                                    mode == OpenMode::kAppend || inode->kind != FileKind::kFile);
 }
 
 int FakeFileSystem::TryRemove(const std::string& name) {
@@ -337,7 +344,9 @@ void FakeFileSystem::SyncDirectory(const std::string& /*path*/) {}
 
 int FakeFileSystem::TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) {
   const Node* node = Find(Fold(Absolute(name)), false);
-  if (node && node->inode->link) return dos::kAccessDenied;
+  if (node && (node->inode->link || node->inode->kind != FileKind::kFile)) {
+    return dos::kAccessDenied;
+  }
   if (lock_held_elsewhere || *lock_held_) return dos::kLockViolation;
   // Frees the lock when it goes, as closing the file does.
   class HeldLock : public FileLock {
@@ -380,6 +389,13 @@ void FakeFileSystem::MakeLink(const std::string& name, const std::string& target
   inode->link = target[0] == '/' ? Absolute(target) : Absolute(Parent(absolute) + "/" + target);
   inode->mode = 0777;
   if (owner) inode->owner = inode->group = *owner;
+  files_[Fold(absolute)] = Node{absolute, inode};
+}
+
+void FakeFileSystem::MakeSpecial(const std::string& name, FileKind kind) {
+  std::string absolute = Absolute(name);
+  auto inode = NewInode();
+  inode->kind = kind;
   files_[Fold(absolute)] = Node{absolute, inode};
 }
 

@@ -11,7 +11,8 @@
 // root may not give a file away, nor write a file without the write bit.
 //
 // Set-up: Create(name, bytes), MakeDirectory(path), MakeLink(name, target),
-// SetOwner, SetMode. Inspection: Read(name), Facts(name), the public records
+// MakeSpecial(name, kind) for a FIFO, a device or a socket, SetOwner,
+// SetMode. Inspection: Read(name), Facts(name), the public records
 // of removals and renames. Faults: FailNext() makes the next matching
 // operation fail with a DOS error number.
 #pragma once
@@ -60,6 +61,10 @@ class FakeFileSystem : public FileSystem {
   // directory, or absolute), belonging to OWNER.
   void MakeLink(const std::string& name, const std::string& target,
                 std::optional<uint32_t> owner = std::nullopt);
+  // Something that is no regular file under NAME: a FIFO, a device or a
+  // socket. Opens refuse it; an output written to it (kWriteOut) collects
+  // in its bytes, as a stream's reader would see them.
+  void MakeSpecial(const std::string& name, FileKind kind);
   // Owner and mode of what stands under NAME (a link itself, not followed).
   void SetOwner(const std::string& name, uint32_t owner, uint32_t group);
   void SetMode(const std::string& name, uint32_t mode);
@@ -91,6 +96,7 @@ class FakeFileSystem : public FileSystem {
     std::string bytes;
     std::optional<std::string> link;  // the absolute target of a link
     bool directory = false;
+    FileKind kind = FileKind::kFile;  // of what is neither link nor directory
     uint64_t number = 0;
     uint32_t owner = 0;
     uint32_t group = 0;

@@ -73,6 +73,8 @@ ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<s
     if (pipe(pipe_ends) != 0) throw std::runtime_error("pipe failed");
     close(pipe_ends[0]);
     posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+  } else if (out == Stdout::kClosed) {
+    posix_spawn_file_actions_addclose(&actions, 1);
   } else {
     posix_spawn_file_actions_addopen(
         &actions, 1, out == Stdout::kFullDevice ? "/dev/full" : (io / "out").c_str(),

@@ -24,8 +24,8 @@ std::string TolvaneBinary();
 // Where the program's stdout goes: a file that the result reads back, a
 // full device (/dev/full: every write fails with ENOSPC), or a pipe
 // whose reader has gone (every write fails with EPIPE, as when the
-// program is piped into head).
-enum class Stdout { kFile, kFullDevice, kClosedPipe };
+// program is piped into head), or closed (tolvane /S >&-).
+enum class Stdout { kFile, kFullDevice, kClosedPipe, kClosed };
 
 // WRAPPER, when given, is a command that runs the program (such as
 // setpriv with another user); it is looked up in PATH.
