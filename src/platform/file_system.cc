@@ -128,9 +128,13 @@ void FileSystem::ReplaceFile(const std::string& name, std::string_view bytes) {
 }
 
 void FileSystem::WriteOutput(const std::string& name, std::string_view bytes) {
+  WriteOutput(name, [&](File& file) { file.WriteAt(0, bytes); });
+}
+
+void FileSystem::WriteOutput(const std::string& name, const std::function<void(File&)>& write) {
   const std::optional<FileFacts> there = Facts(name, false);
   if (!there || there->kind == FileKind::kFile) {
-    ReplaceFile(name, bytes);
+    ReplaceFile(name, write);
     return;
   }
   // What a link leads to decides, once the link rule lets it be followed.
@@ -151,7 +155,7 @@ void FileSystem::WriteOutput(const std::string& name, std::string_view bytes) {
     }
     OpenFailed(*this, name, OpenMode::kWriteOut, error);
   }
-  file->WriteAt(0, bytes);
+  write(*file);
 }
 
 std::pair<uint64_t, uint64_t> CopyToEnd(File& from, uint64_t from_offset, File& to,

@@ -124,6 +124,18 @@ struct FileFacts {
   }
 };
 
+// What tells a reader that a file changed under it: which file stands
+// under the name, its size, and the time of its last change (nanoseconds
+// since the epoch, as the file system keeps it).
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t change_time_ns = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
+
 // The words for KIND in a report ("a FIFO"); "" for a regular file.
 std::string_view KindWords(FileKind kind);
 
@@ -159,6 +171,11 @@ class FileSystem {
   // absolute path at the link's end. Returns 0 or the DOS error: 5 for a
   // link the run may not follow, 2 for one that leads nowhere.
   virtual int TryResolveLink(const std::string& name, std::string* path) = 0;
+  // The stamp of what NAME leads to, asked of the file system at every
+  // call (statx), never of anything the service remembers; nullopt when
+  // nothing is there. Any other failure throws the report "examining
+  // NAME".
+  virtual std::optional<FileStamp> Stamp(const std::string& name) = 0;
   virtual int TryMakeDirectory(const std::string& path) = 0;
   // The user the run acts as (the effective user ID).
   virtual uint32_t RunUser() = 0;
@@ -205,12 +222,15 @@ class FileSystem {
   // The same with BYTES as the new content.
   void ReplaceFile(const std::string& name, std::string_view bytes);
 
-  // Writes BYTES to NAME, an output the user named (--png, --html).
-  // Nothing there, or a regular file: replaced as ReplaceFile does. A
-  // link (within the link rule), a FIFO or a character device: written
-  // where it leads or stands (kWriteOut), never renamed over, so
-  // /dev/stdout is the standard output and /dev/null stays a device. A
-  // block device, a socket or a directory stops with 5 "(not a file)".
+  // Writes to NAME, an output the user named (--png, --html), what WRITE
+  // puts into the file it is given. Nothing there, or a regular file:
+  // replaced as ReplaceFile does. A link (within the link rule), a FIFO
+  // or a character device: written where it leads or stands (kWriteOut),
+  // never renamed over, so /dev/stdout is the standard output and
+  // /dev/null stays a device. A block device, a socket or a directory
+  // stops with 5 "(not a file)".
+  void WriteOutput(const std::string& name, const std::function<void(File&)>& write);
+  // The same with BYTES as the content.
   void WriteOutput(const std::string& name, std::string_view bytes);
 
   // Gives SCRATCH, a file this run has just created to replace NAME, the

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -420,6 +421,27 @@ int PosixFileSystem::TryResolveLink(const std::string& name, std::string* path) 
   *path = real;
   free(real);
   return 0;
+}
+
+std::optional<FileStamp> PosixFileSystem::Stamp(const std::string& name) {
+  ResolvedPath resolved = ResolveCaseInsensitive(name);
+  if (resolved.error == dos::kFileNotFound || resolved.error == dos::kPathNotFound) {
+    return std::nullopt;
+  }
+  if (resolved.error) throw ProgramStop::RuntimeError(resolved.error, "examining " + name);
+  struct statx st;
+  if (statx(AT_FDCWD, resolved.path.c_str(), AT_STATX_SYNC_AS_STAT,
+            STATX_TYPE | STATX_INO | STATX_SIZE | STATX_CTIME, &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    throw ProgramStop::RuntimeError(Error(FileOperation::kOther), "examining " + name);
+  }
+  FileStamp stamp;
+  stamp.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+  stamp.inode = st.stx_ino;
+  stamp.size = st.stx_size;
+  stamp.change_time_ns =
+      static_cast<int64_t>(st.stx_ctime.tv_sec) * 1'000'000'000 + st.stx_ctime.tv_nsec;
+  return stamp;
 }
 
 int PosixFileSystem::TryMakeDirectory(const std::string& path) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/other_user.h"
+#include "support/page_text.h"
 #include "support/program_runner.h"
 
 namespace tolvane {
@@ -143,7 +144,7 @@ TEST(FileKindsProgramTest, AnOutputThatIsNoFileIsWrittenWhereItStandsOrRefused) 
     const ProgramResult result = run(board, "out.html");
     EXPECT_EQ(result.exit_code, 0) << result.err;
     EXPECT_TRUE(fs::is_symlink(board.path() / "out.html"));
-    EXPECT_NE(board.Read("kept/page.html")->find("a bulletin"), std::string::npos);
+    EXPECT_NE(PageText(*board.Read("kept/page.html")).find("a bulletin"), std::string::npos);
     EXPECT_EQ(board.List(),
               (std::vector<std::string>{"DOOR.CTL", "MOTLEY.LOG", "SYSOP.DAT", "TOLVANE.DAT",
                                         "disp", "kept", "out.html", "shown.ans", "top10.ans",
@@ -158,7 +159,7 @@ TEST(FileKindsProgramTest, AnOutputThatIsNoFileIsWrittenWhereItStandsOrRefused) 
     const ProgramResult result = run(board, "stdout");
     EXPECT_TRUE(fs::is_symlink(board.path() / "stdout"));
     EXPECT_EQ(result.exit_code, 0) << result.err;
-    EXPECT_NE(result.out.find("a bulletin"), std::string::npos) << result.out;
+    EXPECT_NE(PageText(result.out).find("a bulletin"), std::string::npos) << result.out;
   }
   if (geteuid() == 0) {
     // A null device of the board's own: a root run used to rename a

@@ -44,6 +44,7 @@ class FakeFileSystem : public FileSystem {
   int TryRenameNew(const std::string& from, const std::string& to) override;
   std::optional<FileFacts> Facts(const std::string& name, bool follow_links) override;
   int TryResolveLink(const std::string& name, std::string* path) override;
+  std::optional<FileStamp> Stamp(const std::string& name) override;
   int TryMakeDirectory(const std::string& path) override;
   uint32_t RunUser() override { return run_user; }
   bool Exists(const std::string& name) override;
@@ -89,6 +90,11 @@ class FakeFileSystem : public FileSystem {
   // What LongestName answers for every directory.
   size_t longest_name = kCommonLongestName;
   uint32_t run_group = 1000;
+  // Every change of a file (its bytes, owner, mode or name) gives it the
+  // change time change_time_base_ns + N, N counting the changes: no two
+  // changes share a time, and all lie long before the fake clock's time
+  // of day unless a test moves the base.
+  int64_t change_time_base_ns = 0;
 
   // What a file, a directory or a link is, shared by its name and by the
   // open files, as an inode is.
@@ -101,10 +107,12 @@ class FakeFileSystem : public FileSystem {
     uint32_t owner = 0;
     uint32_t group = 0;
     uint32_t mode = 0644;
+    int64_t change_time_ns = 0;
   };
 
   // Internal, used by the file objects.
   int TakeFault(Op op, const std::string& name);
+  void Changed(Inode& inode) { inode.change_time_ns = change_time_base_ns + ++changes_; }
 
  private:
   struct Node {
@@ -128,6 +136,7 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, Node> files_;                          // key: folded absolute path
   std::map<std::string, std::shared_ptr<Inode>> directories_;  // key: folded absolute path
   uint64_t next_inode_ = 1;
+  int64_t changes_ = 0;
   struct Fault {
     Op op;
     std::string name;
