@@ -59,6 +59,46 @@ void Publish(FileSystem& files, const std::string& path, const std::vector<std::
   files.ReplaceFile(path, [&](File& file) { WriteLines(file, lines); });
 }
 
+void RefuseUnpublishableDisplayNames(FileSystem& files, const SettingsRecord& settings) {
+  const PublishedNames names = PublishedNamesOf(settings);
+  if (!DisplayTypeOf(settings.display_ext.value()) || names.display_file.empty()) return;
+  const std::string display_dir = settings.display_dir.value();
+  for (const std::string& published : {names.display_file, names.duplicate}) {
+    const std::string path = JoinPath(display_dir, published);
+    std::string why;
+    const std::string scratch = path + ".$$$";
+    const FileSystem::NameLimits limits = files.NameLimitsIn(HoldingDirectory(path));
+    const bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\');
+    const std::string full = absolute ? scratch : JoinPath(files.CurrentDirectory(), scratch);
+    if (path.find('\0') != std::string::npos) {
+      why = "it holds a NUL byte";
+    } else if (BaseName(scratch).size() > limits.part) {
+      why = "its scratch file " + BaseName(scratch) + " would have more than the " +
+            std::to_string(limits.part) + " bytes a name may have here";
+    } else if (full.size() >= limits.path) {
+      why = "its scratch file's full path would have more than the " +
+            std::to_string(limits.path - 1) + " bytes a path may have here";
+    }
+    if (!why.empty()) {
+      throw ProgramStop::WithMessage(
+          dos::kInvalidData,
+          "tolvane: the display file name in SYSOP.DAT cannot be published here (" + why + ")");
+    }
+  }
+}
+
+void RefuseDisplayDirectoryOthersMayWrite(FileSystem& files, const SettingsRecord& settings) {
+  const std::string display_dir = settings.display_dir.value();
+  if (files.RunUser() != 0 || !DisplayTypeOf(settings.display_ext.value()) || display_dir.empty() ||
+      HasDriveLetter(display_dir)) {
+    return;
+  }
+  const std::optional<FileFacts> directory = files.Facts(display_dir, true);
+  if (directory && directory->is_directory && OthersMayWrite(*directory)) {
+    throw ProgramStop::WithMessage(dos::kAccessDenied, OthersMayWriteReport(display_dir));
+  }
+}
+
 void RefuseToPublishOverBoardFiles(FileSystem& files, const SettingsRecord& settings,
                                    const std::vector<std::string>& board_files) {
   const std::string display_dir = settings.display_dir.value();

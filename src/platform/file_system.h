@@ -103,6 +103,7 @@ struct FileFacts {
   uint32_t group = 0;
   uint32_t mode = 0;  // permission bits
   uint64_t size = 0;
+  uint64_t links = 1;  // the hard links to it: the names it has
 
   bool SameFile(const FileFacts& other) const {
     return device == other.device && inode == other.inode;
@@ -112,6 +113,13 @@ struct FileFacts {
 // Whether a run as RUN_USER may follow LINK, which stands in DIRECTORY
 // (see Links above).
 bool MayFollowLink(uint32_t run_user, const FileFacts& link, const FileFacts& directory);
+
+// Whether a user other than root may write DIRECTORY: it belongs to
+// another user, or its group (other than root's) or everyone may write it,
+// sticky bit or not.
+bool OthersMayWrite(const FileFacts& directory);
+// The line with which a run as root refuses such a DIRECTORY.
+std::string OthersMayWriteReport(const std::string& directory);
 
 // An exclusive lock held while the object lives.
 class FileLock {
@@ -144,6 +152,21 @@ class FileSystem {
   virtual int TryMakeDirectory(const std::string& path) = 0;
   // The user the run acts as (the effective user ID).
   virtual uint32_t RunUser() = 0;
+  // Whether the run may read NAME, and write it too when WRITE (for a
+  // directory: look into it, and make and remove entries in it), by the
+  // system's own check of the run's user and groups; a link is followed.
+  virtual bool MayUse(const std::string& name, bool write) = 0;
+  // Every entry in NAME's directory that NAME's last part matches ignoring
+  // case, as spelled, in byte order. More than one when the file system
+  // holds names that the lookup above takes for one.
+  virtual std::vector<std::string> Spellings(const std::string& name) = 0;
+  // The longest name part and the longest path that the file system takes
+  // in DIRECTORY, in bytes.
+  struct NameLimits {
+    size_t part = 255;
+    size_t path = 4096;
+  };
+  virtual NameLimits NameLimitsIn(const std::string& directory) = 0;
   virtual bool Exists(const std::string& name) = 0;
   virtual bool IsDirectory(const std::string& name) = 0;
   // The current directory as an absolute path.

@@ -42,6 +42,7 @@ FileFacts FactsOf(const struct stat& st) {
   facts.group = st.st_gid;
   facts.mode = st.st_mode & 07777;
   facts.size = static_cast<uint64_t>(st.st_size);
+  facts.links = static_cast<uint64_t>(st.st_nlink);
   return facts;
 }
 
@@ -411,6 +412,44 @@ void PosixFileSystem::SyncDirectory(const std::string& path) {
 }
 
 uint32_t PosixFileSystem::RunUser() { return static_cast<uint32_t>(geteuid()); }
+
+bool PosixFileSystem::MayUse(const std::string& name, bool write) {
+  ResolvedPath resolved = ResolveCaseInsensitive(name);
+  if (resolved.error || !resolved.exists) return false;
+  bool is_directory = false;
+  PathExists(resolved.path, &is_directory);
+  const int wanted = R_OK | (write ? W_OK : 0) | (is_directory ? X_OK : 0);
+  return faccessat(AT_FDCWD, resolved.path.c_str(), wanted, AT_EACCESS) == 0;
+}
+
+std::vector<std::string> PosixFileSystem::Spellings(const std::string& name) {
+  std::vector<std::string> found;
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  const std::string directory = DirectoryPart(path);
+  const std::string part = BaseName(path);
+  ResolvedPath resolved = ResolveCaseInsensitive(directory.empty() ? "." : directory);
+  if (resolved.error || part.empty()) return found;
+  DIR* handle = opendir(resolved.path.c_str());
+  if (!handle) return found;
+  while (dirent* entry = readdir(handle)) {
+    if (EqualIgnoringAsciiCase(entry->d_name, part)) found.emplace_back(entry->d_name);
+  }
+  closedir(handle);
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+FileSystem::NameLimits PosixFileSystem::NameLimitsIn(const std::string& directory) {
+  NameLimits limits;
+  ResolvedPath resolved = ResolveCaseInsensitive(directory.empty() ? "." : directory);
+  if (resolved.error) return limits;
+  const long part = pathconf(resolved.path.c_str(), _PC_NAME_MAX);
+  const long path = pathconf(resolved.path.c_str(), _PC_PATH_MAX);
+  if (part > 0) limits.part = static_cast<size_t>(part);
+  if (path > 0) limits.path = static_cast<size_t>(path);
+  return limits;
+}
 
 int PosixFileSystem::TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) {
   ResolvedPath resolved = ResolveCaseInsensitive(name);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -19,6 +20,9 @@ class PosixFileSystem : public FileSystem {
   int TryResolveLink(const std::string& name, std::string* path) override;
   int TryMakeDirectory(const std::string& path) override;
   uint32_t RunUser() override;
+  bool MayUse(const std::string& name, bool write) override;
+  std::vector<std::string> Spellings(const std::string& name) override;
+  NameLimits NameLimitsIn(const std::string& directory) override;
   bool Exists(const std::string& name) override;
   bool IsDirectory(const std::string& name) override;
   std::string CurrentDirectory() override;

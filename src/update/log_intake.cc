@@ -68,7 +68,8 @@ void LogIntake::WalkBack(HarvestSink& sink) {
                       [&](std::string_view line) { return sink.TakePreceding(line); });
 }
 
-LogIntake::LogIntake(FileSystem& files) : files_(files) {
+LogIntake::LogIntake(FileSystem& files, bool works_for_root)
+    : files_(files), works_for_root_(works_for_root) {
   if (!files_.Exists(kLogNameMarking)) return;
   log_ = files_.Open(kLogNameMarking, OpenMode::kRead);
   StartSurvey();
@@ -87,9 +88,10 @@ LogIntake::LogIntake(FileSystem& files) : files_(files) {
 void LogIntake::MarkIfUnmarked() {
   if (!unmarked_ || preparing_move_) return;
   std::pair<uint64_t, uint64_t> lengths;
-  std::unique_ptr<File> scratch = WriteLogScratch(files_, kLogNameMarking, [&](File& file) {
-    lengths = WriteLog(*log_, file, true, std::nullopt, false);
-  });
+  std::unique_ptr<File> scratch = WriteLogScratch(
+      files_, kLogNameMarking,
+      [&](File& file) { lengths = WriteLog(*log_, file, true, std::nullopt, false); },
+      works_for_root_);
   try {
     ReplaceLog(files_, *log_, *scratch, lengths.first, lengths.second, kLogNameMarking);
   } catch (const ProgramStop&) {
@@ -155,8 +157,10 @@ MarkerMove LogIntake::PrepareMarkerMove() {
   // The journal will name MOTLEY.NEW: its entry must last as its bytes do,
   // so its directory is synced too.
   std::pair<uint64_t, uint64_t> lengths;
-  WriteLogScratch(files_, kLogName,
-                  [&](File& file) { lengths = WriteLog(*log_, file, false, harvest_end_, true); });
+  WriteLogScratch(
+      files_, kLogName,
+      [&](File& file) { lengths = WriteLog(*log_, file, false, harvest_end_, true); },
+      works_for_root_);
   move.kind = MarkerMove::Kind::kReplace;
   move.scratch_length = lengths.first;
   move.copied_to = lengths.second;

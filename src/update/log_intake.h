@@ -85,7 +85,9 @@ class LogIntake {
   // marker, the whole log is new: its lines are harvested from the first
   // on, and the marker goes behind them in the one rewrite the commit
   // makes.
-  explicit LogIntake(FileSystem& files);
+  // WORKS_FOR_ROOT: the run started as root and works with the board
+  // owner's rights (WriteLogScratch).
+  explicit LogIntake(FileSystem& files, bool works_for_root = false);
 
   // For a run that stops before it commits: replaces an unmarked log by
   // one that starts with the EndMarker, followed by every complete line
@@ -114,6 +116,7 @@ class LogIntake {
   MarkerMove PrepareMarkerMove();
 
   FileSystem& files_;
+  bool works_for_root_;
   std::unique_ptr<File> log_;
 
   // What the pass has seen so far.

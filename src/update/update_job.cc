@@ -114,7 +114,7 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
   kit.SetColours(colour::kWhite, colour::kBlack);
   kit.WriteLine(kNotice);
 
-  LogIntake intake(files);
+  LogIntake intake(files, platform.works_for_root);
   std::optional<SettingsFile> settings_file;
   std::unique_ptr<File> post_counts;
   std::optional<PosterIndex> posters;
@@ -127,6 +127,8 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
     // A display name that would replace a file of the board stops the run
     // before it changes any file, the log's marker included.
     marks_when_stopped = false;
+    RefuseUnpublishableDisplayNames(files, settings);
+    RefuseDisplayDirectoryOthersMayWrite(files, settings);
     RefuseToPublishOverBoardFiles(files, settings, BoardFiles());
     marks_when_stopped = true;
     AdvanceDayCounter(files, platform.clock, console, *settings_file);

@@ -45,6 +45,9 @@ class FakeFileSystem : public FileSystem {
   int TryResolveLink(const std::string& name, std::string* path) override;
   int TryMakeDirectory(const std::string& path) override;
   uint32_t RunUser() override { return run_user; }
+  bool MayUse(const std::string& name, bool write) override;
+  std::vector<std::string> Spellings(const std::string& name) override;
+  NameLimits NameLimitsIn(const std::string&) override { return name_limits; }
   bool Exists(const std::string& name) override;
   bool IsDirectory(const std::string& name) override;
   std::string CurrentDirectory() override { return cwd_; }
@@ -84,6 +87,7 @@ class FakeFileSystem : public FileSystem {
   // What LongestName answers for every directory.
   size_t longest_name = kCommonLongestName;
   uint32_t run_group = 1000;
+  NameLimits name_limits;
 
   // What a file, a directory or a link is, shared by its name and by the
   // open files, as an inode is.
