@@ -66,14 +66,16 @@ void RefuseWhatRootLeft(FileSystem& files) {
       continue;
     }
     const std::optional<FileFacts> board = files.Facts(".", true);
-    const std::string owner = board ? std::to_string(board->owner) : "OWNER";
+    // By number, user and group: "chown 65534:" takes a name only.
+    const std::string owner =
+        board ? std::to_string(board->owner) + ":" + std::to_string(board->group) : "OWNER:";
     throw ProgramStop::WithMessage(
         kBoardRightsExitCode,
         std::string("tolvane: ") + needed.name + " belongs to root, and this run (user " +
             std::to_string(files.RunUser()) +
             ") cannot use it: an earlier run as root left it. Give the board back to its owner "
             "once with chown -R " +
-            owner + ": " + files.CurrentDirectory() + " and run again; nothing was changed");
+            owner + " " + files.CurrentDirectory() + " and run again; nothing was changed");
   }
 }
 

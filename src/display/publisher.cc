@@ -73,11 +73,12 @@ void RefuseUnpublishableDisplayNames(FileSystem& files, const SettingsRecord& se
     if (path.find('\0') != std::string::npos) {
       why = "it holds a NUL byte";
     } else if (BaseName(scratch).size() > limits.part) {
-      why = "its scratch file " + BaseName(scratch) + " would have more than the " +
-            std::to_string(limits.part) + " bytes a name may have here";
+      why = "the name of its scratch file would have " + std::to_string(BaseName(scratch).size()) +
+            " bytes, more than the " + std::to_string(limits.part) + " a name may have here";
     } else if (full.size() >= limits.path) {
-      why = "its scratch file's full path would have more than the " +
-            std::to_string(limits.path - 1) + " bytes a path may have here";
+      // The limit counts the NUL that ends a path.
+      why = "the full path of its scratch file would have " + std::to_string(full.size()) +
+            " bytes, more than the " + std::to_string(limits.path - 1) + " a path may have here";
     }
     if (!why.empty()) {
       throw ProgramStop::WithMessage(

@@ -34,7 +34,8 @@ void RefuseToReplaceHardLinked(FileSystem& files, const std::string& name) {
       dos::kInvalidData,
       "tolvane: " + name + " has " + std::to_string(facts->links) +
           " hard links; it would be written anew under this name alone and the other names "
-          "would keep the old file, so nothing was changed (keep one name, remove the others)");
+          "would keep the old file, so the run stopped before writing it (keep one name, remove "
+          "the others)");
 }
 
 }  // namespace tolvane
