@@ -29,9 +29,10 @@ struct Option {
   std::span<const std::string_view> choices = {};
   // Another option without which this one means nothing.
   std::string_view needs = {};
-  // A short form that takes its value as the next token ("-C DIR"), for
-  // scripts that give the directory as make and git take it. The token
-  // is taken off before anything reads a switch, so "/srv" stays a path.
+  // A short form: for a value option one that takes its value as the
+  // next token ("-C DIR"), for scripts that give the directory as make
+  // and git take it; the token is taken off before anything reads a
+  // switch, so "/srv" stays a path. For a flag the same flag ("-h").
   std::string_view short_form = {};
 };
 
@@ -75,8 +76,16 @@ constexpr Option kOptions[] = {
      &CommandLine::export_from,
      {},
      "export"},
-    {"help", ValueForm::kNone, "", "show this text", &CommandLine::help},
-    {"version", ValueForm::kNone, "", "show the version", &CommandLine::version},
+    {"help", ValueForm::kNone, "", "show this text", &CommandLine::help, nullptr, {}, {}, "-h"},
+    {"version",
+     ValueForm::kNone,
+     "",
+     "show the version",
+     &CommandLine::version,
+     nullptr,
+     {},
+     {},
+     "-V"},
 };
 
 constexpr std::string_view kOptionPrefix = "--";
@@ -120,6 +129,10 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
     const std::string& token = tokens[i];
     if (const Option* option = FindShortForm(token)) {
       if (IsGiven(command_line, *option)) return UsageError{Spelled(*option) + " is given twice"};
+      if (option->form == ValueForm::kNone) {
+        command_line.*option->flag = true;
+        continue;
+      }
       if (i + 1 == tokens.size() || tokens[i + 1].empty()) {
         return UsageError{token + " needs its value: " + token + " " +
                           std::string(option->value_name)};
@@ -185,6 +198,7 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
 std::vector<std::string> UsageErrorLines(std::string_view fault) {
   std::vector<std::string> lines = {"tolvane: " + std::string(fault)};
   for (std::string& line : UsageLines(false)) lines.push_back(std::move(line));
+  lines.emplace_back(kUsageHelpPointer);
   return lines;
 }
 
@@ -197,7 +211,12 @@ std::vector<std::string> OptionHelpLines() {
     if (option.form == ValueForm::kNextOrEquals) line += " ";
     line += option.value_name;
     if (!option.short_form.empty()) {
-      line += ", " + std::string(option.short_form) + " " + std::string(option.value_name);
+      line += ", ";
+      line += option.short_form;
+      if (option.form != ValueForm::kNone) {
+        line += ' ';
+        line += option.value_name;
+      }
     }
     line.resize(std::max(kHelpColumn, line.size() + 1), ' ');
     lines.push_back(line + std::string(option.help));

@@ -7,8 +7,8 @@
 // token ("--preview FILE") or the text behind "=" ("--preview=FILE");
 // --board takes only the second form, since a separate "/srv/bbs" would
 // read as the switch /S to the front end; its short form "-C DIR" takes
-// the next token, whatever it looks like. Anything else that begins with
-// "--" is an unknown option.
+// the next token, whatever it looks like. -h and -V are --help and
+// --version. Anything else that begins with "--" is an unknown option.
 // --preview and --export each run alone: without switches beside them and
 // not together.
 //
@@ -30,8 +30,8 @@ inline constexpr int kUsageExitCode = 64;
 struct CommandLine {
   std::vector<std::string> parameters;       // what the front end and the door kit see, in order
   std::optional<std::string> board;          // --board=DIR or -C DIR
-  bool help = false;                         // --help
-  bool version = false;                      // --version
+  bool help = false;                         // --help or -h
+  bool version = false;                      // --version or -V
   std::optional<std::string> preview;        // --preview FILE
   std::optional<std::string> preview_type;   // --type ans|bbs|asc
   std::optional<std::string> png;            // --png OUT.png (with --preview)
@@ -48,8 +48,12 @@ struct UsageError {
 
 std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::string>& tokens);
 
+// The last line of a usage error.
+inline constexpr const char* kUsageHelpPointer =
+    "See tolvane --help for the options and the exit codes.";
+
 // What goes to stderr for a usage error: "tolvane: FAULT", then the usage
-// lines.
+// lines and kUsageHelpPointer.
 std::vector<std::string> UsageErrorLines(std::string_view fault);
 
 // One line per option for --help: its form and what it does.

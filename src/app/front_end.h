@@ -2,6 +2,7 @@
 // screens, and the dispatch of every job through one table.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,17 @@ JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
 // of them runs, so that a mistyped switch in a nightly event cannot pass
 // for a run.
 bool SelectsSomething(const std::vector<std::string>& parameters);
+
+// Why PARAMETERS (as given, before any conversion) cannot be run, for the
+// usage error; nullopt when each of them is taken by something: a job
+// switch, a usage screen switch, a door-kit switch, or the first
+// parameter as the kit's node number. A switch-like path ("/srv/bbs",
+// "/srv") is refused before anything else: read as a switch it would run
+// /S and replace the totals. It begins with "/", its switch letter is not
+// the kit's P (which takes a path as its value), and it holds a further
+// "/" or "\" or names a directory that FILES finds.
+std::optional<std::string> ParameterFault(FileSystem& files,
+                                          const std::vector<std::string>& parameters);
 
 // The usage lines, for --help as well.
 std::vector<std::string> UsageLines(bool alternative);

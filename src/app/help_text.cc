@@ -18,8 +18,8 @@ constexpr const char* kExitCodeLines[] = {
     "  13      invalid data: a door control file with an invalid parameter, a",
     "          journal out of bounds, a console font that --png cannot draw with",
     "  33      another run held the board for 60 seconds",
-    "  64      a command line that does nothing, an unknown option, or an option",
-    "          without its value",
+    "  64      a command line that does nothing, an unknown option or parameter,",
+    "          a directory given as a switch, or an option without its value",
     "  70      an internal error, reported on stderr",
     "  130     Ctrl-C",
 };
@@ -28,12 +28,12 @@ constexpr const char* kExitCodeLines[] = {
 
 std::vector<std::string> HelpLines() {
   std::vector<std::string> lines = UsageLines(false);
-  lines.push_back("");
-  lines.push_back("Options:");
+  lines.emplace_back();
+  lines.emplace_back("Options:");
   for (std::string& line : OptionHelpLines()) lines.push_back(std::move(line));
-  lines.push_back("");
-  lines.push_back("Exit codes:");
-  for (const char* line : kExitCodeLines) lines.push_back(line);
+  lines.emplace_back();
+  lines.emplace_back("Exit codes:");
+  for (const char* line : kExitCodeLines) lines.emplace_back(line);
   return lines;
 }
 

@@ -67,18 +67,19 @@ void RefuseUnpublishableDisplayNames(FileSystem& files, const SettingsRecord& se
     const std::string path = JoinPath(display_dir, published);
     std::string why;
     const std::string scratch = path + ".$$$";
-    const FileSystem::NameLimits limits = files.NameLimitsIn(HoldingDirectory(path));
+    const size_t longest_name = files.LongestName(HoldingDirectory(path));
+    const size_t longest_path = files.LongestPath(HoldingDirectory(path));
     const bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\');
     const std::string full = absolute ? scratch : JoinPath(files.CurrentDirectory(), scratch);
     if (path.find('\0') != std::string::npos) {
       why = "it holds a NUL byte";
-    } else if (BaseName(scratch).size() > limits.part) {
+    } else if (BaseName(scratch).size() > longest_name) {
       why = "the name of its scratch file would have " + std::to_string(BaseName(scratch).size()) +
-            " bytes, more than the " + std::to_string(limits.part) + " a name may have here";
-    } else if (full.size() >= limits.path) {
+            " bytes, more than the " + std::to_string(longest_name) + " a name may have here";
+    } else if (full.size() >= longest_path) {
       // The limit counts the NUL that ends a path.
       why = "the full path of its scratch file would have " + std::to_string(full.size()) +
-            " bytes, more than the " + std::to_string(limits.path - 1) + " a path may have here";
+            " bytes, more than the " + std::to_string(longest_path - 1) + " a path may have here";
     }
     if (!why.empty()) {
       throw ProgramStop::WithMessage(
@@ -109,6 +110,7 @@ void RefuseToPublishOverBoardFiles(FileSystem& files, const SettingsRecord& sett
     return;
   }
   std::vector<BoardFile> board;
+  board.reserve(board_files.size());
   for (const std::string& name : board_files) {
     board.push_back({name, files.Facts(name, false), files.Facts(name, true)});
   }

@@ -202,6 +202,14 @@ int32_t ReadKitNumber(std::string_view word) {
   return static_cast<int32_t>(bits);
 }
 
+bool IsKitSwitch(std::string_view parameter) {
+  constexpr std::string_view kLetters = "BCELMNPRVW";
+  return parameter.size() >= 2 && parameter[0] == '/' &&
+         kLetters.find(AsciiUpper(parameter[1])) != std::string_view::npos;
+}
+
+bool ReadsAsNodeNumber(std::string_view first) { return ReadKitNumber(first) > 0; }
+
 void ApplyKitSwitches(const std::vector<std::string>& parameters, DoorSettings& settings) {
   for (const std::string& parameter : parameters) {
     std::string upper = AsciiUpperCased(parameter);

@@ -31,6 +31,16 @@ inline constexpr size_t kControlWordWidth = 80;
 // is -1).
 int32_t ReadKitNumber(std::string_view word);
 
+// Whether PARAMETER is one of the kit's switches: "/" and one of the
+// letters B C E L M N P R V W in either case, with any value behind it
+// ("/B19200", "/M12", "/P..."). Some of these letters are the program's
+// job switches too.
+bool IsKitSwitch(std::string_view parameter);
+
+// Whether the kit takes FIRST, the program's first parameter, as the
+// node number: a number of the kit's form above 0.
+bool ReadsAsNodeNumber(std::string_view first);
+
 // Applies the kit's switches (/B /C /E /L /M /N /P /R /V /W) found among
 // the program's parameters, first to last; other parameters are ignored.
 void ApplyKitSwitches(const std::vector<std::string>& parameters, DoorSettings& settings);

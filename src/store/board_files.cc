@@ -5,10 +5,10 @@
 namespace tolvane {
 
 std::vector<std::string> BoardFiles() {
-  return {kSettingsNameMessage,  kPostCountNameReset,  kLogName,          kLogScratchName,
-          kDoorControlFile,      kFallbackControlFile, kTransferListName, kJournalName,
-          kBadJournalName,       kBoardLockName,       kHistoryDirectory, kWildcatTemplateName,
-          kRenegadeTemplateName, kAsciiTemplateName};
+  return {kSettingsNameMessage, kPostCountNameReset,   kLogName,          kLogScratchName,
+          kDoorControlFile,     kFallbackControlFile,  kTransferListName, kJournalName,
+          kBadJournalName,      kMarkerNoteName,       kBoardLockName,    kHistoryDirectory,
+          kWildcatTemplateName, kRenegadeTemplateName, kAsciiTemplateName};
 }
 
 void RefuseBoardFilesUnderTwoNames(FileSystem& files) {

@@ -39,6 +39,10 @@ TEST(CommandLineTest, OptionsComeOffAndTheParametersStayInOrder) {
   CommandLine flags = Parsed({"--version", "--help"});
   EXPECT_TRUE(flags.help);
   EXPECT_TRUE(flags.version);
+  CommandLine short_flags = Parsed({"-V", "/U", "-h"});
+  EXPECT_TRUE(short_flags.help);
+  EXPECT_TRUE(short_flags.version);
+  EXPECT_EQ(short_flags.parameters, (std::vector<std::string>{"/U"}));
   EXPECT_TRUE(Parsed({}).parameters.empty());
 }
 
@@ -54,6 +58,7 @@ TEST(CommandLineTest, FaultsAreUsageErrorsThatNameThem) {
       {{"-C", "a", "--board=b"}, "--board is given twice"},
       {{"/U", "-C"}, "-C needs its value: -C DIR"},
       {{"--help", "--help"}, "--help is given twice"},
+      {{"-V", "--version"}, "--version is given twice"},
       {{"--frob", "/U"}, "unknown option --frob"},
       {{"--frob=1"}, "unknown option --frob"},
       {{"--BOARD=x"}, "unknown option --BOARD"},
@@ -82,14 +87,15 @@ TEST(CommandLineTest, FaultsAreUsageErrorsThatNameThem) {
 
 TEST(CommandLineTest, UsageErrorAndHelpLines) {
   std::vector<std::string> lines = UsageErrorLines("unknown option --frob");
-  ASSERT_EQ(lines.size(), 6u);
+  ASSERT_EQ(lines.size(), 7u);
   EXPECT_EQ(lines[0], "tolvane: unknown option --frob");
   EXPECT_EQ(lines[1], "Tolvane /U - Update Tolvane");
   EXPECT_EQ(lines[5], "Tolvane /S - Setup");
+  EXPECT_EQ(lines[6], "See tolvane --help for the options and the exit codes.");
 
   std::vector<std::string> help = OptionHelpLines();
   EXPECT_EQ(help.front(), "  --board=DIR, -C DIR     work in the board directory DIR");
-  EXPECT_EQ(help.back(), "  --version               show the version");
+  EXPECT_EQ(help.back(), "  --version, -V           show the version");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ const char* kUsage =
     "Tolvane /E - Edit Tolvane Users\n"
     "Tolvane /C - Configuration\n"
     "Tolvane /R - Reset Tolvane\n";
+const char* kHelpPointer = "See tolvane --help for the options and the exit codes.\n";
 
 TEST(ProgramTest, UsageScreensHelpAndVersion) {
   TempBoard board;
@@ -94,9 +95,53 @@ TEST(ProgramTest, ACommandLineThatCannotBeRunOrDoesNothingIsAUsageError) {
     EXPECT_EQ(result.exit_code, 64) << args[0];
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err.rfind("tolvane: ", 0), 0u) << result.err;
-    EXPECT_EQ(result.err.substr(result.err.find('\n') + 1), usage) << "one line, then the usage";
+    EXPECT_EQ(result.err.substr(result.err.find('\n') + 1), usage + kHelpPointer)
+        << "one line, then the usage";
     EXPECT_TRUE(board.List().empty()) << "no job ran";
   }
+}
+
+// The slips of a nightly line: a board given as a switch, a mistyped or
+// unknown parameter beside a job. Each stops before anything runs; the
+// DOS program read the first as /S, /R or /T and ignored the others.
+TEST(ProgramTest, AParameterThatNothingTakesStopsTheRunBeforeAnyJob) {
+  TempBoard board;
+  board.CopyStarterFiles();
+  board.Write("MOTLEY.LOG", ReadExample("MOTLEY.LOG"));
+  board.Write("SYSOP.DAT", DisplaySettings(".ANS", "top10", "."));
+  const std::string totals = std::string(4, 'x') + std::string(255, '\0') + kFreshPostCounts;
+  board.Write("TOLVANE.DAT", totals);
+  const std::string path = board.path().string();
+  const struct {
+    std::vector<std::string> args;
+    std::string first_line;
+  } kCases[] = {
+      {{path, "/U"}, path + " looks like a directory; give the board as --board=" + path},
+      {{"/U", "/tmp/x"}, "/tmp/x looks like a directory; give the board as --board=/tmp/x"},
+      {{"/U", "/X"}, "unknown parameter /X"},
+      {{"-q", "/U"}, "unknown parameter -q"},
+      {{"/Z", "/Q"}, "unknown parameter /Q"},
+      {{"/A", "-x"}, "unknown parameter -x"},
+      {{"/U", "--board=" + path, "7"}, "unknown parameter 7"},
+  };
+  for (const auto& c : kCases) {
+    const ProgramResult result = board.Run(c.args);
+    EXPECT_EQ(result.exit_code, 64) << c.first_line;
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "tolvane: " + c.first_line + "\n" + kUsage + "Tolvane /S - Setup\n" + kHelpPointer);
+    EXPECT_EQ(*board.Read("TOLVANE.DAT"), totals) << "nothing ran";
+    EXPECT_EQ(board.List().size(), 7u) << "no file made";
+  }
+}
+
+TEST(ProgramTest, ShortFormsOfHelpAndVersion) {
+  TempBoard board;
+  EXPECT_EQ(board.Run({"-h"}).out, board.Run({"--help"}).out);
+  const ProgramResult version = board.Run({"-V"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, board.Run({"--version"}).out);
+  EXPECT_EQ(board.Run({"-h", "--help"}).exit_code, 64) << "one option given twice";
 }
 
 }  // namespace

@@ -38,7 +38,8 @@ TEST(PublisherTest, DisplayNamesThatCannotBePublishedHereAreRefused) {
   };
   for (const Case& c : cases) {
     FakeFileSystem files;
-    files.name_limits = {20, 40};
+    files.longest_name = 20;
+    files.longest_path = 40;
     SettingsRecord settings;
     settings.display_ext.set(".BBS");
     settings.display_dir.set(c.dir);

@@ -56,14 +56,12 @@ class ForwardingFileSystem : public FileSystem {
   int TryResolveLink(const std::string& name, std::string* path) override {
     return inner_.TryResolveLink(name, path);
   }
+  std::optional<FileStamp> Stamp(const std::string& name) override { return inner_.Stamp(name); }
   int TryMakeDirectory(const std::string& path) override { return inner_.TryMakeDirectory(path); }
   uint32_t RunUser() override { return inner_.RunUser(); }
   bool MayUse(const std::string& name, bool write) override { return inner_.MayUse(name, write); }
   std::vector<std::string> Spellings(const std::string& name) override {
     return inner_.Spellings(name);
-  }
-  NameLimits NameLimitsIn(const std::string& directory) override {
-    return inner_.NameLimitsIn(directory);
   }
   bool Exists(const std::string& name) override { return inner_.Exists(name); }
   bool IsDirectory(const std::string& name) override { return inner_.IsDirectory(name); }
@@ -77,6 +75,9 @@ class ForwardingFileSystem : public FileSystem {
   }
   size_t LongestName(const std::string& directory) override {
     return inner_.LongestName(directory);
+  }
+  size_t LongestPath(const std::string& directory) override {
+    return inner_.LongestPath(directory);
   }
 
  protected:
