@@ -1,6 +1,7 @@
 #include "app/front_end.h"
 
 #include "app/board_lock.h"
+#include "app/board_rights.h"
 #include "app/totals_reading.h"
 #include "browse/totals_browser.h"
 #include "config/configuration_program.h"
@@ -52,7 +53,7 @@ constexpr Job kJobs[] = {
     {'E', Needs::kTotals,
      [](Platform& p, SettingsRecord&, const std::vector<std::string>&, BoardLock& lock) {
        PosterList totals;
-       const JobOutcome read = ReadTotals(p, lock, ListEnd::kEndFlagOne, &totals);
+       JobOutcome read = ReadTotals(p, lock, ListEnd::kEndFlagOne, &totals);
        if (read.ends_program()) return read;
        return BrowseTotals(totals, p.console);
      }},
@@ -152,6 +153,7 @@ JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
       // The first job that takes the lock finishes whatever a stopped
       // update left half done, before anything else touches the board.
       if (job.needs == Needs::kBoardLock && !lock.held()) {
+        RefuseWhatRootLeft(platform.files);
         if (!lock.Take(platform.files, platform.clock)) return BoardBusy();
         RecoverUnfinishedUpdate(platform.files);
         RemoveStaleHistoryScratch(platform.files);
