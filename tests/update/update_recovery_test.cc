@@ -393,7 +393,7 @@ TEST(UpdateRecoveryTest, AJournalIsAppliedOnlyWithinTheFiles) {
   struct Change {
     char tag;
     uint64_t first;
-    uint64_t second;    // 'D': bytes of a record
+    uint64_t second;         // 'D': bytes of a record
     std::string bytes = {};  // 'D': what they are; the first bytes of ANN's record when empty
   };
   const std::string zeros(259, '\0');  // what a hole in a journal reads as
