@@ -50,13 +50,8 @@ inline constexpr const char* kBoardLockName = "TOLVANE.LCK";
 // The folder of the totals kept before they are cleared.
 inline constexpr const char* kHistoryDirectory = "history";
 
-// The display templates: Wildcat! @-codes, Renegade ANSI, plain ASCII.
-inline constexpr const char* kWildcatTemplateName = "top10.bbs";
-inline constexpr const char* kRenegadeTemplateName = "top10.ans";
-inline constexpr const char* kAsciiTemplateName = "top10.asc";
-
-// Every file and folder above, one spelling each: no display file may be
-// published over any of them.
+// Every file and folder above and the display templates (display_kinds.h),
+// one spelling each: no display file may be published over any of them.
 std::vector<std::string> BoardFiles();
 
 }  // namespace tolvane
