@@ -14,18 +14,30 @@ static_assert(kBoardLockWaitMilliseconds % 1000 == 0);
 }  // namespace
 
 bool BoardLock::Take(FileSystem& files, Clock& clock) {
+  return Wait(files, clock, false) == Taken::kYes;
+}
+
+BoardLock::Taken BoardLock::TakeToRead(FileSystem& files, Clock& clock) {
+  return Wait(files, clock, true);
+}
+
+BoardLock::Taken BoardLock::Wait(FileSystem& files, Clock& clock, bool may_go_without) {
   const long long deadline = clock.NowMilliseconds() + kBoardLockWaitMilliseconds;
   for (;;) {
     const int error = files.TryLock(kBoardLockName, &lock_);
-    if (error == 0) return true;
+    if (error == 0) return Taken::kYes;
     if (error != dos::kLockViolation) {
       const std::optional<FileFacts> facts = files.Facts(kBoardLockName, false);
       const bool is_link = facts && facts->is_link;
-      throw ProgramStop::RuntimeError(error,
-                                      std::string("locking ") + kBoardLockName +
-                                          (is_link ? " (it is a link; only a file will do)" : ""));
+      const std::string not_a_file = is_link ? "" : files.NotAFile(kBoardLockName);
+      if (may_go_without && error == dos::kAccessDenied && !is_link && not_a_file.empty()) {
+        return Taken::kMayNotOpen;
+      }
+      throw ProgramStop::RuntimeError(
+          error, std::string("locking ") + kBoardLockName +
+                     (is_link ? " (it is a link; only a file will do)" : not_a_file));
     }
-    if (clock.NowMilliseconds() >= deadline) return false;
+    if (clock.NowMilliseconds() >= deadline) return Taken::kBusy;
     clock.Sleep(kRetryMilliseconds);
   }
 }

@@ -1,6 +1,7 @@
 #include "app/front_end.h"
 
 #include "app/board_lock.h"
+#include "app/totals_reading.h"
 #include "browse/totals_browser.h"
 #include "config/configuration_program.h"
 #include "door/control_file.h"
@@ -15,14 +16,16 @@ namespace tolvane {
 namespace {
 
 // What a switch needs before its job runs. The jobs that change the
-// board's files in one go take the board lock. The browser only reads, but
-// must not show a list that a stopped update left half written: it takes
-// the lock for the recovery and lets it go again, so that browsing does
-// not keep a nightly update waiting. The configuration program is an
-// interactive session and takes no lock.
-enum class Needs { kNothing, kRecovery, kBoardLock };
+// board's files in one go take the board lock. The browser only reads: it
+// gets the totals the readers' way (app/totals_reading.h), with the lock
+// for the read alone, so that browsing does not keep a nightly update
+// waiting, or without it when the user may not write the board. The
+// configuration program is an interactive session and takes no lock.
+enum class Needs { kNothing, kTotals, kBoardLock };
 
-using JobEntry = JobOutcome (*)(Platform&, SettingsRecord&, const std::vector<std::string>&);
+// A job gets the board lock to read the totals under (kTotals).
+using JobEntry = JobOutcome (*)(Platform&, SettingsRecord&, const std::vector<std::string>&,
+                                BoardLock&);
 
 struct Job {
   char letter;
@@ -33,25 +36,27 @@ struct Job {
 // Each job gets what it uses; the ones that never end the program go on.
 constexpr Job kJobs[] = {
     {'U', Needs::kBoardLock,
-     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>& parameters) {
-       return RunUpdate(p, settings, parameters);
-     }},
+     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>& parameters,
+        BoardLock&) { return RunUpdate(p, settings, parameters); }},
     {'S', Needs::kBoardLock,
-     [](Platform& p, SettingsRecord&, const std::vector<std::string>&) {
+     [](Platform& p, SettingsRecord&, const std::vector<std::string>&, BoardLock&) {
        CreatePostCountFile(p.files, p.clock, p.console);
        return JobOutcome::GoOn();
      }},
     {'C', Needs::kNothing,
-     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>&) {
+     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>&, BoardLock&) {
        RunConfiguration(p.files, p.console, settings);
        return JobOutcome::GoOn();
      }},
-    {'E', Needs::kRecovery,
-     [](Platform& p, SettingsRecord&, const std::vector<std::string>&) {
-       return BrowseTotals(p.files, p.console);
+    {'E', Needs::kTotals,
+     [](Platform& p, SettingsRecord&, const std::vector<std::string>&, BoardLock& lock) {
+       PosterList totals;
+       JobOutcome read = ReadTotals(p, lock, ListEnd::kEndFlagOne, &totals);
+       if (read.ends_program()) return read;
+       return BrowseTotals(totals, p.console);
      }},
     {'R', Needs::kBoardLock,
-     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>&) {
+     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>&, BoardLock&) {
        ResetTotals(p.files, p.clock, p.console, settings);
        return JobOutcome::GoOn();
      }},
@@ -145,12 +150,11 @@ JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
       if (job.letter != letter) continue;
       // The first job that takes the lock finishes whatever a stopped
       // update left half done, before anything else touches the board.
-      if (job.needs != Needs::kNothing && !lock.held()) {
+      if (job.needs == Needs::kBoardLock && !lock.held()) {
         if (!lock.Take(platform.files, platform.clock)) return BoardBusy();
         RecoverUnfinishedUpdate(platform.files);
-        if (job.needs == Needs::kRecovery) lock.Release();
       }
-      JobOutcome outcome = job.run(platform, settings, parameters);
+      JobOutcome outcome = job.run(platform, settings, parameters, lock);
       if (outcome.ends_program()) return outcome;
     }
   }

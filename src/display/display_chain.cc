@@ -7,6 +7,7 @@
 #include "display/rank_posters.h"
 #include "display/template_fill.h"
 #include "display/text_lines.h"
+#include "platform/program_stop.h"
 #include "store/board_files.h"
 #include "store/display_kinds.h"
 
@@ -24,6 +25,14 @@ std::vector<std::string> FinishedLines(FileSystem& files, const DisplayKindFacts
 }
 
 }  // namespace
+
+void RefuseTemplatesThatAreNoFiles(FileSystem& files, DisplayType type) {
+  for (const DisplayKindFacts* kind : {&FactsOf(type), &FactsOf(DisplayKind::kAscii)}) {
+    const std::string name(kind->template_name);
+    const std::string why = files.NotAFile(name);
+    if (!why.empty()) throw ProgramStop::RuntimeError(dos::kAccessDenied, "opening " + name + why);
+  }
+}
 
 void RunDisplayChain(Platform& platform, KitOutput& kit, const SettingsRecord& settings,
                      const std::vector<ListedPoster>& totals, DisplayType type) {

@@ -27,6 +27,12 @@ class KitOutput {
   virtual void Write(std::string_view text) = 0;
 };
 
+// Stops with the run-time error report when a template the chain of TYPE
+// will read is there but is no regular file (a FIFO would hold the run):
+// the update run asks before it changes anything, since the templates are
+// read only after its commit.
+void RefuseTemplatesThatAreNoFiles(FileSystem& files, DisplayType type);
+
 // SETTINGS as the update job loaded them last; TOTALS the listed posters
 // in list order.
 void RunDisplayChain(Platform& platform, KitOutput& kit, const SettingsRecord& settings,

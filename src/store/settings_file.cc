@@ -1,5 +1,7 @@
 #include "store/settings_file.h"
 
+#include "platform/program_stop.h"
+
 namespace tolvane {
 
 namespace {
@@ -13,6 +15,10 @@ std::optional<SettingsFile> SettingsFile::TryOpen(FileSystem& files, const std::
                                                   SettingsRecord& record) {
   int error = 0;
   std::unique_ptr<File> file = files.TryOpen(name, OpenMode::kReadWrite, &error);
+  // What is there but is no file is reported, not created over.
+  if (!file && error == dos::kAccessDenied && !files.NotAFile(name).empty()) {
+    files.Open(name, OpenMode::kReadWrite);
+  }
   if (!file) return std::nullopt;
   return SettingsFile(files, std::move(file), record);
 }

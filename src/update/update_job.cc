@@ -128,6 +128,9 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
     // before it changes any file, the log's marker included.
     marks_when_stopped = false;
     RefuseToPublishOverBoardFiles(files, settings, BoardFiles());
+    if (const std::optional<DisplayType> type = DisplayTypeOf(settings.display_ext.value())) {
+      RefuseTemplatesThatAreNoFiles(files, *type);
+    }
     marks_when_stopped = true;
     AdvanceDayCounter(files, platform.clock, console, *settings_file);
     // Only a file that is not there is "missing": telling the sysop to run
