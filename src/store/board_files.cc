@@ -14,6 +14,7 @@ std::vector<std::string> BoardFiles() {
           kTransferListName,
           kJournalName,
           kBadJournalName,
+          kMarkerNoteName,
           kBoardLockName,
           kHistoryDirectory,
           std::string(FactsOf(DisplayKind::kAtCodes).template_name),
