@@ -42,6 +42,10 @@ class TerminalConsole : private TerminalConsoleInput, public ModelConsole {
 
   void Finish() override;
   bool OutputLost() const override { return broken_; }
+  // On a terminal at least 80 columns wide the row goes out as a line
+  // (RenderCellLine) rather than in a frame: the terminal scrolls as it
+  // does for any text, and keeps the rows in its scrollback.
+  void WriteCellLine(std::span<const ScreenCell> cells) override;
 
  private:
   TerminalConsole(int in_fd, int out_fd, Clock& clock, const termios& saved);
@@ -57,6 +61,11 @@ class TerminalConsole : private TerminalConsoleInput, public ModelConsole {
   ScreenModel shown_;
   TerminalSize shown_size_;
   bool drawn_ = false;
+  // The terminal shows the lines WriteCellLine sent, which stand where
+  // the terminal scrolled them; shown_ is the model they left. A frame
+  // that changes no cell of it sends nothing; any other is drawn whole.
+  bool lines_ = false;
+  bool writing_line_ = false;
   bool broken_ = false;
   bool finished_ = false;
 };
