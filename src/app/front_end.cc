@@ -1,6 +1,7 @@
 #include "app/front_end.h"
 
 #include "app/board_lock.h"
+#include "app/board_rights.h"
 #include "app/totals_reading.h"
 #include "browse/totals_browser.h"
 #include "config/configuration_program.h"
@@ -151,6 +152,7 @@ JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
       // The first job that takes the lock finishes whatever a stopped
       // update left half done, before anything else touches the board.
       if (job.needs == Needs::kBoardLock && !lock.held()) {
+        RefuseWhatRootLeft(platform.files);
         if (!lock.Take(platform.files, platform.clock)) return BoardBusy();
         RecoverUnfinishedUpdate(platform.files);
       }

@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+#include "store/display_kinds.h"
+
 namespace tolvane {
 
 // SYSOP.DAT, the settings record.
@@ -54,8 +57,27 @@ inline constexpr const char* kBoardLockName = "TOLVANE.LCK";
 // The folder of the totals kept before they are cleared.
 inline constexpr const char* kHistoryDirectory = "history";
 
-// Every file and folder above and the display templates (display_kinds.h),
-// one spelling each: no display file may be published over any of them.
+// The display templates, as the table of display kinds names them.
+inline constexpr const char* kWildcatTemplateName =
+    FactsOf(DisplayKind::kAtCodes).template_name.data();
+inline constexpr const char* kRenegadeTemplateName =
+    FactsOf(DisplayKind::kAnsi).template_name.data();
+inline constexpr const char* kAsciiTemplateName = FactsOf(DisplayKind::kAscii).template_name.data();
+
+// Every file and folder above, one spelling each: no display file may be
+// published over any of them.
 std::vector<std::string> BoardFiles();
+
+// Stops (exit code 13, nothing changed) when the board directory holds
+// two files that the lookup ignoring case takes for one board file
+// (MOTLEY.LOG and Motley.Log): one job would read the one and another job
+// change the other.
+void RefuseBoardFilesUnderTwoNames(FileSystem& files);
+
+// Stops (exit code 13) when NAME, a board file that a job is about to
+// write anew and rename into place, has more than one hard link: the new
+// file would take over only this name, and the others would keep the old
+// one. A file changed in place keeps all its names and needs no check.
+void RefuseToReplaceHardLinked(FileSystem& files, const std::string& name);
 
 }  // namespace tolvane

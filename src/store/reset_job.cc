@@ -18,6 +18,7 @@ constexpr uint64_t kRecordsPerPiece = 4096;
 
 void ResetTotals(FileSystem& files, Clock& clock, Console& console, SettingsRecord& settings,
                  const std::string* run_date) {
+  RefuseToReplaceHardLinked(files, kPostCountNameReset);
   {
     std::unique_ptr<File> file = files.Open(kPostCountNameReset, OpenMode::kReadWrite);
     KeepTotalsCopy(files, clock, *file);

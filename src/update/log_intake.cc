@@ -48,7 +48,7 @@ void HarvestSink::TakePlainLines(std::string_view lines) {
 }
 
 void LogIntake::StartSurvey() {
-  all_written_as_read_ = true;
+  all_move_in_place_ = true;
   marker_lines_ = 0;
   start_.reset();
   start_is_end_marker_ = false;
@@ -56,8 +56,9 @@ void LogIntake::StartSurvey() {
 }
 
 bool LogIntake::Survey(const LogLine& line) {
-  if (!line.WrittenAsRead()) all_written_as_read_ = false;
   const bool marker = line.IsMarker();
+  // The move writes the marker as "»" CR LF where the old one stood.
+  if (!(marker ? line.WrittenAsRead() : line.MovesInPlace())) all_move_in_place_ = false;
   if (marker) ++marker_lines_;
   // An extra marker is no line of the door's: nobody's name or action.
   if (start_) return !marker;
@@ -73,7 +74,8 @@ void LogIntake::WalkBack(HarvestSink& sink) {
                       [&](std::string_view line) { return sink.TakePreceding(line); });
 }
 
-LogIntake::LogIntake(FileSystem& files, const std::optional<MarkerNote>& note) : files_(files) {
+LogIntake::LogIntake(FileSystem& files, const std::optional<MarkerNote>& note, bool works_for_root)
+    : files_(files), works_for_root_(works_for_root) {
   if (!files_.Exists(kLogNameMarking)) return;
   log_ = files_.Open(kLogNameMarking, OpenMode::kRead);
   StartSurvey();
@@ -104,9 +106,10 @@ LogIntake::LogIntake(FileSystem& files, const std::optional<MarkerNote>& note) :
 void LogIntake::MarkIfUnmarked() {
   if (!unmarked_ || preparing_move_) return;
   std::pair<uint64_t, uint64_t> lengths;
-  std::unique_ptr<File> scratch = WriteLogScratch(files_, kLogNameMarking, [&](File& file) {
-    lengths = WriteLog(*log_, file, true, std::nullopt, false);
-  });
+  std::unique_ptr<File> scratch = WriteLogScratch(
+      files_, kLogNameMarking,
+      [&](File& file) { lengths = WriteLog(*log_, file, true, std::nullopt, false); },
+      works_for_root_);
   try {
     ReplaceLog(files_, *log_, *scratch, lengths.first, lengths.second, kLogNameMarking);
   } catch (const ProgramStop&) {
@@ -158,7 +161,7 @@ HarvestedLog LogIntake::Harvest(HarvestSink& sink) {
 MarkerMove LogIntake::PrepareMarkerMove() {
   MarkerMove move;
   if (!start_) return move;
-  const bool in_place = all_written_as_read_ && marker_lines_ == 1 && start_is_end_marker_;
+  const bool in_place = all_move_in_place_ && marker_lines_ == 1 && start_is_end_marker_;
   const uint64_t harvested = harvest_end_ - start_->end;
   if (in_place && harvested == 0) {
     move.marker_after = start_->start;
@@ -177,9 +180,10 @@ MarkerMove LogIntake::PrepareMarkerMove() {
   // so its directory is synced too.
   std::pair<uint64_t, uint64_t> lengths;
   uint64_t marker = 0;
-  WriteLogScratch(files_, kLogName, [&](File& file) {
-    lengths = WriteLog(*log_, file, false, harvest_end_, true, &marker);
-  });
+  WriteLogScratch(
+      files_, kLogName,
+      [&](File& file) { lengths = WriteLog(*log_, file, false, harvest_end_, true, &marker); },
+      works_for_root_);
   move.kind = MarkerMove::Kind::kReplace;
   move.marker_after = marker;
   move.scratch_length = lengths.first;
