@@ -52,7 +52,7 @@ constexpr Job kJobs[] = {
     {'E', Needs::kTotals,
      [](Platform& p, SettingsRecord&, const std::vector<std::string>&, BoardLock& lock) {
        PosterList totals;
-       const JobOutcome read = ReadTotals(p, lock, ListEnd::kEndFlagOne, &totals);
+       JobOutcome read = ReadTotals(p, lock, ListEnd::kEndFlagOne, &totals);
        if (read.ends_program()) return read;
        return BrowseTotals(totals, p.console);
      }},

@@ -40,9 +40,13 @@ void RunDisplayChain(Platform& platform, KitOutput& kit, const SettingsRecord& s
   const std::vector<std::string> ranking =
       RankPosters(totals, settings.ExcludedNames(), kit, platform.random);
   // A board that builds a display file has its totals published in it;
-  // the text copy that the update job wrote would only go stale beside
-  // it, so it goes once the ranking is made.
-  files.Remove(kTransferListName);
+  // a text copy (the update job writes none for such a board, but one
+  // may stand from a run without a display type) would only go stale
+  // beside it, so it goes once the ranking is made.
+  if (const int error = files.TryRemove(kTransferListName);
+      error != 0 && error != dos::kFileNotFound) {
+    throw ProgramStop::RuntimeError(error, std::string("deleting ") + kTransferListName);
+  }
 
   const std::string display_dir = settings.display_dir.value();
   const PublishedNames names = PublishedNamesOf(settings);
