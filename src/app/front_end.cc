@@ -9,6 +9,7 @@
 #include "platform/ascii_case.h"
 #include "store/reset_job.h"
 #include "store/setup_job.h"
+#include "store/totals_history.h"
 #include "update/update_job.h"
 #include "update/update_recovery.h"
 
@@ -155,6 +156,7 @@ JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
         RefuseWhatRootLeft(platform.files);
         if (!lock.Take(platform.files, platform.clock)) return BoardBusy();
         RecoverUnfinishedUpdate(platform.files);
+        RemoveStaleHistoryScratch(platform.files);
       }
       JobOutcome outcome = job.run(platform, settings, parameters, lock);
       if (outcome.ends_program()) return outcome;
