@@ -13,9 +13,14 @@ constexpr int kRetryMilliseconds = 100;
 static_assert(kBoardLockWaitMilliseconds % 1000 == 0);
 }  // namespace
 
-bool BoardLock::Take(FileSystem& files, Clock& clock) {
+const char* const kBoardLockWaitReport =
+    "tolvane: another Tolvane run is working on this board (TOLVANE.LCK is locked); "
+    "waiting up to 60 seconds for it";
+static_assert(kBoardLockWaitMilliseconds == 60 * 1000, "the wait's line gives 60 seconds");
+
+bool BoardLock::Take(FileSystem& files, Clock& clock, Console& console) {
   const long long deadline = clock.NowMilliseconds() + kBoardLockWaitMilliseconds;
-  for (;;) {
+  for (bool waiting = false;; waiting = true) {
     const int error = files.TryLock(kBoardLockName, &lock_);
     if (error == 0) return true;
     if (error != dos::kLockViolation) {
@@ -26,8 +31,29 @@ bool BoardLock::Take(FileSystem& files, Clock& clock) {
                                           (is_link ? " (it is a link; only a file will do)" : ""));
     }
     if (clock.NowMilliseconds() >= deadline) return false;
+    if (!waiting) console.Report(kBoardLockWaitReport);
     clock.Sleep(kRetryMilliseconds);
   }
+}
+
+void LockForEachStore::Hold(const std::function<void()>& store) {
+  if (lock_.held()) {
+    store();
+    return;
+  }
+  if (!lock_.Take(files_, clock_, console_)) {
+    throw ProgramStop::WithMessage(kBoardBusyExitCode,
+                                   "tolvane: another Tolvane run is working on this board (" +
+                                       std::string(kBoardLockName) + " is locked); gave up after " +
+                                       std::to_string(kBoardLockWaitMilliseconds / 1000) +
+                                       " seconds, the settings were not stored");
+  }
+  // Let go after the store, and after a store that stops the program too.
+  struct Release {
+    BoardLock& lock;
+    ~Release() { lock.Release(); }
+  } release{lock_};
+  store();
 }
 
 JobOutcome BoardBusy() {

@@ -8,9 +8,11 @@
 namespace tolvane {
 
 JobOutcome RunExport(Platform& platform, DataOutput& out, const CommandLine& command_line) {
-  if (!command_line.export_from) {
+  // Outside a board (no TOLVANE.DAT) no lock file is made: the export
+  // stops at the file it cannot open.
+  if (!command_line.export_from && platform.files.Exists(kPostCountName)) {
     BoardLock lock;
-    if (!lock.Take(platform.files, platform.clock)) return BoardBusy();
+    if (!lock.Take(platform.files, platform.clock, platform.console)) return BoardBusy();
     RecoverUnfinishedUpdate(platform.files);
   }
   // The command line lets only the names ExportFormatNamed knows through.

@@ -4,7 +4,9 @@
 #include "browse/totals_browser.h"
 #include "config/configuration_program.h"
 #include "door/control_file.h"
+#include "door/door_kit.h"
 #include "platform/ascii_case.h"
+#include "store/board_files.h"
 #include "store/reset_job.h"
 #include "store/setup_job.h"
 #include "update/update_job.h"
@@ -19,10 +21,11 @@ namespace {
 // must not show a list that a stopped update left half written: it takes
 // the lock for the recovery and lets it go again, so that browsing does
 // not keep a nightly update waiting. The configuration program is an
-// interactive session and takes no lock.
+// interactive session: it takes the lock for each store alone.
 enum class Needs { kNothing, kRecovery, kBoardLock };
 
-using JobEntry = JobOutcome (*)(Platform&, SettingsRecord&, const std::vector<std::string>&);
+using JobEntry = JobOutcome (*)(Platform&, SettingsRecord&, const std::vector<std::string>&,
+                                StoreLock&);
 
 struct Job {
   char letter;
@@ -33,31 +36,65 @@ struct Job {
 // Each job gets what it uses; the ones that never end the program go on.
 constexpr Job kJobs[] = {
     {'U', Needs::kBoardLock,
-     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>& parameters) {
-       return RunUpdate(p, settings, parameters);
-     }},
+     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>& parameters,
+        StoreLock&) { return RunUpdate(p, settings, parameters); }},
     {'S', Needs::kBoardLock,
-     [](Platform& p, SettingsRecord&, const std::vector<std::string>&) {
+     [](Platform& p, SettingsRecord&, const std::vector<std::string>&, StoreLock&) {
        CreatePostCountFile(p.files, p.clock, p.console);
        return JobOutcome::GoOn();
      }},
     {'C', Needs::kNothing,
-     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>&) {
-       RunConfiguration(p.files, p.console, settings);
+     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>&, StoreLock& lock) {
+       RunConfiguration(p.files, p.console, settings, &lock);
        return JobOutcome::GoOn();
      }},
     {'E', Needs::kRecovery,
-     [](Platform& p, SettingsRecord&, const std::vector<std::string>&) {
+     [](Platform& p, SettingsRecord&, const std::vector<std::string>&, StoreLock&) {
        return BrowseTotals(p.files, p.console);
      }},
     {'R', Needs::kBoardLock,
-     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>&) {
+     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>&, StoreLock&) {
        ResetTotals(p.files, p.clock, p.console, settings);
        return JobOutcome::GoOn();
      }},
 };
 
 bool ShowsAlternativeUsage(char letter) { return letter == 'A' || letter == 'T' || letter == 'Z'; }
+
+// Whether the current directory is a board for the job of LETTER,
+// decided before the job takes the lock, so that a run outside a board
+// leaves no lock file there: an update run needs the door control file,
+// the browser and the reset job the totals. The setup job makes a board.
+bool IsBoardFor(char letter, Platform& platform, const std::vector<std::string>& parameters) {
+  switch (letter) {
+    case 'U':
+      return DoorKit(platform.files, platform.console, parameters)
+          .FindsControlFile(kDoorControlFile);
+    case 'E':
+    case 'R':
+      return platform.files.Exists(kPostCountName);
+    default:
+      return true;
+  }
+}
+
+// The end of the job of LETTER outside a board, as the job itself ends
+// there, without running it: a writer that ran unlocked could meet a
+// board that has just appeared. The browser only reads; it runs, and
+// stops at the file it cannot open.
+void StopOutsideABoard(char letter, Platform& platform,
+                       const std::vector<std::string>& parameters) {
+  switch (letter) {
+    case 'U':
+      DoorKit(platform.files, platform.console, parameters)
+          .StopForMissingControlFile(kDoorControlFile);
+    case 'R':
+      throw ProgramStop::RuntimeError(dos::kFileNotFound,
+                                      std::string("opening ") + kPostCountNameReset);
+    default:
+      return;
+  }
+}
 
 // The switch letter of a parameter: its second character, upper-cased,
 // when it begins with "/" and has one; 0 for any other parameter.
@@ -131,30 +168,50 @@ JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
     return JobOutcome::EndProgram(0);
   }
   BoardLock lock;  // once taken, held until the program ends
+  LockForEachStore store_lock(lock, platform.files, platform.clock, console);
+  int failing_code = 0;  // a job that went on but failed ends the program with it
   for (const std::string& given : parameters) {
+    const char letter = SwitchLetter(given);
+    const Job* job = nullptr;
+    for (const Job& entry : kJobs) {
+      if (entry.letter == letter) job = &entry;
+    }
+    // The lock is taken before the screen is cleared, so that the line of
+    // a wait shows on a terminal before the first frame. The first job
+    // that takes it finishes whatever a stopped update left half done,
+    // before anything else touches the board.
+    bool outside_board = false;
+    if (job && job->needs != Needs::kNothing && !lock.held()) {
+      outside_board = !IsBoardFor(letter, platform, parameters);
+      if (!outside_board) {
+        if (!lock.Take(platform.files, platform.clock, console)) return BoardBusy();
+        RecoverUnfinishedUpdate(platform.files);
+        if (job->needs == Needs::kRecovery) lock.Release();
+      }
+    }
     console.Clear();
     console.SetColour(colour::kWhite);
     console.SetBackground(colour::kBlack);
-    const char letter = SwitchLetter(given);
     if (ShowsAlternativeUsage(letter)) {
       console.Clear();
       WriteUsage(console, true);
-      return JobOutcome::EndProgram(0);
+      return JobOutcome::EndProgram(failing_code);
     }
-    for (const Job& job : kJobs) {
-      if (job.letter != letter) continue;
-      // The first job that takes the lock finishes whatever a stopped
-      // update left half done, before anything else touches the board.
-      if (job.needs != Needs::kNothing && !lock.held()) {
-        if (!lock.Take(platform.files, platform.clock)) return BoardBusy();
-        RecoverUnfinishedUpdate(platform.files);
-        if (job.needs == Needs::kRecovery) lock.Release();
+    if (!job) continue;
+    if (outside_board) StopOutsideABoard(letter, platform, parameters);
+    const JobOutcome outcome = job->run(platform, settings, parameters, store_lock);
+    if (outcome.ends_program()) {
+      if (outcome.exit_code() == 0 && failing_code != 0) {
+        return JobOutcome::EndProgram(failing_code, outcome.report());
       }
-      const JobOutcome outcome = job.run(platform, settings, parameters);
-      if (outcome.ends_program()) return outcome;
+      return outcome;
+    }
+    if (outcome.exit_code() != 0) {
+      console.Report(outcome.report());
+      failing_code = outcome.exit_code();
     }
   }
-  return JobOutcome::EndProgram(0);
+  return JobOutcome::EndProgram(failing_code);
 }
 
 }  // namespace tolvane

@@ -35,16 +35,30 @@ void DoorKit::Start(std::string_view control_file_name) {
   SignOn();
 }
 
+std::string DoorKit::ControlFileNameFor(std::string_view control_file_name) const {
+  DoorSettings settings;
+  ApplyKitSwitches(parameters_, settings);
+  return ControlFileName(control_file_name, settings.control_file_suffix);
+}
+
+bool DoorKit::FindsControlFile(std::string_view control_file_name) {
+  return files_.Exists(ControlFileNameFor(control_file_name)) ||
+         files_.Exists(std::string(kFallbackControlFile));
+}
+
+void DoorKit::StopForMissingControlFile(std::string_view control_file_name) {
+  const std::string name = ControlFileNameFor(control_file_name);
+  Stop("Configuration file, " + name + ", is missing!", dos::kFileNotFound,
+       "the door control file " + name + " is missing (and so is " +
+           std::string(kFallbackControlFile) + ")");
+}
+
 void DoorKit::ReadControlFile(std::string_view control_file_name) {
   const std::string name = ControlFileName(control_file_name, settings_.control_file_suffix);
   int error = 0;
   std::unique_ptr<File> file = files_.TryOpen(name, OpenMode::kRead, &error);
   if (!file) file = files_.TryOpen(std::string(kFallbackControlFile), OpenMode::kRead, &error);
-  if (!file) {
-    Stop("Configuration file, " + name + ", is missing!", dos::kFileNotFound,
-         "the door control file " + name + " is missing (and so is " +
-             std::string(kFallbackControlFile) + ")");
-  }
+  if (!file) StopForMissingControlFile(control_file_name);
 
   TextReader reader(*file);
   for (int line_number = 1; !reader.AtEnd(); ++line_number) {

@@ -48,6 +48,13 @@ class DoorKit {
   // the run-time error report.
   void Start(std::string_view control_file_name);
 
+  // Whether the control file that Start reads is there, under its name
+  // (with the /M suffix) or the fallback name, even if it cannot be read:
+  // the mark of a board's directory for an update run.
+  bool FindsControlFile(std::string_view control_file_name);
+  // Start's stop for a control file that is there under neither name.
+  [[noreturn]] void StopForMissingControlFile(std::string_view control_file_name);
+
   // KitClearScreen: the work area in the current colours, cursor to its
   // top left. Under /V (local screen off) it shows the local-off screen
   // instead: the work area in STATFORE on STATBACK (with COLOR), the
@@ -74,6 +81,8 @@ class DoorKit {
 
  private:
   void ReadControlFile(std::string_view control_file_name);
+  // CONTROL_FILE_NAME with the /M suffix of the kit's switches.
+  std::string ControlFileNameFor(std::string_view control_file_name) const;
   // The "ERROR: REASON" stop on the screen; REPORT goes to stderr.
   [[noreturn]] void Stop(const std::string& reason, int exit_code, const std::string& report);
   void SignOn();

@@ -15,6 +15,9 @@
 #include <termios.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/ansi_renderer.h"
 #include "platform/model_console.h"
@@ -42,6 +45,9 @@ class TerminalConsole : private TerminalConsoleInput, public ModelConsole {
 
   void Finish() override;
   bool OutputLost() const override { return broken_; }
+  // To the standard error descriptor: at once before the first frame,
+  // else held until the terminal's modes are back.
+  void Report(std::string_view line) override;
 
  private:
   TerminalConsole(int in_fd, int out_fd, Clock& clock, const termios& saved);
@@ -56,6 +62,7 @@ class TerminalConsole : private TerminalConsoleInput, public ModelConsole {
   termios saved_;
   ScreenModel shown_;
   TerminalSize shown_size_;
+  std::vector<std::string> held_reports_;  // UTF-8, each with its line end
   bool drawn_ = false;
   bool broken_ = false;
   bool finished_ = false;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/file_system.h"
 #include "store/board_files.h"
 
@@ -23,7 +24,8 @@ std::string HistoryCopyName(const Date& date, int n);
 // is missing. The copy is written under a scratch name and synced, then
 // given its name exclusively and the folder synced, so a stop leaves no
 // torn copy. A failure stops the program with the run-time error report,
-// before the job changes anything.
-void KeepTotalsCopy(FileSystem& files, Clock& clock, File& totals);
+// before the job changes anything. The kept copy is reported on CONSOLE,
+// by its name, for stderr.
+void KeepTotalsCopy(FileSystem& files, Clock& clock, Console& console, File& totals);
 
 }  // namespace tolvane

@@ -270,22 +270,27 @@ TEST(BoardSafetyProgramTest, AJournalOutsideTheFilesIsSetAsideAndNothingChanges)
 
 TEST(BoardSafetyProgramTest, SetupAndResetKeepTheTotalsTheyClear) {
   SafetyBoard board;
-  const std::string totals = *board.Read("TOLVANE.DAT");
   ASSERT_EQ(board.Run({"/U"}).exit_code, 0);
   const std::string counted = *board.Read("TOLVANE.DAT");
-  ASSERT_NE(counted, totals);
+  ASSERT_NE(counted, kFreshPostCounts);
   SystemClock clock;
   const Date before = clock.Today();
-  const ProgramResult setup = board.Run({"/S"});
   const ProgramResult reset = board.Run({"/R"});
+  const std::string zeroed = *board.Read("TOLVANE.DAT");
+  const ProgramResult idle_reset = board.Run({"/R"});
+  const ProgramResult setup = board.Run({"/S"});
   const Date after = clock.Today();
+  EXPECT_EQ(reset.out, "Reseting User Stats\n\u2593\u2593\u2593\nDone...\n");
   EXPECT_EQ(setup.out, "Creating Tolvane.Dat\nSetup complete. Run Tolvane /C for configuration\n");
-  EXPECT_EQ(reset.out, "Reseting User Stats\n\u2593\nDone...\n");
   if (before.day != after.day) GTEST_SKIP() << "the date changed during the test";
   const std::string first = HistoryCopyName(before, 1);
   const std::string second = HistoryCopyName(before, 2);
-  EXPECT_EQ(board.Read(first), counted) << "/S kept the counted totals";
-  EXPECT_EQ(board.Read(second), kFreshPostCounts) << "/R kept the empty list it reset";
+  EXPECT_EQ(board.Read(first), counted) << "/R kept the counted totals";
+  EXPECT_EQ(reset.err, "tolvane: the totals as they stood are kept in " + first + "\n");
+  EXPECT_EQ(idle_reset.err, "") << "totals without a post are not kept";
+  EXPECT_EQ(board.Read(second), zeroed) << "/S kept the posters' names";
+  EXPECT_EQ(setup.err, "tolvane: the totals as they stood are kept in " + second + "\n");
+  EXPECT_FALSE(board.Exists(HistoryCopyName(before, 3)));
   EXPECT_EQ(board.List(), (std::vector<std::string>{"DOOR.CTL", "MOTLEY.LOG", "SYSOP.DAT",
                                                     "TOLVANE.DAT", "TOLVANE.LCK", "disp", "history",
                                                     "top10.ans", "top10.asc", "top10.bbs"}));

@@ -42,6 +42,7 @@
 #include "store/settings_record.h"
 #include "support/fake_file_system.h"
 #include "support/fakes.h"
+#include "update/update_job.h"
 #include "update/update_recovery.h"
 
 namespace tolvane::proof {
@@ -87,7 +88,8 @@ Outcome WithPlatform(FileSystem& files, const std::string& input,
   FakeRandom random;
   std::istringstream in(input);
   std::ostringstream out;
-  PlainConsole console(in, out, clock);
+  std::ostringstream err;
+  PlainConsole console(in, out, clock, err);
   Platform platform{files, console, clock, speaker, random};
   SettingsRecord settings;
   try {
@@ -103,7 +105,10 @@ Outcome RunJob(FileSystem& files, const std::string& job) {
   const Outcome stopped =
       WithPlatform(files, Answers(job), [&](Platform& platform, SettingsRecord& settings) {
         const JobOutcome outcome = RunFrontEnd(platform, settings, {"/" + job});
-        if (outcome.exit_code() != 0) ended = {false, outcome.report()};
+        // A board without a display type ends the run with 13 once its
+        // posts are counted: the good end of such a board.
+        const bool counted_only = outcome.report() == kNothingPublishedReport;
+        if (outcome.exit_code() != 0 && !counted_only) ended = {false, outcome.report()};
       });
   return stopped.ok ? ended : stopped;
 }
