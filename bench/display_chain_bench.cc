@@ -51,6 +51,7 @@ class NoClock : public Clock {
   Date Today() override { return {1997, 1, 1}; }
   void Sleep(int) override {}
   long long NowMilliseconds() override { return 0; }
+  long long WallClockNanoseconds() override { return 0; }
 };
 
 class NoSpeaker : public Speaker {

@@ -6,6 +6,7 @@
 #                                       libpng, zlib)
 #   scripts/install-deps.sh --tests     also the tests and benchmarks (with the
 #                                       console font of console-data for --png)
+#                                       and the checks (clang-format, clang-tidy)
 #   scripts/install-deps.sh --fuzz      also the fuzz targets (clang, libFuzzer)
 #   scripts/install-deps.sh --package   also building the Debian package
 #   scripts/install-deps.sh --package-check
@@ -18,7 +19,8 @@
 set -euo pipefail
 
 build=(cmake g++ make libpng-dev zlib1g-dev)
-tests=(libgtest-dev libgmock-dev tmux strace util-linux time gawk mawk chromium console-data clang-format)
+tests=(libgtest-dev libgmock-dev tmux strace util-linux time gawk mawk chromium fonts-dejavu-core
+       fonts-liberation console-data clang-format clang-tidy)
 fuzz=(clang libclang-rt-14-dev)
 package=(dpkg-dev file)
 package_check=(lintian man-db groff-base systemd console-data)

@@ -19,18 +19,31 @@ const char* const kBoardLockWaitReport =
 static_assert(kBoardLockWaitMilliseconds == 60 * 1000, "the wait's line gives 60 seconds");
 
 bool BoardLock::Take(FileSystem& files, Clock& clock, Console& console) {
+  return Wait(files, clock, console, false) == Taken::kYes;
+}
+
+BoardLock::Taken BoardLock::TakeToRead(FileSystem& files, Clock& clock, Console& console) {
+  return Wait(files, clock, console, true);
+}
+
+BoardLock::Taken BoardLock::Wait(FileSystem& files, Clock& clock, Console& console,
+                                 bool may_go_without) {
   const long long deadline = clock.NowMilliseconds() + kBoardLockWaitMilliseconds;
   for (bool waiting = false;; waiting = true) {
     const int error = files.TryLock(kBoardLockName, &lock_);
-    if (error == 0) return true;
+    if (error == 0) return Taken::kYes;
     if (error != dos::kLockViolation) {
       const std::optional<FileFacts> facts = files.Facts(kBoardLockName, false);
       const bool is_link = facts && facts->is_link;
-      throw ProgramStop::RuntimeError(error,
-                                      std::string("locking ") + kBoardLockName +
-                                          (is_link ? " (it is a link; only a file will do)" : ""));
+      const std::string not_a_file = is_link ? "" : files.NotAFile(kBoardLockName);
+      if (may_go_without && error == dos::kAccessDenied && !is_link && not_a_file.empty()) {
+        return Taken::kMayNotOpen;
+      }
+      throw ProgramStop::RuntimeError(
+          error, std::string("locking ") + kBoardLockName +
+                     (is_link ? " (it is a link; only a file will do)" : not_a_file));
     }
-    if (clock.NowMilliseconds() >= deadline) return false;
+    if (clock.NowMilliseconds() >= deadline) return Taken::kBusy;
     if (!waiting) console.Report(kBoardLockWaitReport);
     clock.Sleep(kRetryMilliseconds);
   }

@@ -27,10 +27,17 @@ class BoardLock {
   // with kBoardLockWaitReport reported on CONSOLE. Any other failure
   // (TOLVANE.LCK a link, say) stops with the run-time error report.
   bool Take(FileSystem& files, Clock& clock, Console& console);
+  // The same for a run that only reads the board, which may go without
+  // the lock when this user may not open TOLVANE.LCK at all (kMayNotOpen:
+  // permission denied, not a link).
+  enum class Taken { kYes, kBusy, kMayNotOpen };
+  Taken TakeToRead(FileSystem& files, Clock& clock, Console& console);
   bool held() const { return lock_ != nullptr; }
   void Release() { lock_.reset(); }
 
  private:
+  Taken Wait(FileSystem& files, Clock& clock, Console& console, bool may_go_without);
+
   std::unique_ptr<FileLock> lock_;
 };
 

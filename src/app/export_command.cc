@@ -1,23 +1,23 @@
 #include "app/export_command.h"
 
 #include "app/board_lock.h"
+#include "app/totals_reading.h"
 #include "browse/totals_export.h"
-#include "store/board_files.h"
-#include "update/update_recovery.h"
 
 namespace tolvane {
 
 JobOutcome RunExport(Platform& platform, DataOutput& out, const CommandLine& command_line) {
-  // Outside a board (no TOLVANE.DAT) no lock file is made: the export
-  // stops at the file it cannot open.
-  if (!command_line.export_from && platform.files.Exists(kPostCountName)) {
-    BoardLock lock;
-    if (!lock.Take(platform.files, platform.clock, platform.console)) return BoardBusy();
-    RecoverUnfinishedUpdate(platform.files);
-  }
   // The command line lets only the names ExportFormatNamed knows through.
-  ExportTotals(platform.files, out, *ExportFormatNamed(*command_line.export_format),
-               command_line.export_from.value_or(kPostCountName));
+  const ExportFormat format = *ExportFormatNamed(*command_line.export_format);
+  PosterList list;
+  if (command_line.export_from) {
+    list = ReadPosterList(platform.files, *command_line.export_from, ListEnd::kAnyEndFlag);
+  } else {
+    BoardLock lock;
+    const JobOutcome read = ReadTotals(platform, lock, ListEnd::kAnyEndFlag, &list);
+    if (read.ends_program()) return read;
+  }
+  ExportList(platform.files, list, format, out);
   return JobOutcome::EndProgram(0);
 }
 

@@ -1,8 +1,8 @@
 // --export csv|json [--from FILE]: the totals on standard output
-// (browse/totals_export.h). Reading TOLVANE.DAT, it first finishes an
-// update that a stop left half done, under the board lock, which it then
-// lets go, as the browser does: it never shows half a commit. A kept copy
-// named by --from is read as it is.
+// (browse/totals_export.h). TOLVANE.DAT is read as the browser reads it
+// (app/totals_reading.h), whole before the first row is written: it never
+// shows half a commit, and writes nothing when the read is not kept. A
+// kept copy named by --from is read as it is.
 #pragma once
 
 #include "app/command_line.h"
@@ -13,7 +13,8 @@
 namespace tolvane {
 
 // COMMAND_LINE has its export format set. A board that another run
-// holds for 60 seconds ends the program with exit code 33.
+// holds for 60 seconds ends the program with exit code 33; the reads
+// without the lock end as store/unlocked_read.h says.
 JobOutcome RunExport(Platform& platform, DataOutput& out, const CommandLine& command_line);
 
 }  // namespace tolvane

@@ -1,6 +1,7 @@
 #include "app/front_end.h"
 
 #include "app/board_lock.h"
+#include "app/totals_reading.h"
 #include "browse/totals_browser.h"
 #include "config/configuration_program.h"
 #include "door/control_file.h"
@@ -17,15 +18,18 @@ namespace tolvane {
 namespace {
 
 // What a switch needs before its job runs. The jobs that change the
-// board's files in one go take the board lock. The browser only reads, but
-// must not show a list that a stopped update left half written: it takes
-// the lock for the recovery and lets it go again, so that browsing does
-// not keep a nightly update waiting. The configuration program is an
-// interactive session: it takes the lock for each store alone.
-enum class Needs { kNothing, kRecovery, kBoardLock };
+// board's files in one go take the board lock. The browser only reads: it
+// gets the totals the readers' way (app/totals_reading.h), with the lock
+// for the read alone, so that browsing does not keep a nightly update
+// waiting, or without it when the user may not write the board. The
+// configuration program is an interactive session: it takes the lock for
+// each store alone.
+enum class Needs { kNothing, kTotals, kBoardLock };
 
+// A job gets the board lock to read the totals under (kTotals), or to
+// store the settings under (the configuration program).
 using JobEntry = JobOutcome (*)(Platform&, SettingsRecord&, const std::vector<std::string>&,
-                                StoreLock&);
+                                BoardLock&);
 
 struct Job {
   char letter;
@@ -37,23 +41,27 @@ struct Job {
 constexpr Job kJobs[] = {
     {'U', Needs::kBoardLock,
      [](Platform& p, SettingsRecord& settings, const std::vector<std::string>& parameters,
-        StoreLock&) { return RunUpdate(p, settings, parameters); }},
+        BoardLock&) { return RunUpdate(p, settings, parameters); }},
     {'S', Needs::kBoardLock,
-     [](Platform& p, SettingsRecord&, const std::vector<std::string>&, StoreLock&) {
+     [](Platform& p, SettingsRecord&, const std::vector<std::string>&, BoardLock&) {
        CreatePostCountFile(p.files, p.clock, p.console);
        return JobOutcome::GoOn();
      }},
     {'C', Needs::kNothing,
-     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>&, StoreLock& lock) {
-       RunConfiguration(p.files, p.console, settings, &lock);
+     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>&, BoardLock& lock) {
+       LockForEachStore store_lock(lock, p.files, p.clock, p.console);
+       RunConfiguration(p.files, p.console, settings, &store_lock);
        return JobOutcome::GoOn();
      }},
-    {'E', Needs::kRecovery,
-     [](Platform& p, SettingsRecord&, const std::vector<std::string>&, StoreLock&) {
-       return BrowseTotals(p.files, p.console);
+    {'E', Needs::kTotals,
+     [](Platform& p, SettingsRecord&, const std::vector<std::string>&, BoardLock& lock) {
+       PosterList totals;
+       const JobOutcome read = ReadTotals(p, lock, ListEnd::kEndFlagOne, &totals);
+       if (read.ends_program()) return read;
+       return BrowseTotals(totals, p.console);
      }},
     {'R', Needs::kBoardLock,
-     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>&, StoreLock&) {
+     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>&, BoardLock&) {
        ResetTotals(p.files, p.clock, p.console, settings);
        return JobOutcome::GoOn();
      }},
@@ -64,13 +72,13 @@ bool ShowsAlternativeUsage(char letter) { return letter == 'A' || letter == 'T' 
 // Whether the current directory is a board for the job of LETTER,
 // decided before the job takes the lock, so that a run outside a board
 // leaves no lock file there: an update run needs the door control file,
-// the browser and the reset job the totals. The setup job makes a board.
+// the reset job the totals. The setup job makes a board; the browser
+// decides as it reads (totals_reading.h).
 bool IsBoardFor(char letter, Platform& platform, const std::vector<std::string>& parameters) {
   switch (letter) {
     case 'U':
       return DoorKit(platform.files, platform.console, parameters)
           .FindsControlFile(kDoorControlFile);
-    case 'E':
     case 'R':
       return platform.files.Exists(kPostCountName);
     default:
@@ -80,20 +88,16 @@ bool IsBoardFor(char letter, Platform& platform, const std::vector<std::string>&
 
 // The end of the job of LETTER outside a board, as the job itself ends
 // there, without running it: a writer that ran unlocked could meet a
-// board that has just appeared. The browser only reads; it runs, and
-// stops at the file it cannot open.
-void StopOutsideABoard(char letter, Platform& platform,
-                       const std::vector<std::string>& parameters) {
-  switch (letter) {
-    case 'U':
-      DoorKit(platform.files, platform.console, parameters)
-          .StopForMissingControlFile(kDoorControlFile);
-    case 'R':
-      throw ProgramStop::RuntimeError(dos::kFileNotFound,
-                                      std::string("opening ") + kPostCountNameReset);
-    default:
-      return;
+// board that has just appeared.
+[[noreturn]] void StopOutsideABoard(char letter, Platform& platform,
+                                    const std::vector<std::string>& parameters) {
+  if (letter == 'U') {
+    DoorKit(platform.files, platform.console, parameters)
+        .StopForMissingControlFile(kDoorControlFile);
   }
+  // The reset job, as its open of TOLVANE.DAT ends it.
+  throw ProgramStop::RuntimeError(dos::kFileNotFound,
+                                  std::string("opening ") + kPostCountNameReset);
 }
 
 // The switch letter of a parameter: its second character, upper-cased,
@@ -167,8 +171,7 @@ JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
     WriteUsage(console, false);
     return JobOutcome::EndProgram(0);
   }
-  BoardLock lock;  // once taken, held until the program ends
-  LockForEachStore store_lock(lock, platform.files, platform.clock, console);
+  BoardLock lock;        // once taken for a job that changes the board, held until the program ends
   int failing_code = 0;  // a job that went on but failed ends the program with it
   for (const std::string& given : parameters) {
     const char letter = SwitchLetter(given);
@@ -181,12 +184,11 @@ JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
     // that takes it finishes whatever a stopped update left half done,
     // before anything else touches the board.
     bool outside_board = false;
-    if (job && job->needs != Needs::kNothing && !lock.held()) {
+    if (job && job->needs == Needs::kBoardLock && !lock.held()) {
       outside_board = !IsBoardFor(letter, platform, parameters);
       if (!outside_board) {
         if (!lock.Take(platform.files, platform.clock, console)) return BoardBusy();
         RecoverUnfinishedUpdate(platform.files);
-        if (job->needs == Needs::kRecovery) lock.Release();
       }
     }
     console.Clear();
@@ -199,7 +201,7 @@ JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
     }
     if (!job) continue;
     if (outside_board) StopOutsideABoard(letter, platform, parameters);
-    const JobOutcome outcome = job->run(platform, settings, parameters, store_lock);
+    const JobOutcome outcome = job->run(platform, settings, parameters, lock);
     if (outcome.ends_program()) {
       if (outcome.exit_code() == 0 && failing_code != 0) {
         return JobOutcome::EndProgram(failing_code, outcome.report());

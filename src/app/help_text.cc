@@ -31,12 +31,12 @@ constexpr const char* kExitCodeLines[] = {
 
 std::vector<std::string> HelpLines() {
   std::vector<std::string> lines = UsageLines(false);
-  lines.push_back("");
-  lines.push_back("Options:");
+  lines.emplace_back();
+  lines.emplace_back("Options:");
   for (std::string& line : OptionHelpLines()) lines.push_back(std::move(line));
-  lines.push_back("");
-  lines.push_back("Exit codes:");
-  for (const char* line : kExitCodeLines) lines.push_back(line);
+  lines.emplace_back();
+  lines.emplace_back("Exit codes:");
+  for (const char* line : kExitCodeLines) lines.emplace_back(line);
   return lines;
 }
 

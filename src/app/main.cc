@@ -66,7 +66,11 @@ void ChangeToBoard(tolvane::FileSystem& files, const std::string& board) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Every end of the jobs is caught in RunJobs. What is left outside it is
+// the copying of the command line and the reports, which can fail only
+// when memory runs out before the terminal is touched or after it is given
+// back; the default end (abort) is then all there is.
+int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   // Before anything is opened: no board file may land on a standard
   // descriptor and receive the screen.
   if (const int error = tolvane::OpenClosedStandardStreams()) {
@@ -106,23 +110,29 @@ int main(int argc, char** argv) {
   {
     tolvane::PosixFileSystem files;
     tolvane::SystemClock clock;
-    // The export's data and the preview's files leave the terminal alone.
-    const bool screen_wanted =
-        !command_line.export_format && !command_line.png && !command_line.html;
-    std::unique_ptr<tolvane::Console> console = tolvane::MakeConsole(clock, screen_wanted);
-    tolvane::ConsoleSpeaker speaker(*console);
     tolvane::SystemRandom random;
-    tolvane::Platform platform{files, *console, clock, speaker, random};
     tolvane::StreamOutput data(std::cout);
     tolvane::SettingsRecord settings;  // shared by the jobs, zero-filled
+    // Made inside RunJobs, so that a failure while the terminal is being
+    // set up ends the run as any other stop does; it outlives the jobs so
+    // that it can give the terminal back before the report is written.
+    std::unique_ptr<tolvane::Console> console;
     end = tolvane::RunJobs([&] {
+      // The export's data and the preview's files leave the terminal alone.
+      const bool screen_wanted =
+          !command_line.export_format && !command_line.png && !command_line.html;
+      console = tolvane::MakeConsole(clock, screen_wanted);
+      tolvane::ConsoleSpeaker speaker(*console);
+      tolvane::Platform platform{files, *console, clock, speaker, random};
       if (command_line.board) ChangeToBoard(files, *command_line.board);
       if (command_line.preview) return tolvane::RunPreview(platform, command_line);
       if (command_line.export_format) return tolvane::RunExport(platform, data, command_line);
       return tolvane::RunFrontEnd(platform, settings, parameters);
     });
-    console->Finish();  // the last output is written (and the terminal given back) first
-    end = tolvane::CountLostOutput(std::move(end), console->OutputLost());
+    if (console) {
+      console->Finish();  // the last output is written (and the terminal given back) first
+      end = tolvane::CountLostOutput(std::move(end), console->OutputLost());
+    }
     notices = files.TakeNotices();
   }
   for (const std::string& notice : notices) std::cerr << tolvane::Cp437ToUtf8(notice) << "\n";

@@ -1,5 +1,6 @@
 #include "browse/export_formats.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include "platform/cp437.h"
@@ -7,22 +8,29 @@
 namespace tolvane {
 namespace {
 
-std::string CsvField(const std::string& name) {
-  // Cp437CellToUtf8 gives every control byte its glyph, so only the
-  // comma and the double quote can call for quoting.
-  std::string utf8;
-  for (char c : name) utf8 += Cp437CellToUtf8(static_cast<unsigned char>(c));
-  if (utf8.find_first_of(",\"") == std::string::npos) return utf8;
-  std::string quoted = "\"";
-  for (char c : utf8) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + "\"";
+constexpr size_t kPieceBytes = 64 * 1024;
+
+void AppendNumber(std::string& out, int value) {
+  char digits[12];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
 }
 
-std::string JsonString(const std::string& name) {
-  std::string out = "\"";
+void AppendCsvField(std::string& out, std::string_view name) {
+  // Cp437CellToUtf8 gives every control byte its glyph, and every glyph
+  // outside ASCII is bytes above 127: only the name's own commas and
+  // double quotes can call for quoting.
+  const bool quoted = name.find_first_of(",\"") != std::string_view::npos;
+  if (quoted) out += '"';
+  for (char c : name) {
+    if (c == '"') out += '"';
+    out += Cp437CellToUtf8(static_cast<unsigned char>(c));
+  }
+  if (quoted) out += '"';
+}
+
+void AppendJsonString(std::string& out, std::string_view name) {
+  out += '"';
   for (char c : name) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
@@ -36,45 +44,64 @@ std::string JsonString(const std::string& name) {
       out += Cp437CellToUtf8(byte);
     }
   }
-  return out + "\"";
+  out += '"';
 }
 
 const char* Boolean(bool value) { return value ? "true" : "false"; }
 
 }  // namespace
 
-std::string CsvOf(const std::vector<ExportRow>& rows) {
-  std::string out = "rank,name,count,excluded\r\n";
-  for (const ExportRow& row : rows) {
-    out += row.rank > 0 ? std::to_string(row.rank) : "";
-    out += ",";
-    out += CsvField(row.name);
-    out += ",";
-    out += std::to_string(row.count);
-    out += ",";
-    out += Boolean(row.excluded);
-    out += "\r\n";
+std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
+  for (size_t i = 0; i < kExportFormatNames.size(); ++i) {
+    if (name == kExportFormatNames[i]) return static_cast<ExportFormat>(i);
   }
-  return out;
+  return std::nullopt;
 }
 
-std::string JsonOf(const std::vector<ExportRow>& rows) {
-  std::string out = "[";
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const ExportRow& row = rows[i];
-    out += i == 0 ? "\n" : ",\n";
-    out += "{\"rank\":";
-    out += row.rank > 0 ? std::to_string(row.rank) : "null";
-    out += ",\"name\":";
-    out += JsonString(row.name);
-    out += ",\"count\":";
-    out += std::to_string(row.count);
-    out += ",\"excluded\":";
-    out += Boolean(row.excluded);
-    out += "}";
+ExportWriter::ExportWriter(DataOutput& out, ExportFormat format) : out_(out), format_(format) {
+  piece_.reserve(kPieceBytes + 1024);
+  piece_ = format_ == ExportFormat::kCsv ? "rank,name,count,excluded\r\n" : "[";
+}
+
+void ExportWriter::Add(int rank, std::string_view name, int count, bool excluded) {
+  if (format_ == ExportFormat::kCsv) {
+    if (rank > 0) AppendNumber(piece_, rank);
+    piece_ += ',';
+    AppendCsvField(piece_, name);
+    piece_ += ',';
+    AppendNumber(piece_, count);
+    piece_ += ',';
+    piece_ += Boolean(excluded);
+    piece_ += "\r\n";
+  } else {
+    piece_ += empty_ ? "\n{\"rank\":" : ",\n{\"rank\":";
+    if (rank > 0) {
+      AppendNumber(piece_, rank);
+    } else {
+      piece_ += "null";
+    }
+    piece_ += ",\"name\":";
+    AppendJsonString(piece_, name);
+    piece_ += ",\"count\":";
+    AppendNumber(piece_, count);
+    piece_ += ",\"excluded\":";
+    piece_ += Boolean(excluded);
+    piece_ += '}';
   }
-  out += rows.empty() ? "]\n" : "\n]\n";
-  return out;
+  empty_ = false;
+  WriteIfFull();
+}
+
+void ExportWriter::Finish() {
+  if (format_ == ExportFormat::kJson) piece_ += empty_ ? "]\n" : "\n]\n";
+  out_.Write(piece_);
+  piece_.clear();
+}
+
+void ExportWriter::WriteIfFull() {
+  if (piece_.size() < kPieceBytes) return;
+  out_.Write(piece_);
+  piece_.clear();
 }
 
 }  // namespace tolvane

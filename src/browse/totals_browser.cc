@@ -1,19 +1,12 @@
 #include "browse/totals_browser.h"
 
-#include <memory>
 #include <string>
-
-#include "platform/record_file.h"
-#include "store/board_files.h"
-#include "store/poster_record.h"
 
 namespace tolvane {
 
 namespace {
 
 constexpr char kDoubleBar = static_cast<char>(0xCD);
-// Other readers stop at any EndFlag other than 0; the browser only at 1.
-constexpr uint8_t kBrowserEndFlag = 1;
 
 void WriteHeader(Console& console) {
   const std::string rule(79, kDoubleBar);
@@ -28,21 +21,19 @@ void WriteHeader(Console& console) {
 
 }  // namespace
 
-JobOutcome BrowseTotals(FileSystem& files, Console& console) {
-  // Opened for reading only: the browser writes no record.
-  RecordFile file(files.Open(kPostCountName, OpenMode::kRead), PosterRecord::kSize);
+JobOutcome BrowseTotals(const PosterList& list, Console& console) {
   WriteHeader(console);
-  for (int64_t n = 0;; ++n) {
-    file.Seek(n);
-    const PosterRecord poster = PosterRecord::Decode(file.Read());
-    if (poster.end_flag == kBrowserEndFlag) return JobOutcome::EndProgram(0);
+  const bool quit = !list.ForEach([&](PosterList::Place, const PosterList::Poster& poster) {
     console.SetColour(colour::kGreen);
-    console.WriteLine(poster.name.value());
+    console.WriteLine(poster.name);
     console.SetColour(colour::kLightGrey);
-    console.WriteLine("Number of posts : " + std::to_string(poster.post_count));
+    console.WriteLine("Number of posts : " + std::to_string(poster.count));
     const char key = console.ReadKey();
-    if (key == 'Q' || key == 'q') return JobOutcome::GoOn();
-  }
+    return key != 'Q' && key != 'q';
+  });
+  if (quit) return JobOutcome::GoOn();
+  if (!list.reaches_end()) list.StopPastEnd();
+  return JobOutcome::EndProgram(0);
 }
 
 }  // namespace tolvane

@@ -1,51 +1,61 @@
 #include "browse/totals_export.h"
 
+#include <limits>
 #include <memory>
+#include <vector>
 
-#include "browse/export_formats.h"
 #include "display/poster_ranking.h"
 #include "platform/record_file.h"
-#include "store/poster_record.h"
+#include "store/board_files.h"
 #include "store/settings_file.h"
 #include "store/settings_record.h"
 
 namespace tolvane {
-std::optional<ExportFormat> ExportFormatNamed(std::string_view name) {
-  for (size_t i = 0; i < kExportFormatNames.size(); ++i) {
-    if (name == kExportFormatNames[i]) return static_cast<ExportFormat>(i);
-  }
-  return std::nullopt;
-}
 
-std::vector<ExportRow> ExportRows(const std::vector<ListedPoster>& list,
-                                  const std::array<std::string, 5>& excluded_names) {
-  // The Top-10's own ranking, so the export ranks as the display files do.
+void WriteExport(const PosterList& list, const std::array<std::string, 5>& excluded_names,
+                 ExportFormat format, DataOutput& out) {
+  using Poster = PosterList::Poster;
+  using Place = PosterList::Place;
+  // The Top-10's own rule, so the export ranks as the display files do.
   const PosterRanking ranking(excluded_names);
-
-  std::vector<ExportRow> rows;
-  rows.reserve(list.size());
-  std::vector<bool> ranked(list.size(), false);
-  const auto row_of = [&](size_t i, int rank) {
-    return ExportRow{rank, list[i].name, list[i].count, ranking.Excludes(list[i].name)};
+  const auto ranked = [&](const Poster& poster) {
+    return poster.count >= 1 && !ranking.Excludes(poster.name);
   };
-  for (size_t i : RankedPlaces(list, ranking, list.size())) {
-    ranked[i] = true;
-    rows.push_back(row_of(i, static_cast<int>(rows.size()) + 1));
-  }
-  for (size_t i = 0; i < list.size(); ++i) {
-    if (!ranked[i]) rows.push_back(row_of(i, 0));
-  }
-  return rows;
-}
 
-std::vector<ListedPoster> ReadPosterList(FileSystem& files, const std::string& list_name) {
-  RecordFile file(files.Open(list_name, OpenMode::kRead), PosterRecord::kSize);
-  std::vector<ListedPoster> list;
-  for (;;) {
-    const PosterRecord record = PosterRecord::Decode(file.Read());
-    if (record.IsSentinel()) return list;
-    list.push_back({record.name.value(), record.post_count});
+  // Counting sort: the slots of each count follow those of every higher
+  // count, and the posters of one count fill theirs in list order.
+  std::vector<uint32_t> slot(size_t{std::numeric_limits<int16_t>::max()} + 1, 0);
+  uint32_t ranked_posters = 0;
+  list.ForEach([&](Place, const Poster& poster) {
+    if (ranked(poster)) {
+      ++slot[static_cast<size_t>(poster.count)];
+      ++ranked_posters;
+    }
+    return true;
+  });
+  uint32_t next = 0;
+  for (size_t count = slot.size() - 1; count >= 1; --count) {
+    const uint32_t posters = slot[count];
+    slot[count] = next;
+    next += posters;
   }
+  std::vector<Place> order(ranked_posters);
+  list.ForEach([&](Place place, const Poster& poster) {
+    if (ranked(poster)) order[slot[static_cast<size_t>(poster.count)]++] = place;
+    return true;
+  });
+
+  ExportWriter writer(out, format);
+  int rank = 0;
+  for (const Place place : order) {
+    const Poster poster = list.At(place);
+    writer.Add(++rank, poster.name, poster.count, false);
+  }
+  list.ForEach([&](Place, const Poster& poster) {
+    if (!ranked(poster)) writer.Add(0, poster.name, poster.count, ranking.Excludes(poster.name));
+    return true;
+  });
+  writer.Finish();
 }
 
 std::array<std::string, 5> ReadExcludedNames(FileSystem& files) {
@@ -55,11 +65,9 @@ std::array<std::string, 5> ReadExcludedNames(FileSystem& files) {
   return SettingsRecord::Decode(settings.Read()).ExcludedNames();
 }
 
-void ExportTotals(FileSystem& files, DataOutput& out, ExportFormat format,
-                  const std::string& list_name) {
-  const std::vector<ExportRow> rows =
-      ExportRows(ReadPosterList(files, list_name), ReadExcludedNames(files));
-  out.Write(format == ExportFormat::kCsv ? CsvOf(rows) : JsonOf(rows));
+void ExportList(FileSystem& files, const PosterList& list, ExportFormat format, DataOutput& out) {
+  if (!list.reaches_end()) list.StopPastEnd();
+  WriteExport(list, ReadExcludedNames(files), format, out);
 }
 
 }  // namespace tolvane

@@ -9,51 +9,36 @@
 // excluded name of SYSOP.DAT begins its name, as the ranking judges it;
 // without a SYSOP.DAT nobody is.
 //
+// The rows are written as they are made, from the list as the readers
+// hold it (store/poster_list.h): the ranking is a counting sort on the
+// 16-bit counts, which keeps the list order of equal counts and costs 4
+// bytes a ranked poster beside the list.
+//
 // Failures: a missing list stops with DOS error 2, a list without a
 // sentinel with 100 once the read passes its end, as the browser does; a
 // SYSOP.DAT that exists but cannot be read stops with its error.
 #pragma once
 
 #include <array>
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "browse/export_formats.h"
 #include "platform/data_output.h"
 #include "platform/file_system.h"
-#include "store/poster_record.h"
+#include "store/poster_list.h"
 
 namespace tolvane {
 
-enum class ExportFormat { kCsv, kJson };
-
-// The --export values, in the order of ExportFormat.
-inline constexpr std::array<std::string_view, 2> kExportFormatNames = {"csv", "json"};
-// The format of an --export value (kExportFormatNames); nullopt for
-// anything else.
-std::optional<ExportFormat> ExportFormatNamed(std::string_view name);
-
-struct ExportRow {
-  int rank = 0;      // 0 for a poster the Top-10 does not rank
-  std::string name;  // CP437
-  int count = 0;
-  bool excluded = false;
-};
-
-// The rows of the export for LIST, in list order, with the excluded names.
-std::vector<ExportRow> ExportRows(const std::vector<ListedPoster>& list,
-                                  const std::array<std::string, 5>& excluded_names);
-
-// The posters of the list in LIST_NAME, up to its sentinel.
-std::vector<ListedPoster> ReadPosterList(FileSystem& files, const std::string& list_name);
+// Writes the export of LIST, with the excluded names of SYSOP.DAT, to
+// OUT. LIST reaches its end.
+void WriteExport(const PosterList& list, const std::array<std::string, 5>& excluded_names,
+                 ExportFormat format, DataOutput& out);
 
 // The excluded names of SYSOP.DAT; five empty names without one.
 std::array<std::string, 5> ReadExcludedNames(FileSystem& files);
 
-// Writes the export of the list in LIST_NAME to OUT.
-void ExportTotals(FileSystem& files, DataOutput& out, ExportFormat format,
-                  const std::string& list_name);
+// Writes the export of LIST, stopping for a list without its end first,
+// with the excluded names of SYSOP.DAT, to OUT.
+void ExportList(FileSystem& files, const PosterList& list, ExportFormat format, DataOutput& out);
 
 }  // namespace tolvane

@@ -8,6 +8,7 @@
 #include "display/rank_posters.h"
 #include "display/template_fill.h"
 #include "display/text_lines.h"
+#include "platform/program_stop.h"
 #include "store/board_files.h"
 
 namespace tolvane {
@@ -25,13 +26,22 @@ std::vector<std::string> FinishedLines(FileSystem& files, const DisplayFormat& f
 
 }  // namespace
 
+void RefuseTemplatesThatAreNoFiles(FileSystem& files, DisplayType type) {
+  for (const DisplayFormat* format : {&FormatFor(type), &kAsciiFormat}) {
+    const std::string name(format->template_name);
+    const std::string why = files.NotAFile(name);
+    if (!why.empty()) throw ProgramStop::RuntimeError(dos::kAccessDenied, "opening " + name + why);
+  }
+}
+
 void RunDisplayChain(Platform& platform, KitOutput& kit, const SettingsRecord& settings,
                      const std::vector<ListedPoster>& totals, DisplayType type) {
   FileSystem& files = platform.files;
   const std::vector<std::string> ranking =
       RankPosters(totals, settings.ExcludedNames(), kit, platform.random);
-  // The transfer list was written for the ranking; once it is made, the
-  // list goes, as it always has.
+  // A board that builds a display file has its totals published in it;
+  // the text copy that the update job wrote would only go stale beside
+  // it, so it goes once the ranking is made.
   files.Remove(kTransferListName);
 
   const std::string display_dir = settings.display_dir.value();

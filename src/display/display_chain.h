@@ -5,8 +5,8 @@
 //
 // for the selected type's template, then the same ranking for the ASCII
 // duplicate. Only the templates are read and only the two display files
-// are written; the transfer list trans.fer, which the update job wrote
-// for the ranking, is deleted once the ranking is made. "Done..." on the
+// are written; the transfer list trans.fer, the totals as text that the
+// update job wrote, is deleted once the ranking is made. "Done..." on the
 // console ends it.
 #pragma once
 
@@ -26,6 +26,12 @@ class KitOutput {
   virtual void SetForeground(int colour) = 0;
   virtual void Write(std::string_view text) = 0;
 };
+
+// Stops with the run-time error report when a template the chain of TYPE
+// will read is there but is no regular file (a FIFO would hold the run):
+// the update run asks before it changes anything, since the templates are
+// read only after its commit.
+void RefuseTemplatesThatAreNoFiles(FileSystem& files, DisplayType type);
 
 // SETTINGS as the update job loaded them last; TOTALS the listed posters
 // in list order.

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/cp437.h"
 #include "platform/text_file.h"
 
 namespace tolvane {
 
-PosterRanking::PosterRanking(const std::array<std::string, 5>& excluded_names)
-    : excluded_names_(excluded_names) {}
+PosterRanking::PosterRanking(std::array<std::string, 5> excluded_names)
+    : excluded_names_(std::move(excluded_names)) {}
 
 bool PosterRanking::Excludes(std::string_view name) const {
   return std::any_of(

@@ -16,7 +16,7 @@ namespace tolvane {
 class PosterRanking {
  public:
   // Empty names exclude nobody.
-  explicit PosterRanking(const std::array<std::string, 5>& excluded_names);
+  explicit PosterRanking(std::array<std::string, 5> excluded_names);
 
   // Takes the next poster of the list. It is ranked when COUNT is 1 or
   // more and no excluded name begins NAME (letter case counts; SYSOP

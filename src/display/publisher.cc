@@ -68,6 +68,7 @@ void RefuseToPublishOverBoardFiles(FileSystem& files, const SettingsRecord& sett
     return;
   }
   std::vector<BoardFile> board;
+  board.reserve(board_files.size());
   for (const std::string& name : board_files) {
     board.push_back({name, files.Facts(name, false), files.Facts(name, true)});
   }

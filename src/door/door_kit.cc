@@ -57,6 +57,11 @@ void DoorKit::ReadControlFile(std::string_view control_file_name) {
   const std::string name = ControlFileName(control_file_name, settings_.control_file_suffix);
   int error = 0;
   std::unique_ptr<File> file = files_.TryOpen(name, OpenMode::kRead, &error);
+  // Only a file that is not there gives way to the fallback; one that is
+  // there but no file (a FIFO would hold the run) is reported as it is.
+  if (!file && error == dos::kAccessDenied && !files_.NotAFile(name).empty()) {
+    files_.Open(name, OpenMode::kRead);
+  }
   if (!file) file = files_.TryOpen(std::string(kFallbackControlFile), OpenMode::kRead, &error);
   if (!file) StopForMissingControlFile(control_file_name);
 

@@ -40,7 +40,8 @@ class DoorKit {
   // what the kit does under a DOS multitasker, shows nothing).
   //
   // A missing control file (under both names) or an invalid BBSTYPE or
-  // STATUS value ends the run here, as the kit always has: two BELs, the
+  // STATUS value ends the run here, so that a door set up wrong is
+  // noticed at once rather than run on settings it guessed: two BELs, the
   // "ERROR: " line and two BELs again straight to the console (/V does
   // not hide them), a 2-second pause, then a ProgramStop with a line for
   // stderr naming the file and the line: exit code 2 for the missing

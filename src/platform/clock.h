@@ -17,6 +17,9 @@ class Clock {
   virtual void Sleep(int milliseconds) = 0;
   // Milliseconds from an arbitrary start, for timeouts.
   virtual long long NowMilliseconds() = 0;
+  // The time of day in nanoseconds since the epoch: the clock that file
+  // change times are taken from.
+  virtual long long WallClockNanoseconds() = 0;
 };
 
 }  // namespace tolvane

@@ -15,11 +15,31 @@ void File::ReadExactly(uint64_t offset, char* data, size_t n) {
   }
 }
 
+std::string_view KindWords(FileKind kind) {
+  switch (kind) {
+    case FileKind::kFile:
+      return "";
+    case FileKind::kDirectory:
+      return "a directory";
+    case FileKind::kLink:
+      return "a link";
+    case FileKind::kFifo:
+      return "a FIFO";
+    case FileKind::kCharacterDevice:
+      return "a character device";
+    case FileKind::kBlockDevice:
+      return "a block device";
+    case FileKind::kSocket:
+      return "a socket";
+  }
+  return "";
+}
+
 bool MayFollowLink(uint32_t run_user, const FileFacts& link, const FileFacts& directory) {
   return run_user != 0 || link.owner == 0 || link.owner == directory.owner;
 }
 
-size_t FileSystem::LongestName(const std::string&) { return kCommonLongestName; }
+size_t FileSystem::LongestName(const std::string& /*directory*/) { return kCommonLongestName; }
 
 std::string FileSystem::WhyRefused(const std::string& name) {
   const std::optional<FileFacts> link = Facts(name, false);
@@ -30,15 +50,31 @@ std::string FileSystem::WhyRefused(const std::string& name) {
          "; a run as root follows only links of root or of the directory's owner)";
 }
 
+std::string FileSystem::NotAFile(const std::string& name) {
+  const std::optional<FileFacts> facts = Facts(name, true);
+  if (!facts || facts->kind == FileKind::kFile) return "";
+  return " (" + std::string(KindWords(facts->kind)) + ", not a file)";
+}
+
+namespace {
+
+// The report of a failed open of NAME in MODE.
+[[noreturn]] void OpenFailed(FileSystem& files, const std::string& name, OpenMode mode, int error) {
+  const bool creates = Creates(mode);
+  std::string why;
+  if (error == dos::kAccessDenied) {
+    why = creates ? "" : files.WhyRefused(name);
+    if (why.empty()) why = files.NotAFile(name);
+  }
+  throw ProgramStop::RuntimeError(error, (creates ? "creating " : "opening ") + name + why);
+}
+
+}  // namespace
+
 std::unique_ptr<File> FileSystem::Open(const std::string& name, OpenMode mode) {
   int error = 0;
   std::unique_ptr<File> file = TryOpen(name, mode, &error);
-  if (!file) {
-    const bool creates = Creates(mode);
-    const char* verb = creates ? "creating " : "opening ";
-    const std::string why = error == dos::kAccessDenied && !creates ? WhyRefused(name) : "";
-    throw ProgramStop::RuntimeError(error, verb + name + why);
-  }
+  if (!file) OpenFailed(*this, name, mode, error);
   return file;
 }
 
@@ -48,7 +84,7 @@ std::unique_ptr<File> FileSystem::OpenIfThere(const std::string& name, OpenMode 
   std::unique_ptr<File> file = TryOpen(name, mode, &error);
   if (file || error == dos::kFileNotFound) return file;
   if (not_there == NotThere::kFileOrPath && error == dos::kPathNotFound) return file;
-  throw ProgramStop::RuntimeError(error, "opening " + name);
+  OpenFailed(*this, name, mode, error);
 }
 
 void FileSystem::Remove(const std::string& name) {
@@ -89,6 +125,37 @@ void FileSystem::ReplaceFile(const std::string& name, const std::function<void(F
 
 void FileSystem::ReplaceFile(const std::string& name, std::string_view bytes) {
   ReplaceFile(name, [&](File& file) { file.WriteAt(0, bytes); });
+}
+
+void FileSystem::WriteOutput(const std::string& name, std::string_view bytes) {
+  WriteOutput(name, [&](File& file) { file.WriteAt(0, bytes); });
+}
+
+void FileSystem::WriteOutput(const std::string& name, const std::function<void(File&)>& write) {
+  const std::optional<FileFacts> there = Facts(name, false);
+  if (!there || there->kind == FileKind::kFile) {
+    ReplaceFile(name, write);
+    return;
+  }
+  // What a link leads to decides, once the link rule lets it be followed.
+  const std::optional<FileFacts> end = there->is_link ? Facts(name, true) : there;
+  const auto not_a_file = [&] {
+    throw ProgramStop::RuntimeError(dos::kAccessDenied, "opening " + name + " (not a file)");
+  };
+  const auto writable = [](const std::optional<FileFacts>& facts) {
+    return !facts || facts->kind == FileKind::kFile || facts->kind == FileKind::kFifo ||
+           facts->kind == FileKind::kCharacterDevice;
+  };
+  if (WhyRefused(name).empty() && !writable(end)) not_a_file();
+  int error = 0;
+  std::unique_ptr<File> file = TryOpen(name, OpenMode::kWriteOut, &error);
+  if (!file) {
+    if (error == dos::kAccessDenied && WhyRefused(name).empty() && !writable(Facts(name, true))) {
+      not_a_file();
+    }
+    OpenFailed(*this, name, OpenMode::kWriteOut, error);
+  }
+  write(*file);
 }
 
 std::pair<uint64_t, uint64_t> CopyToEnd(File& from, uint64_t from_offset, File& to,

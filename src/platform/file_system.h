@@ -19,7 +19,14 @@
 // to an existing file only when the link belongs to root or to the owner
 // of the directory that holds it, the rule of the kernel's
 // protected_symlinks, everywhere: otherwise another user who may write to
-// a board or display directory could point a root run at any file.
+// a board or display directory could point a root run at any file. The
+// check and the open are one step: a name that is swapped for a link
+// after it was looked at is not followed.
+//
+// Kinds: every open but kWriteOut takes regular files only. A FIFO, a
+// device, a socket or a directory under the name (or at a link's end) is
+// refused with 5 at once, never waited on: a FIFO would hold the run, and
+// a device's endless bytes would fill the disk.
 #pragma once
 
 #include <cstddef>
@@ -48,6 +55,11 @@ enum class OpenMode {
                // exclusively; 5 when another one appears in between
   kAppend,     // existing file; every write goes to its end, whatever the
                // offset, in one step with other appenders (O_APPEND)
+  kWriteOut,   // an output the user named that stands already, written
+               // where it is: a regular file is emptied first (as a
+               // shell's redirection does); a FIFO or a character device
+               // (a terminal, /dev/null) is written as a stream, a FIFO
+               // once a reader has it open
 };
 
 // Whether MODE makes a new file rather than opening one that stands.
@@ -93,8 +105,11 @@ class File {
 
 inline constexpr uint32_t kKeepId = static_cast<uint32_t>(-1);
 
+enum class FileKind { kFile, kDirectory, kLink, kFifo, kCharacterDevice, kBlockDevice, kSocket };
+
 // What stands under a name, as stat tells it.
 struct FileFacts {
+  FileKind kind = FileKind::kFile;
   bool is_link = false;
   bool is_directory = false;
   uint64_t device = 0;
@@ -108,6 +123,21 @@ struct FileFacts {
     return device == other.device && inode == other.inode;
   }
 };
+
+// What tells a reader that a file changed under it: which file stands
+// under the name, its size, and the time of its last change (nanoseconds
+// since the epoch, as the file system keeps it).
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t change_time_ns = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The words for KIND in a report ("a FIFO"); "" for a regular file.
+std::string_view KindWords(FileKind kind);
 
 // Whether a run as RUN_USER may follow LINK, which stands in DIRECTORY
 // (see Links above).
@@ -141,6 +171,11 @@ class FileSystem {
   // absolute path at the link's end. Returns 0 or the DOS error: 5 for a
   // link the run may not follow, 2 for one that leads nowhere.
   virtual int TryResolveLink(const std::string& name, std::string* path) = 0;
+  // The stamp of what NAME leads to, asked of the file system at every
+  // call (statx), never of anything the service remembers; nullopt when
+  // nothing is there. Any other failure throws the report "examining
+  // NAME".
+  virtual std::optional<FileStamp> Stamp(const std::string& name) = 0;
   virtual int TryMakeDirectory(const std::string& path) = 0;
   // The user the run acts as (the effective user ID).
   virtual uint32_t RunUser() = 0;
@@ -187,6 +222,17 @@ class FileSystem {
   // The same with BYTES as the new content.
   void ReplaceFile(const std::string& name, std::string_view bytes);
 
+  // Writes to NAME, an output the user named (--png, --html), what WRITE
+  // puts into the file it is given. Nothing there, or a regular file:
+  // replaced as ReplaceFile does. A link (within the link rule), a FIFO
+  // or a character device: written where it leads or stands (kWriteOut),
+  // never renamed over, so /dev/stdout is the standard output and
+  // /dev/null stays a device. A block device, a socket or a directory
+  // stops with 5 "(not a file)".
+  void WriteOutput(const std::string& name, const std::function<void(File&)>& write);
+  // The same with BYTES as the content.
+  void WriteOutput(const std::string& name, std::string_view bytes);
+
   // Gives SCRATCH, a file this run has just created to replace NAME, the
   // owner, group and mode of the file OLD describes. A run that may not
   // give a file away keeps what it can (the group, the mode) and leaves a
@@ -200,6 +246,9 @@ class FileSystem {
   // Words for a report on NAME when it is a link the run may not follow
   // (" (a link of user N; ...)"), else "".
   std::string WhyRefused(const std::string& name);
+  // Words for a report on NAME when what stands there, or at the end of
+  // its link, is no regular file (" (a FIFO, not a file)"), else "".
+  std::string NotAFile(const std::string& name);
 
  protected:
   void Notice(std::string line) { notices_.push_back(std::move(line)); }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,8 +33,19 @@ bool PathPresent(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+FileKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::kFile;
+  if (S_ISDIR(mode)) return FileKind::kDirectory;
+  if (S_ISLNK(mode)) return FileKind::kLink;
+  if (S_ISFIFO(mode)) return FileKind::kFifo;
+  if (S_ISCHR(mode)) return FileKind::kCharacterDevice;
+  if (S_ISBLK(mode)) return FileKind::kBlockDevice;
+  return FileKind::kSocket;
+}
+
 FileFacts FactsOf(const struct stat& st) {
   FileFacts facts;
+  facts.kind = KindOf(st.st_mode);
   facts.is_link = S_ISLNK(st.st_mode);
   facts.is_directory = S_ISDIR(st.st_mode);
   facts.device = static_cast<uint64_t>(st.st_dev);
@@ -50,13 +62,6 @@ int LinkRuleFor(const std::string& path, const struct stat& link) {
   struct stat directory;
   if (stat(HoldingDirectory(path).c_str(), &directory) != 0) return dos::kAccessDenied;
   return MayFollowLink(geteuid(), FactsOf(link), FactsOf(directory)) ? 0 : dos::kAccessDenied;
-}
-
-// 0, or 5 when PATH is a link that this run may not follow.
-int CheckLinkRule(const std::string& path) {
-  struct stat link;
-  if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return 0;
-  return LinkRuleFor(path, link);
 }
 
 // The entry of DIR spelled like PART ignoring case: the exact spelling
@@ -85,9 +90,57 @@ int NoFollowOpenError() {
   return errno == ELOOP ? dos::kAccessDenied : Error(FileOperation::kOpen);
 }
 
+bool SameInode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens the file that stands at PATH with FLAGS, a link followed only
+// under the link rule, the check and the open one step: a link is only
+// followed once it has been looked at, and the file opened must be the
+// one that link leads to, the link itself still standing there
+// afterwards. A name swapped meanwhile is looked at again, a few times.
+// Returns the descriptor, or -1 with the DOS error in *ERROR.
+int OpenAsItStands(const std::string& path, int flags, int* error) {
+  constexpr int kLooks = 8;
+  for (int look = 0; look < kLooks; ++look) {
+    const int fd = open(path.c_str(), flags | O_NOFOLLOW, 0666);
+    if (fd >= 0) return fd;
+    if (errno != ELOOP) {
+      *error = Error(FileOperation::kOpen);
+      return -1;
+    }
+    struct stat link;
+    if (lstat(path.c_str(), &link) != 0) {
+      *error = Error(FileOperation::kOpen);
+      return -1;
+    }
+    if (!S_ISLNK(link.st_mode)) continue;  // a link no longer: look again
+    if (int refused = LinkRuleFor(path, link)) {
+      *error = refused;
+      return -1;
+    }
+    const int followed = open(path.c_str(), flags, 0666);
+    if (followed < 0) {
+      *error = Error(FileOperation::kOpen);
+      return -1;
+    }
+    struct stat opened, still, end;
+    if (fstat(followed, &opened) == 0 && lstat(path.c_str(), &still) == 0 &&
+        SameInode(still, link) && stat(path.c_str(), &end) == 0 && SameInode(end, opened)) {
+      return followed;
+    }
+    close(followed);
+  }
+  *error = dos::kAccessDenied;
+  return -1;
+}
+
 class PosixFile : public File {
  public:
-  PosixFile(std::string name, int fd) : File(std::move(name)), fd_(fd) {}
+  // A STREAM (a FIFO, a terminal, a character device) has no offsets: it
+  // is written in order, and has nothing to sync.
+  PosixFile(std::string name, int fd, bool stream = false)
+      : File(std::move(name)), fd_(fd), stream_(stream) {}
   ~PosixFile() override { close(fd_); }
 
   size_t ReadAt(uint64_t offset, char* data, size_t n) override {
@@ -100,7 +153,8 @@ class PosixFile : public File {
 
   void WriteAt(uint64_t offset, std::string_view data) override {
     while (!data.empty()) {
-      ssize_t put = pwrite(fd_, data.data(), data.size(), static_cast<off_t>(offset));
+      ssize_t put = stream_ ? write(fd_, data.data(), data.size())
+                            : pwrite(fd_, data.data(), data.size(), static_cast<off_t>(offset));
       if (put < 0 && errno == EINTR) continue;
       if (put <= 0) {
         if (put == 0) errno = ENOSPC;
@@ -133,7 +187,7 @@ class PosixFile : public File {
   }
 
   void Sync() override {
-    if (fsync(fd_) != 0) Fail(FileOperation::kWrite, "flushing ");
+    if (!stream_ && fsync(fd_) != 0) Fail(FileOperation::kWrite, "flushing ");
   }
 
  private:
@@ -142,6 +196,7 @@ class PosixFile : public File {
   }
 
   int fd_;
+  bool stream_;
 };
 
 class PosixFileLock : public FileLock {
@@ -227,7 +282,9 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
     *error = resolved.error;
     return nullptr;
   }
-  int flags = O_CLOEXEC;
+  // Never waited on: a FIFO or a device answers at once, and is refused
+  // below. An output's FIFO waits for its reader, as a redirection does.
+  int flags = O_CLOEXEC | O_NOCTTY | (mode == OpenMode::kWriteOut ? 0 : O_NONBLOCK);
   switch (mode) {
     case OpenMode::kRead:
       flags |= O_RDONLY;
@@ -252,27 +309,44 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
       // pwrite on an O_APPEND file appends whatever offset it is given.
       flags |= O_RDWR | O_APPEND;
       break;
+    case OpenMode::kWriteOut:
+      // Emptied only once it is known to be the file meant (below).
+      flags |= O_WRONLY;
+      break;
   }
   // A created file never goes through a link (O_NOFOLLOW above); a file
   // opened as it stands may, within the link rule.
-  if (!Creates(mode)) {
-    if (int refused = CheckLinkRule(resolved.path)) {
-      *error = refused;
-      return nullptr;
-    }
+  int fd = -1;
+  if (Creates(mode)) {
+    fd = open(resolved.path.c_str(), flags, 0666);
+    if (fd < 0) *error = NoFollowOpenError();
+  } else {
+    fd = OpenAsItStands(resolved.path, flags, error);
   }
-  int fd = open(resolved.path.c_str(), flags, 0666);
-  if (fd < 0) {
-    *error = (flags & O_NOFOLLOW) ? NoFollowOpenError() : Error(FileOperation::kOpen);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    *error = Error(FileOperation::kOpen);
+    close(fd);
     return nullptr;
   }
-  struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool stream = mode == OpenMode::kWriteOut && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
+  if (!S_ISREG(st.st_mode) && !stream) {
     close(fd);
     *error = dos::kAccessDenied;
     return nullptr;
   }
-  return std::make_unique<PosixFile>(name, fd);
+  if ((flags & O_NONBLOCK) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    *error = Error(FileOperation::kOpen);
+    close(fd);
+    return nullptr;
+  }
+  if (mode == OpenMode::kWriteOut && !stream && ftruncate(fd, 0) != 0) {
+    *error = Error(FileOperation::kWrite);
+    close(fd);
+    return nullptr;
+  }
+  return std::make_unique<PosixFile>(name, fd, stream);
 }
 
 int PosixFileSystem::TryRemove(const std::string& name) {
@@ -349,6 +423,27 @@ int PosixFileSystem::TryResolveLink(const std::string& name, std::string* path) 
   return 0;
 }
 
+std::optional<FileStamp> PosixFileSystem::Stamp(const std::string& name) {
+  ResolvedPath resolved = ResolveCaseInsensitive(name);
+  if (resolved.error == dos::kFileNotFound || resolved.error == dos::kPathNotFound) {
+    return std::nullopt;
+  }
+  if (resolved.error) throw ProgramStop::RuntimeError(resolved.error, "examining " + name);
+  struct statx st;
+  if (statx(AT_FDCWD, resolved.path.c_str(), AT_STATX_SYNC_AS_STAT,
+            STATX_TYPE | STATX_INO | STATX_SIZE | STATX_CTIME, &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    throw ProgramStop::RuntimeError(Error(FileOperation::kOther), "examining " + name);
+  }
+  FileStamp stamp;
+  stamp.device = makedev(st.stx_dev_major, st.stx_dev_minor);
+  stamp.inode = st.stx_ino;
+  stamp.size = st.stx_size;
+  stamp.change_time_ns =
+      static_cast<int64_t>(st.stx_ctime.tv_sec) * 1'000'000'000 + st.stx_ctime.tv_nsec;
+  return stamp;
+}
+
 int PosixFileSystem::TryMakeDirectory(const std::string& path) {
   ResolvedPath resolved = ResolveCaseInsensitive(path);
   if (resolved.error) return resolved.error;
@@ -412,6 +507,12 @@ void PosixFileSystem::SyncDirectory(const std::string& path) {
 
 uint32_t PosixFileSystem::RunUser() { return static_cast<uint32_t>(geteuid()); }
 
+namespace {
+// What the lock's open adds: a FIFO or a device under its name answers at
+// once and is refused.
+constexpr int kNoWait = O_NONBLOCK | O_NOCTTY;
+}  // namespace
+
 int PosixFileSystem::TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) {
   ResolvedPath resolved = ResolveCaseInsensitive(name);
   if (resolved.error) return resolved.error;
@@ -427,10 +528,11 @@ int PosixFileSystem::TryLock(const std::string& name, std::unique_ptr<FileLock>*
   // The lock is made once and never replaced; the second try covers a lock
   // file that went between the two opens.
   for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
-    fd = open(resolved.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, wanted);
+    fd = open(resolved.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | kNoWait,
+              wanted);
     made = fd >= 0;
     if (fd < 0 && errno == EEXIST)
-      fd = open(resolved.path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+      fd = open(resolved.path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | kNoWait);
     if (fd < 0 && errno != ENOENT) break;
   }
   if (fd < 0) return NoFollowOpenError();
@@ -439,6 +541,10 @@ int PosixFileSystem::TryLock(const std::string& name, std::unique_ptr<FileLock>*
     const int error = Error(FileOperation::kOther);
     close(fd);
     return error;
+  }
+  if (!S_ISREG(st.st_mode)) {  // a FIFO, say: no lock of the board's
+    close(fd);
+    return dos::kAccessDenied;
   }
   // A new lock takes its mode whatever the umask; one of this user's with
   // wider bits (made by an older run) is narrowed.

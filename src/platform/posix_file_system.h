@@ -17,6 +17,7 @@ class PosixFileSystem : public FileSystem {
   int TryRenameNew(const std::string& from, const std::string& to) override;
   std::optional<FileFacts> Facts(const std::string& name, bool follow_links) override;
   int TryResolveLink(const std::string& name, std::string* path) override;
+  std::optional<FileStamp> Stamp(const std::string& name) override;
   int TryMakeDirectory(const std::string& path) override;
   uint32_t RunUser() override;
   bool Exists(const std::string& name) override;

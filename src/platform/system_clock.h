@@ -10,6 +10,7 @@ class SystemClock : public Clock {
   Date Today() override;
   void Sleep(int milliseconds) override;
   long long NowMilliseconds() override;
+  long long WallClockNanoseconds() override;
 };
 
 }  // namespace tolvane

@@ -90,7 +90,15 @@ std::unique_ptr<TerminalConsole> TerminalConsole::Open(int in_fd, int out_fd, Cl
     DisarmSignals();
     return nullptr;
   }
-  return std::unique_ptr<TerminalConsole>(new TerminalConsole(in_fd, out_fd, clock, saved));
+  try {
+    return std::unique_ptr<TerminalConsole>(new TerminalConsole(in_fd, out_fd, clock, saved));
+  } catch (...) {
+    // Nothing owns raw mode until the console exists: give it back here,
+    // before the failure goes on to the top of the program.
+    tcsetattr(in_fd, TCSADRAIN, &saved);
+    DisarmSignals();
+    throw;
+  }
 }
 
 TerminalConsole::TerminalConsole(int in_fd, int out_fd, Clock& clock, const termios& saved)

@@ -8,6 +8,7 @@
 
 #include "platform/ansi_renderer.h"
 #include "platform/ascii_case.h"
+#include "platform/program_stop.h"
 #include "platform/text_file.h"
 
 namespace tolvane {
@@ -74,9 +75,15 @@ Canvas DrawDisplayFile(File& file, DisplayKind kind) {
   BbsTerminal terminal(kind);
   std::string piece(kPiece, '\0');
   uint64_t offset = 0;
-  while (const size_t n = file.ReadAt(offset, piece.data(), piece.size())) {
-    terminal.Feed(std::string_view(piece.data(), n));
-    offset += n;
+  try {
+    while (const size_t n = file.ReadAt(offset, piece.data(), piece.size())) {
+      terminal.Feed(std::string_view(piece.data(), n));
+      offset += n;
+    }
+  } catch (const CanvasTooTall&) {
+    throw ProgramStop::RuntimeError(
+        dos::kNotEnoughMemory,
+        "drawing " + file.name() + " (it draws more than 100,000 rows, the preview's limit)");
   }
   return terminal.Finish();
 }
@@ -252,9 +259,15 @@ void BbsTerminal::TakeControlSequence(unsigned char byte) {
 }
 
 void BbsTerminal::RunControlSequence(unsigned char final_byte) {
-  // Private sequences (ESC [ ? 7 h and the like) set terminal modes that
-  // change nothing on the canvas.
+  // Private sequences set terminal modes. Only the line wrap (7, as DEC's
+  // ESC [ ? 7 and ANSI.SYS's ESC [ = 7 have it) changes the canvas.
   if (!control_sequence_.empty() && control_sequence_[0] >= '<' && control_sequence_[0] <= '?') {
+    const bool wrap_mode = control_sequence_[0] == '?' || control_sequence_[0] == '=';
+    if (wrap_mode && (final_byte == 'h' || final_byte == 'l')) {
+      for (int value : Parameters(std::string_view(control_sequence_).substr(1))) {
+        if (value == 7) wrap_ = final_byte == 'h';
+      }
+    }
     return;
   }
   const std::vector<int> values = Parameters(control_sequence_);
@@ -308,12 +321,16 @@ void BbsTerminal::SelectGraphicRendition(int parameter) {
     pen_.blink = true;
   } else if (parameter == 7) {
     pen_.reverse = true;
+  } else if (parameter == 8) {
+    pen_.concealed = true;
   } else if (parameter == 21 || parameter == 22) {
     pen_.foreground &= 7;
   } else if (parameter == 25) {
     pen_.blink = false;
   } else if (parameter == 27) {
     pen_.reverse = false;
+  } else if (parameter == 28) {
+    pen_.concealed = false;
   } else if (parameter >= 30 && parameter <= 37) {
     pen_.foreground = (pen_.foreground & 8) | SwapRedAndBlue(parameter - 30);
   } else if (parameter == 39) {
@@ -358,10 +375,9 @@ void BbsTerminal::MoveToScreenRow(int64_t screen_row) {
 }
 
 int BbsTerminal::CanvasRow(int64_t row) const {
-  // Only a file of gigabytes of line ends gets here; a canvas that tall
-  // could not be held in memory anyway.
-  if (row > INT_MAX) throw std::bad_alloc();
-  return static_cast<int>(row);
+  // A row this far down is past the canvas's limit either way: erasing it
+  // in the starting colours draws nothing, drawing on it is refused.
+  return static_cast<int>(std::min<int64_t>(row, INT_MAX));
 }
 
 void BbsTerminal::LineFeed() {
@@ -371,8 +387,11 @@ void BbsTerminal::LineFeed() {
 
 void BbsTerminal::PutGlyph(unsigned char byte) {
   ScreenCell cell = Blank();
-  cell.byte = byte;
+  if (!pen_.concealed) cell.byte = byte;
   canvas_.Put(column_, CanvasRow(row_), cell);
+  // Without the wrap the cursor stays in column 80, and the next glyph
+  // takes that cell again.
+  if (!wrap_ && column_ == Canvas::kColumns) return;
   const CursorStep step = StepPastGlyph(column_);
   column_ = step.column;
   if (step.next_row) LineFeed();

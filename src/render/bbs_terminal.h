@@ -15,10 +15,14 @@
 //     top moves down one row, and positions count from the new top.
 // ANSI (.ans and any other name):
 //   - ESC [ ... with the SGR colours (0, 1, 5, 6, 7, 21, 22, 25, 27, 30-37,
-//     39, 40-47, 49, 90-97, 100-107), CUU, CUD, CUF, CUB (A B C D), CHA (G),
-//     CUP (H, f), ED (J; 2 also homes the cursor, as ANSI.SYS does), EL
-//     (K), save and restore (s u, and ESC 7, ESC 8). Other sequences are
-//     read and draw nothing; an ESC that starts none is drawn as its glyph.
+//     39, 40-47, 49, 90-97, 100-107) and concealment (8 draws glyphs as
+//     blanks in their background, 28 ends it), CUU, CUD, CUF, CUB (A B C
+//     D), CHA (G), CUP (H, f), ED (J; 2 also homes the cursor, as ANSI.SYS
+//     does), EL (K), save and restore (s u, and ESC 7, ESC 8), the line
+//     wrap off and on (ESC [ ? 7 l and h, ANSI.SYS's ESC [ = 7 l and h:
+//     without it a glyph in column 80 takes that cell and the cursor stays
+//     there). Other sequences are read and draw nothing; an ESC that starts
+//     none is drawn as its glyph.
 //   - %PA, Renegade's pause.
 // @-code (.bbs):
 //   - @XY@ with two hexadecimal digits: background X, text colour Y, as a
@@ -59,11 +63,11 @@ class BbsTerminal {
   explicit BbsTerminal(DisplayKind kind) : kind_(kind) {}
 
   // Draws the next bytes of the file; a file may come in pieces of any
-  // size, cut anywhere.
+  // size, cut anywhere. Throws CanvasTooTall (canvas.h) for a file that
+  // draws below the canvas's last row.
   void Feed(std::string_view bytes);
   // Ends the file: an unfinished code is drawn as the text it is, an
   // unfinished escape sequence draws nothing. Returns what was drawn.
-  // Throws std::bad_alloc when the canvas cannot be held.
   Canvas Finish();
 
  private:
@@ -105,6 +109,7 @@ class BbsTerminal {
   int column_ = 1;
   int64_t row_ = 1;         // canvas row of the cursor
   int64_t screen_top_ = 1;  // canvas row of the screen's row 1
+  bool wrap_ = true;        // a glyph in column 80 sends the cursor on
   int saved_column_ = 1;
   int64_t saved_screen_row_ = 1;
 
@@ -115,12 +120,14 @@ class BbsTerminal {
     int background = colour::kBlack;      // 0 to 7
     bool blink = false;
     bool reverse = false;
+    bool concealed = false;  // glyphs drawn as blanks
   };
   Pen pen_;
 };
 
 // The canvas FILE draws, read from its start in pieces, so a file of any
-// size costs only its canvas.
+// size costs only its canvas. A file that draws more than
+// Canvas::kMaxRows rows stops with run-time error 8.
 Canvas DrawDisplayFile(File& file, DisplayKind kind);
 
 }  // namespace tolvane

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -18,23 +19,25 @@ constexpr int kBitsPerPixel = 4;  // 16 colours
 constexpr size_t kRowBytes = kWidth * kBitsPerPixel / 8;
 
 struct Output {
-  std::string bytes;
-  bool out_of_memory = false;
+  const ByteSink* sink;
+  std::exception_ptr failure;
 };
 
-// libpng is C: nothing may be thrown through it, so a failure to grow the
-// output is noted and reported once libpng has returned.
-void AppendBytes(png_structp png, png_bytep data, size_t length) {
+// libpng is C: nothing may be thrown through it. A failed write is kept
+// and ends the encoding by libpng's own way out, a jump back to
+// WriteImage.
+void WriteBytes(png_structp png, png_bytep data, size_t length) {
   auto* output = static_cast<Output*>(png_get_io_ptr(png));
-  if (output->out_of_memory) return;
   try {
-    output->bytes.append(reinterpret_cast<const char*>(data), length);
-  } catch (const std::bad_alloc&) {
-    output->out_of_memory = true;
+    (*output->sink)(std::string_view(reinterpret_cast<const char*>(data), length));
+    return;
+  } catch (...) {
+    output->failure = std::current_exception();
   }
+  png_error(png, "the picture could not be written");
 }
 
-void Flush(png_structp) {}
+void Flush(png_structp /*png*/) {}
 
 // One row of pixels of canvas row ROW at glyph line LINE, two pixels a
 // byte, the left one in the high half.
@@ -80,11 +83,11 @@ bool WriteImage(png_structp png, png_infop info, const Canvas& canvas, const Cp4
 
 }  // namespace
 
-std::string CanvasPng(const Canvas& canvas, const Cp437Font& font) {
+void WriteCanvasPng(const Canvas& canvas, const Cp437Font& font, const ByteSink& out) {
   // A PNG has at least one row of pixels.
   const int rows = std::max(canvas.Rows(), 1);
   if (rows > static_cast<int>(PNG_UINT_31_MAX / kGlyphHeight)) throw std::bad_alloc();
-  Output output;
+  Output output{&out, nullptr};
   std::vector<png_byte> pixels(kRowBytes);
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) throw std::bad_alloc();
@@ -95,12 +98,19 @@ std::string CanvasPng(const Canvas& canvas, const Cp437Font& font) {
   }
   // libpng refuses pictures more than a million pixels tall unless told.
   png_set_user_limits(png, PNG_UINT_31_MAX, PNG_UINT_31_MAX);
-  png_set_write_fn(png, &output, AppendBytes, Flush);
+  // The compressed data leaves in pieces of this size.
+  png_set_compression_buffer_size(png, 64 * 1024);
+  png_set_write_fn(png, &output, WriteBytes, Flush);
   const bool written = WriteImage(png, info, canvas, font, rows, pixels);
   png_destroy_write_struct(&png, &info);
-  if (output.out_of_memory) throw std::bad_alloc();
+  if (output.failure) std::rethrow_exception(output.failure);
   if (!written) throw std::runtime_error("libpng could not encode the picture");
-  return std::move(output.bytes);
+}
+
+std::string CanvasPng(const Canvas& canvas, const Cp437Font& font) {
+  std::string bytes;
+  WriteCanvasPng(canvas, font, [&](std::string_view piece) { bytes.append(piece); });
+  return bytes;
 }
 
 }  // namespace tolvane

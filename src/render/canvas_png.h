@@ -11,8 +11,11 @@
 
 namespace tolvane {
 
-// The bytes of the PNG file: a 16-colour palette image, 640 pixels wide.
-// Throws std::bad_alloc when memory runs out.
+// Writes the PNG file, a 16-colour palette image 640 pixels wide, to OUT
+// as it is encoded, row by row. What OUT throws ends the picture and is
+// thrown on; std::bad_alloc when memory runs out.
+void WriteCanvasPng(const Canvas& canvas, const Cp437Font& font, const ByteSink& out);
+// The whole file as one string.
 std::string CanvasPng(const Canvas& canvas, const Cp437Font& font);
 
 }  // namespace tolvane

@@ -3,10 +3,10 @@
 namespace tolvane {
 
 std::vector<std::string> BoardFiles() {
-  return {kSettingsNameMessage,  kPostCountNameReset,  kLogName,          kLogScratchName,
-          kDoorControlFile,      kFallbackControlFile, kTransferListName, kJournalName,
-          kBadJournalName,       kBoardLockName,       kHistoryDirectory, kWildcatTemplateName,
-          kRenegadeTemplateName, kAsciiTemplateName};
+  return {kSettingsNameMessage, kPostCountNameReset,   kLogName,          kLogScratchName,
+          kDoorControlFile,     kFallbackControlFile,  kTransferListName, kJournalName,
+          kBadJournalName,      kMarkerNoteName,       kBoardLockName,    kHistoryDirectory,
+          kWildcatTemplateName, kRenegadeTemplateName, kAsciiTemplateName};
 }
 
 }  // namespace tolvane

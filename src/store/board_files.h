@@ -44,6 +44,10 @@ inline constexpr const char* kTransferListName = "trans.fer";
 inline constexpr const char* kJournalName = "TOLVANE.JNL";
 inline constexpr const char* kBadJournalName = "TOLVANE.JNL.BAD";
 
+// Where the last update run left the log's marker, so that the next one
+// need not read the part in front of it (update/marker_note.h).
+inline constexpr const char* kMarkerNoteName = "TOLVANE.MRK";
+
 // The file whose lock keeps a second run off the board.
 inline constexpr const char* kBoardLockName = "TOLVANE.LCK";
 

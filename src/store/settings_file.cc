@@ -1,5 +1,7 @@
 #include "store/settings_file.h"
 
+#include "platform/program_stop.h"
+
 namespace tolvane {
 
 namespace {
@@ -13,6 +15,10 @@ std::optional<SettingsFile> SettingsFile::TryOpen(FileSystem& files, const std::
                                                   SettingsRecord& record) {
   int error = 0;
   std::unique_ptr<File> file = files.TryOpen(name, OpenMode::kReadWrite, &error);
+  // What is there but is no file is reported, not created over.
+  if (!file && error == dos::kAccessDenied && !files.NotAFile(name).empty()) {
+    files.Open(name, OpenMode::kReadWrite);
+  }
   if (!file) return std::nullopt;
   return SettingsFile(files, std::move(file), record);
 }
@@ -27,9 +33,9 @@ SettingsFile SettingsFile::Create(FileSystem& files, const std::string& name,
   SettingsRecord fresh;
   fresh.created_flag = 1;
   if (files.Exists(name)) {
-    // A file that is there but could not be opened (read-only, say) is
-    // emptied in place as it always was, which fails the same way: it is
-    // not replaced behind its back.
+    // A file that is there is emptied in place rather than replaced, so
+    // that one which cannot be written (read-only, say) stops the job
+    // with the error of opening it: it is not replaced behind its back.
     SettingsFile created(files, files.Open(name, OpenMode::kCreate), record);
     created.file_.Seek(0);
     created.file_.Write(fresh.Encode());

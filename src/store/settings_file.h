@@ -36,7 +36,8 @@ void StoreUnder(StoreLock* lock, const std::function<void()>& store);
 class SettingsFile {
  public:
   // Opens NAME for RECORD, which must outlive the object; nullopt when it
-  // cannot be opened.
+  // cannot be opened. Something there that is no file (a FIFO, say) stops
+  // the program with the run-time error report.
   static std::optional<SettingsFile> TryOpen(FileSystem& files, const std::string& name,
                                              SettingsRecord& record);
   // The same; a failure stops the program with the run-time error report.

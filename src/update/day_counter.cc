@@ -17,7 +17,8 @@ void AdvanceDayCounter(FileSystem& files, Clock& clock, Console& console,
   SettingsRecord& settings = settings_file.record();
   if (settings.last_run_date.value() != today) {
     if (settings.reset_days > 0) {
-      // The stored field is 16 bits; it wraps as it always has.
+      // The stored field is 16 bits and has no room for more: past 32767
+      // it wraps rather than stopping a nightly run over a counter.
       settings.day_counter = static_cast<int16_t>(static_cast<uint16_t>(settings.day_counter) + 1);
     }
     // A negative ResetDays (a hand-edited file, or one stored before /C

@@ -15,9 +15,11 @@ const std::string_view kEndMarker = kEndMarkerLine.substr(0, 1);
 // Writes the lines of LOG in front of END (nullopt: every complete line),
 // without marker lines when DROP_MARKER_LINES, with the EndMarker first
 // (MARKER_FIRST) or last, then copies the bytes behind them as they are;
-// returns {bytes of the scratch, bytes of the log copied}.
+// returns {bytes of the scratch, bytes of the log copied}, and puts where
+// the EndMarker line went into *MARKER when given.
 std::pair<uint64_t, uint64_t> WriteLog(File& log, File& scratch, bool marker_first,
-                                       std::optional<uint64_t> end, bool drop_marker_lines) {
+                                       std::optional<uint64_t> end, bool drop_marker_lines,
+                                       uint64_t* marker = nullptr) {
   TextWriter writer(scratch);
   if (marker_first) writer.WriteLine(kEndMarker);
   LogLineReader reader(log);
@@ -29,7 +31,10 @@ std::pair<uint64_t, uint64_t> WriteLog(File& log, File& scratch, bool marker_fir
     copy_from = line.end;
   }
   if (!more) copy_from = reader.complete_end();
-  if (!marker_first) writer.WriteLine(kEndMarker);
+  if (!marker_first) {
+    if (marker) *marker = writer.Offset();
+    writer.WriteLine(kEndMarker);
+  }
   writer.Flush();
   const auto [copied_to, scratch_length] = CopyToEnd(log, copy_from, scratch, writer.Offset());
   scratch.Sync();
@@ -68,10 +73,22 @@ void LogIntake::WalkBack(HarvestSink& sink) {
                       [&](std::string_view line) { return sink.TakePreceding(line); });
 }
 
-LogIntake::LogIntake(FileSystem& files) : files_(files) {
+LogIntake::LogIntake(FileSystem& files, const std::optional<MarkerNote>& note) : files_(files) {
   if (!files_.Exists(kLogNameMarking)) return;
   log_ = files_.Open(kLogNameMarking, OpenMode::kRead);
   StartSurvey();
+  if (note) {
+    const std::optional<FileFacts> facts = files_.Facts(kLogNameMarking, true);
+    if (facts && NoteFits(*note, *log_, *facts)) {
+      // What the survey of the lines in front would have found: they are
+      // a run's, with this marker the only one.
+      marker_lines_ = 1;
+      start_ = Span{note->marker, note->marker + kEndMarkerLine.size()};
+      start_is_end_marker_ = true;
+      found_by_note_ = true;
+      return;
+    }
+  }
   LogLineReader reader(*log_, SkipPlainLines(*log_, 0));
   LogLine line;
   while (reader.Next(&line)) {
@@ -143,21 +160,28 @@ MarkerMove LogIntake::PrepareMarkerMove() {
   if (!start_) return move;
   const bool in_place = all_written_as_read_ && marker_lines_ == 1 && start_is_end_marker_;
   const uint64_t harvested = harvest_end_ - start_->end;
-  if (in_place && harvested == 0) return move;
+  if (in_place && harvested == 0) {
+    move.marker_after = start_->start;
+    return move;
+  }
   if (in_place) {
     // A log that cannot be written stops the run here, before the commit.
     files_.Open(kLogName, OpenMode::kReadWrite);
     move.kind = MarkerMove::Kind::kInPlace;
     move.marker = start_->start;
     move.harvest_end = harvest_end_;
+    move.marker_after = harvest_end_ - kEndMarkerLine.size();
     return move;
   }
   // The journal will name MOTLEY.NEW: its entry must last as its bytes do,
   // so its directory is synced too.
   std::pair<uint64_t, uint64_t> lengths;
-  WriteLogScratch(files_, kLogName,
-                  [&](File& file) { lengths = WriteLog(*log_, file, false, harvest_end_, true); });
+  uint64_t marker = 0;
+  WriteLogScratch(files_, kLogName, [&](File& file) {
+    lengths = WriteLog(*log_, file, false, harvest_end_, true, &marker);
+  });
   move.kind = MarkerMove::Kind::kReplace;
+  move.marker_after = marker;
   move.scratch_length = lengths.first;
   move.copied_to = lengths.second;
   return move;

@@ -36,6 +36,7 @@
 #include "platform/file_system.h"
 #include "store/board_files.h"
 #include "update/log_line_reader.h"
+#include "update/marker_note.h"
 
 namespace tolvane {
 
@@ -52,6 +53,9 @@ struct MarkerMove {
   uint64_t harvest_end = 0;
   uint64_t scratch_length = 0;  // kReplace: the bytes of MOTLEY.NEW ...
   uint64_t copied_to = 0;       // ... which stand for this many bytes of the old log
+  // Where the EndMarker line stands once the move is made; nullopt when
+  // no start was found.
+  std::optional<uint64_t> marker_after;
 };
 
 // What the harvest hands over, in the log's order.
@@ -84,8 +88,13 @@ class LogIntake {
   // finds nothing when the log does not exist. When the log holds no
   // marker, the whole log is new: its lines are harvested from the first
   // on, and the marker goes behind them in the one rewrite the commit
-  // makes.
-  explicit LogIntake(FileSystem& files);
+  // makes. With a NOTE (marker_note.h) that fits the log, the marker is
+  // taken from it and nothing in front of it is read.
+  explicit LogIntake(FileSystem& files, const std::optional<MarkerNote>& note = std::nullopt);
+
+  // Whether the marker was found from the note, without reading the log
+  // in front of it.
+  bool found_by_note() const { return found_by_note_; }
 
   // For a run that stops before it commits: replaces an unmarked log by
   // one that starts with the EndMarker, followed by every complete line
@@ -124,6 +133,7 @@ class LogIntake {
   bool unmarked_ = false;  // the harvest starts in front of the first line
   uint64_t harvest_end_ = 0;
   bool preparing_move_ = false;
+  bool found_by_note_ = false;
 };
 
 }  // namespace tolvane

@@ -72,9 +72,9 @@ struct Sse2 {
     const __m128i end_of_file = _mm_set1_epi8(kEndOfFileByte);
     const __m128i marker = _mm_set1_epi8(kMarkerCharacter);
     __m128i rare = _mm_setzero_si128();
-    for (int i = 0; i < 4; ++i) {
+    for (const __m128i& lane : v) {
       rare = _mm_or_si128(
-          rare, _mm_or_si128(_mm_cmpeq_epi8(v[i], end_of_file), _mm_cmpeq_epi8(v[i], marker)));
+          rare, _mm_or_si128(_mm_cmpeq_epi8(lane, end_of_file), _mm_cmpeq_epi8(lane, marker)));
     }
     if (_mm_movemask_epi8(rare) != 0) {
       bits.end_of_file = BitsOf(v, kEndOfFileByte);

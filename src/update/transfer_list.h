@@ -1,7 +1,8 @@
-// The TransferList trans.fer that the ranking pass reads: for every
-// record of TOLVANE.DAT from record 0 up to and including the sentinel,
-// its name line and its count line (decimal, "-" when negative), in file
-// order. A fresh file gives an empty line and "0".
+// The TransferList trans.fer, the totals as text for the board's own
+// scripts (the ranking works on the totals in memory): for every record
+// of TOLVANE.DAT from record 0 up to and including the sentinel, its name
+// line and its count line (decimal, "-" when negative), in file order. A
+// fresh file gives an empty line and "0".
 #pragma once
 
 #include "platform/file_system.h"

@@ -9,10 +9,13 @@
 
 namespace tolvane {
 
-void CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log,
-                  const MarkerMove& move) {
+void CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log, const MarkerMove& move,
+                  const std::function<void()>& note_marker) {
   const auto changes = posters.Changes();
-  if (changes.empty() && move.kind == MarkerMove::Kind::kNone) return;
+  if (changes.empty() && move.kind == MarkerMove::Kind::kNone) {
+    if (note_marker) note_marker();
+    return;
+  }
   std::unique_ptr<File> journal;
   std::vector<JournalEntry> entries;
   try {
@@ -54,10 +57,14 @@ void CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log,
   // The commit point: from here on a stop is finished by the next run.
   ApplyJournal(files, *journal, entries, JournalState::kJustWritten);
   journal.reset();
-  // The removal reaches the disk with the directory's next sync, that of
-  // trans.fer right after. Should the power go first, the next run finds
-  // the journal and applies it once more, which changes nothing: every
-  // piece of the move is moved already and the counts are those written.
+  // Both files are synced: a note written now describes the log as it
+  // stays. Should the run stop before the journal goes, recovery removes
+  // the note again and the next run reads the whole log.
+  if (note_marker) note_marker();
+  // The removal reaches the disk with the directory's next sync. Should
+  // the power go first, the next run finds the journal and applies it
+  // once more, which changes nothing: every piece of the move is moved
+  // already and the counts are those written.
   files.Remove(kJournalName);
 }
 

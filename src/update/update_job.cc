@@ -16,6 +16,7 @@
 #include "update/day_counter.h"
 #include "update/line_classifier.h"
 #include "update/log_intake.h"
+#include "update/marker_note.h"
 #include "update/poster_index.h"
 #include "update/tally.h"
 #include "update/tally_pipeline.h"
@@ -91,6 +92,19 @@ class Counting : public HarvestSink {
   std::string scratch_;
 };
 
+// Notes where the marker stands once the commit is made, for the next
+// run; a note that would say what the one standing says is left as it is.
+void NoteMarker(FileSystem& files, const MarkerMove& move, int32_t today, bool full_read,
+                const std::optional<MarkerNote>& previous) {
+  if (!move.marker_after) return;
+  std::unique_ptr<File> log = files.OpenIfThere(kLogName, OpenMode::kRead);
+  const std::optional<FileFacts> facts = files.Facts(kLogName, true);
+  if (!log || !facts) return;
+  const MarkerNote note = NoteFor(*log, *facts, *move.marker_after, today, full_read, previous);
+  if (previous && note == *previous) return;
+  WriteMarkerNote(files, note);
+}
+
 // The listed posters, in list order, for the ranking.
 std::vector<ListedPoster> ListedPosters(const PosterIndex& posters) {
   std::vector<ListedPoster> totals;
@@ -114,7 +128,13 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
   kit.SetColours(colour::kWhite, colour::kBlack);
   kit.WriteLine(kNotice);
 
-  LogIntake intake(files);
+  // A note of where the last run left the marker spares reading the
+  // harvested part of the log (marker_note.h).
+  const int32_t today = DayNumber(platform.clock.Today());
+  std::optional<MarkerNote> note = ReadMarkerNote(files);
+  if (note && !NoteStillServes(*note, today)) note.reset();
+  LogIntake intake(files, note);
+  if (!intake.found_by_note()) note.reset();
   std::optional<SettingsFile> settings_file;
   std::unique_ptr<File> post_counts;
   std::optional<PosterIndex> posters;
@@ -128,6 +148,9 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
     // before it changes any file, the log's marker included.
     marks_when_stopped = false;
     RefuseToPublishOverBoardFiles(files, settings, BoardFiles());
+    if (const std::optional<DisplayType> type = DisplayTypeOf(settings.display_ext.value())) {
+      RefuseTemplatesThatAreNoFiles(files, *type);
+    }
     marks_when_stopped = true;
     AdvanceDayCounter(files, platform.clock, console, *settings_file);
     // Only a file that is not there is "missing": telling the sysop to run
@@ -158,7 +181,8 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
     intake.MarkIfUnmarked();
     return *missing;
   }
-  CommitUpdate(files, *posters, harvested->log, harvested->move);
+  CommitUpdate(files, *posters, harvested->log, harvested->move,
+               [&] { NoteMarker(files, harvested->move, today, !note, note); });
 
   // The settings stay as this job loaded and checked them: a store that
   // landed since must not change what is published, nor where.

@@ -36,7 +36,8 @@
 // The first format, "TOLVJNL1", which an older build may have left, has
 // the same 'R' and 'D' entries, 'M' u64 marker, u64 n, n bytes (the
 // harvested bytes themselves) for the marker's move, and the zip CRC-32
-// at its end. Such a journal is applied as it always was.
+// at its end. Such a journal is still applied, so that a run of a build
+// that wrote it is finished by this one.
 //
 // A journal that does not end in a matching 'E' was never complete, so
 // nothing of it was applied: it is thrown away. Applying a journal again

@@ -3,6 +3,7 @@
 #include "platform/program_stop.h"
 #include "update/log_intake.h"
 #include "update/log_replacement.h"
+#include "update/marker_note.h"
 #include "update/update_journal.h"
 
 namespace tolvane {
@@ -27,6 +28,9 @@ namespace {
 
 void RecoverUnfinishedUpdate(FileSystem& files) {
   const std::optional<FileFacts> found = files.Facts(kJournalName, false);
+  // The note of a run that stopped may describe the log before its
+  // commit or after it: the next run reads the whole log.
+  if (found) RemoveMarkerNote(files);
   // A run writes its journal as a new file, never a link: a link under the
   // name was planted, and is neither read nor followed.
   if (found && found->is_link) {

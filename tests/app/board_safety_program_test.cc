@@ -121,7 +121,7 @@ TEST(BoardSafetyProgramTest, PlantedLinksUnderScratchNamesAreReplacedNotWrittenT
   if (!RunsAsRoot()) GTEST_SKIP() << "planting another user's links needs root";
   SafetyBoard board;
   for (const char* name : {"disp/top10.ANS.$$$", "disp/top10.asc.$$$", "disp/top10.ANS",
-                           "trans.fer.$$$", "MOTLEY.NEW", "TOLVANE.JNL"}) {
+                           "trans.fer.$$$", "MOTLEY.NEW", "TOLVANE.JNL", "TOLVANE.MRK"}) {
     board.PlantLink(name);
   }
   const ProgramResult result = board.Run({"/U"});
@@ -130,6 +130,8 @@ TEST(BoardSafetyProgramTest, PlantedLinksUnderScratchNamesAreReplacedNotWrittenT
   EXPECT_TRUE(S_ISREG(StatOf(board.path() / "disp/top10.ANS").st_mode));
   EXPECT_NE(board.Read("disp/top10.ANS")->find("ANN"), std::string::npos);
   EXPECT_TRUE(S_ISREG(StatOf(board.path() / "disp/top10.asc").st_mode));
+  // The marker's note is made new, not read through the link.
+  EXPECT_TRUE(S_ISREG(StatOf(board.path() / "TOLVANE.MRK").st_mode));
   for (const std::string& name : board.List()) {
     EXPECT_TRUE(name != "MOTLEY.NEW" && name != "TOLVANE.JNL" &&
                 name.find(".$$$") == std::string::npos)
@@ -291,9 +293,10 @@ TEST(BoardSafetyProgramTest, SetupAndResetKeepTheTotalsTheyClear) {
   EXPECT_EQ(board.Read(second), zeroed) << "/S kept the posters' names";
   EXPECT_EQ(setup.err, "tolvane: the totals as they stood are kept in " + second + "\n");
   EXPECT_FALSE(board.Exists(HistoryCopyName(before, 3)));
-  EXPECT_EQ(board.List(), (std::vector<std::string>{"DOOR.CTL", "MOTLEY.LOG", "SYSOP.DAT",
-                                                    "TOLVANE.DAT", "TOLVANE.LCK", "disp", "history",
-                                                    "top10.ans", "top10.asc", "top10.bbs"}));
+  EXPECT_EQ(board.List(),
+            (std::vector<std::string>{"DOOR.CTL", "MOTLEY.LOG", "SYSOP.DAT", "TOLVANE.DAT",
+                                      "TOLVANE.LCK", "TOLVANE.MRK", "disp", "history", "top10.ans",
+                                      "top10.asc", "top10.bbs"}));
 }
 
 // A small tmpfs, mounted for the test and unmounted after it.

@@ -6,6 +6,7 @@
 #include "platform/program_stop.h"
 #include "store/poster_record.h"
 #include "support/fake_platform.h"
+#include "support/record_bytes.h"
 #include "update/update_job.h"
 
 namespace tolvane {
@@ -133,6 +134,39 @@ TEST_F(FrontEndTest, TheBrowserFinishesAStoppedUpdateFirstAndKeepsNoLock) {
   EXPECT_FALSE(files.Exists("TOLVANE.JNL"));
   EXPECT_EQ(watching.locked_at_keys, std::vector<bool>{false}) << "a nightly run may go on";
   EXPECT_EQ(*files.Read("TOLVANE.DAT"), kSentinelRecord.Encode()) << "/S took the lock again";
+}
+
+// Rewrites TOLVANE.DAT at the first key the browser waits for, as an
+// update or a reset running meanwhile would.
+class ChangingConsole : public TestConsole {
+ public:
+  explicit ChangingConsole(FakeFileSystem& files) : files_(files) {}
+  char ReadKey() override {
+    if (!changed_) files_.Create("TOLVANE.DAT", PosterBytes("NEW", 9) + SentinelBytes());
+    changed_ = true;
+    return TestConsole::ReadKey();
+  }
+
+ private:
+  FakeFileSystem& files_;
+  bool changed_ = false;
+};
+
+TEST_F(FrontEndTest, TheBrowserShowsTheListAsItWasReadWithOrWithoutTheLock) {
+  for (const bool may_write : {true, false}) {
+    files.Create("TOLVANE.DAT", PosterBytes("ANN", 1) + PosterBytes("BOB", 2) + SentinelBytes());
+    // A lock file of root's that this user may not open.
+    files.Create("TOLVANE.LCK", "");
+    files.SetOwner("TOLVANE.LCK", may_write ? files.run_user : 0, 0);
+    files.SetMode("TOLVANE.LCK", 0600);
+    ChangingConsole changing(files);
+    changing.Type("\r\r");
+    Platform browsing{files, changing, clock, speaker, random};
+    EXPECT_EQ(RunFrontEnd(browsing, settings_, {"/E"}).exit_code(), 0) << may_write;
+    EXPECT_EQ(changing.RowText(7), "BOB") << may_write;
+    EXPECT_EQ(changing.RowText(8), "Number of posts : 2") << may_write;
+    EXPECT_FALSE(files.lock_held());
+  }
 }
 
 TEST_F(FrontEndTest, ABusyBoardStopsAfterTheWaitWithNothingChanged) {

@@ -1,6 +1,10 @@
 // The commands of --preview and --export on the in-memory platform.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
 #include "app/board_lock.h"
 #include "app/export_command.h"
 #include "app/preview_command.h"
@@ -23,6 +27,14 @@ class StringOutput : public DataOutput {
 
 class OptionCommandsTest : public ::testing::Test, public FakePlatform {
  protected:
+  // The picture needs console-data's font, which the fake file system
+  // gets a copy of.
+  static bool ConsoleFontInstalled() { return std::filesystem::exists(kConsoleFontPath); }
+  void CopyConsoleFont() {
+    files.MakeDirectory(DirectoryPart(kConsoleFontPath));
+    files.Create(kConsoleFontPath, ReadBytes(kConsoleFontPath));
+  }
+
   StringOutput out_;
 };
 
@@ -43,6 +55,29 @@ TEST_F(OptionCommandsTest, TheExportFinishesAStoppedUpdateFirstAndKeepsNoLock) {
   EXPECT_FALSE(files.lock_held());
 }
 
+TEST_F(OptionCommandsTest, AUserWhoMayNotWriteTheBoardExportsWithoutTheLock) {
+  files.Create("TOLVANE.DAT", PosterBytes("ANN", 1) + SentinelBytes());
+  files.Create("TOLVANE.LCK", "");
+  files.SetOwner("TOLVANE.LCK", 0, 0);
+  files.SetMode("TOLVANE.LCK", 0600);
+  CommandLine command_line;
+  command_line.export_format = "csv";
+  EXPECT_EQ(RunExport(platform, out_, command_line).exit_code(), 0);
+  EXPECT_EQ(out_.bytes, "rank,name,count,excluded\r\n1,ANN,1,false\r\n");
+
+  // A stopped update that only the board's owner may finish.
+  out_.bytes.clear();
+  files.Create("TOLVANE.JNL", "TOLVJNL1 torn");
+  const std::vector<std::string> before = files.List();
+  const JobOutcome stopped = RunExport(platform, out_, command_line);
+  EXPECT_EQ(stopped.exit_code(), 5);
+  EXPECT_EQ(stopped.report(),
+            "tolvane: a stopped update waits to be finished by a run of the board's owner");
+  EXPECT_EQ(out_.bytes, "");
+  EXPECT_EQ(files.List(), before);
+  EXPECT_EQ(*files.Read("TOLVANE.JNL"), "TOLVJNL1 torn");
+}
+
 TEST_F(OptionCommandsTest, AKeptCopyIsReadAsItIs) {
   files.Create("TOLVANE.DAT", SentinelBytes());
   files.Create("TOLVANE.JNL", "TOLVJNL1 torn");
@@ -59,6 +94,10 @@ TEST_F(OptionCommandsTest, AKeptCopyIsReadAsItIs) {
 }
 
 TEST_F(OptionCommandsTest, ThePreviewGoesToTheConsoleOrIntoItsFiles) {
+  if (!ConsoleFontInstalled()) {
+    if (std::getenv("CI")) FAIL() << kConsoleFontPath << " is missing (console-data)";
+    GTEST_SKIP() << kConsoleFontPath << " is missing (console-data)";
+  }
   files.Create("hello.txt", "@0E@yellow?");
   CommandLine command_line;
   command_line.preview = "hello.txt";
@@ -71,8 +110,7 @@ TEST_F(OptionCommandsTest, ThePreviewGoesToTheConsoleOrIntoItsFiles) {
   EXPECT_EQ(console.ColourAt(1, 1), colour::kYellow);
 
   console.Clear();
-  files.MakeDirectory(DirectoryPart(kConsoleFontPath));
-  files.Create(kConsoleFontPath, ReadBytes(kConsoleFontPath));
+  CopyConsoleFont();
   command_line.png = "out/hello.png";
   command_line.html = "hello.html";
   files.MakeDirectory("out");
@@ -103,6 +141,31 @@ TEST_F(OptionCommandsTest, OnlyThePictureNeedsTheFont) {
   EXPECT_EQ(end.report, "Runtime error 2 at opening /usr/share/consolefonts/default8x16.psf.gz.");
   EXPECT_FALSE(files.Exists("hello.png"));
   EXPECT_FALSE(files.Exists("page.html"));
+}
+
+TEST_F(OptionCommandsTest, AFailedWriteOfThePictureOrThePageLeavesNoFile) {
+  if (!ConsoleFontInstalled()) {
+    if (std::getenv("CI")) FAIL() << kConsoleFontPath << " is missing (console-data)";
+    GTEST_SKIP() << kConsoleFontPath << " is missing (console-data)";
+  }
+  CopyConsoleFont();
+  std::string tall;
+  for (int i = 0; i < 3000; ++i)
+    tall += "\x1b[3" + std::to_string(i % 8) + "mrow " + std::to_string(i) + "\r\n";
+  files.Create("tall.ans", tall);
+  for (const char* output : {"tall.png", "tall.html"}) {
+    SCOPED_TRACE(output);
+    CommandLine command_line;
+    command_line.preview = "tall.ans";
+    (std::string_view(output).ends_with(".png") ? command_line.png : command_line.html) = output;
+    // libpng's first piece, the page's only one.
+    files.FailNext(FakeFileSystem::Op::kWrite, std::string(output) + ".$$$", dos::kDiskWrite);
+    const ProgramEnd end = RunJobs([&] { return RunPreview(platform, command_line); });
+    EXPECT_EQ(end.exit_code, dos::kDiskWrite);
+    EXPECT_EQ(end.report, "Runtime error 101 at writing " + std::string(output) + ".$$$.");
+    EXPECT_FALSE(files.Exists(output));
+    EXPECT_FALSE(files.Exists(std::string(output) + ".$$$"));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/page_text.h"
 #include "support/png_image.h"
 #include "support/program_runner.h"
 #include "support/tmux_pane.h"
@@ -88,7 +89,7 @@ TEST(OptionsProgramTest, PictureAndPageOfThePublishedFile) {
   }
   EXPECT_TRUE(yellow);
   const std::string page = *board.Read("top10.html");
-  EXPECT_NE(page.find("&lt;script&gt;alert(1)&lt;/script&gt;... 2"), std::string::npos);
+  EXPECT_NE(PageText(page).find("&lt;script&gt;alert(1)&lt;/script&gt;... 2"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
 }
 

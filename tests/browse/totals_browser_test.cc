@@ -28,13 +28,15 @@ class TotalsBrowserTest : public ::testing::Test, public FakePlatform {
     console.SetColour(colour::kWhite);  // as the front end leaves it
     console.Type(keys);
     try {
-      const JobOutcome outcome = BrowseTotals(files, console);
+      const JobOutcome outcome = BrowseTotals(Totals(), console);
       return outcome.ends_program() ? outcome.exit_code() : kReturned;
     } catch (const ProgramStop& stop) {
       report = stop.report();
       return stop.exit_code();
     }
   }
+
+  PosterList Totals() { return ReadPosterList(files, "Tolvane.Dat", ListEnd::kEndFlagOne); }
 
   void ExpectHeader() {
     EXPECT_EQ(console.RowText(1), kRule);
@@ -80,11 +82,11 @@ TEST_F(TotalsBrowserTest, ShowsOnePosterPerKeyAndEndsAtTheSentinel) {
 
 TEST_F(TotalsBrowserTest, QReturnsAtOnceWithoutReadingFurther) {
   for (const char* key : {"Q", "q"}) {
-    // Nothing follows the first poster: a read past it would stop with 100.
+    // Nothing follows the first poster: showing past it would stop with 100.
     files.Create("TOLVANE.DAT", PosterBytes("SYSOP", 4));
     TestConsole fresh;
     fresh.Type(key);
-    EXPECT_FALSE(BrowseTotals(files, fresh).ends_program());
+    EXPECT_FALSE(BrowseTotals(Totals(), fresh).ends_program());
     EXPECT_EQ(fresh.RowText(5), "SYSOP") << key;
     EXPECT_EQ(fresh.RowText(6), "Number of posts : 4") << key;
   }

@@ -29,8 +29,9 @@ constexpr const char* kNotices =
 const std::string kDoneOutput = std::string(kNotices) + "Done...\n";
 const std::string kOldList = "an earlier list\r\n";
 
-const std::set<std::string> kBoardFiles = {"DOOR.CTL",    "MOTLEY.LOG", "SYSOP.DAT", "TOLVANE.DAT",
-                                           "TOLVANE.LCK", "top10.ans",  "top10.asc", "top10.bbs"};
+const std::set<std::string> kBoardFiles = {"DOOR.CTL",    "MOTLEY.LOG",  "SYSOP.DAT",
+                                           "TOLVANE.DAT", "TOLVANE.LCK", "TOLVANE.MRK",
+                                           "top10.ans",   "top10.asc",   "top10.bbs"};
 
 std::set<std::string> Names(const fs::path& directory) {
   std::set<std::string> names;
@@ -273,9 +274,9 @@ TEST(DisplayProgramTest, OutputThatCannotBeWrittenEndsWith101AfterThePublish) {
               "the jobs ran to their end\n");
     EXPECT_EQ(ReadBytes(board.display() / "hello1.ans"), Expected(kRenegade, kSmallRanking));
     EXPECT_EQ(ReadBytes(board.display() / "hello1.asc"), Expected(kAscii, kSmallRanking));
-    EXPECT_EQ(Names(board.path()), (std::set<std::string>{"DOOR.CTL", "MOTLEY.LOG", "SYSOP.DAT",
-                                                          "TOLVANE.DAT", "TOLVANE.LCK", "display",
-                                                          "top10.ans", "top10.asc", "top10.bbs"}));
+    std::set<std::string> board_files = kBoardFiles;
+    board_files.insert("display");
+    EXPECT_EQ(Names(board.path()), board_files);
     EXPECT_EQ(board.Read("MOTLEY.LOG")->substr(board.Read("MOTLEY.LOG")->size() - 3), "\xAF\r\n");
   }
 }

@@ -1,7 +1,8 @@
 // The display-file interpreter on arbitrary bytes: it never crashes or
 // hangs, a file cut into two pieces anywhere draws what it draws whole,
 // the canvas grows at most one row a byte beyond the first screen, and the
-// page made of it escapes every character (its only markup is the spans).
+// page made of it escapes every character (its only markup is the rows,
+// the colour runs and the cells).
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
@@ -45,11 +46,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (static_cast<size_t>(canvas.Rows()) > file.size() + 25) std::abort();
 
   const std::string page = tolvane::CanvasHtml(canvas, file.substr(0, 16));
-  const size_t pre = page.find("<pre>");
-  const size_t end = page.rfind("</pre>");
-  if (pre == std::string::npos || end == std::string::npos || end < pre) std::abort();
-  static const std::regex kSpans("<span class=\"f[0-9]+ b[0-7]\">|</span>");
-  const std::string text = std::regex_replace(page.substr(pre + 5, end - pre - 5), kSpans, "");
+  constexpr std::string_view kBlock = "<div class=\"c\">";
+  const size_t block = page.find(kBlock);
+  const size_t end = page.rfind("</div>");
+  if (block == std::string::npos || end == std::string::npos || end < block) std::abort();
+  static const std::regex kMarkup(
+      "<span class=\"f[0-9]+ b[0-7]\">|</span>|<div>|</div>|<i>|</i>|<i class=\"g[0-9A-F]{2}\">");
+  const std::string text = std::regex_replace(
+      page.substr(block + kBlock.size(), end - block - kBlock.size()), kMarkup, "");
   if (text.find_first_of("<>") != std::string::npos) std::abort();
   const size_t title = page.find("<title>");
   const size_t title_end = page.find("</title>");

@@ -40,6 +40,7 @@ class FakeBoard {
   FileSystem& fs() { return fs_; }
   void MakeDirectory(const std::string& path) { fs_.MakeDirectory(path); }
   void MakeLink(const std::string& name, const std::string& target) { fs_.MakeLink(name, target); }
+  void MakeFifo(const std::string& name) { fs_.MakeSpecial(name, FileKind::kFifo); }
   // Of what stands under NAME, a link itself; "" for the board directory.
   void SetOwner(const std::string& name, uint32_t owner, uint32_t group) {
     fs_.SetOwner(name.empty() ? "." : name, owner, group);
@@ -67,6 +68,7 @@ class RealBoard {
   void MakeLink(const std::string& name, const std::string& target) {
     std::filesystem::create_symlink(target, root_ / name);
   }
+  void MakeFifo(const std::string& name) { ASSERT_EQ(mkfifo((root_ / name).c_str(), 0644), 0); }
   void SetOwner(const std::string& name, uint32_t owner, uint32_t group) {
     ASSERT_EQ(lchown((root_ / name).c_str(), owner, group), 0);
   }
@@ -238,6 +240,48 @@ TYPED_TEST(FileSystemContractTest, ReplacingALinkReplacesTheLinkAndNotItsTarget)
   EXPECT_EQ(ReadWhole(this->fs(), "bulletin.ans"), "top ten");
   EXPECT_FALSE(this->fs().Facts("bulletin.ans", false)->is_link);
   EXPECT_FALSE(this->fs().Exists("bulletin.ans.$$$"));
+}
+
+TYPED_TEST(FileSystemContractTest, OnlyRegularFilesAreOpenedAndAFifoIsNeverWaitedOn) {
+  this->board_.MakeFifo("pipe.log");
+  this->board_.MakeLink("link.log", "pipe.log");
+  this->board_.MakeDirectory("folder.dat");
+  for (const OpenMode mode :
+       {OpenMode::kRead, OpenMode::kReadWrite, OpenMode::kAppend, OpenMode::kCreate}) {
+    for (const char* name : {"PIPE.LOG", "link.log", "folder.dat"}) {
+      int error = 0;
+      EXPECT_EQ(this->fs().TryOpen(name, mode, &error), nullptr) << name;
+      EXPECT_EQ(error, 5) << name;
+    }
+  }
+  try {
+    this->fs().Open("link.log", OpenMode::kRead);
+    FAIL() << "a FIFO was opened";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.report(), "Runtime error 5 at opening link.log (a FIFO, not a file).");
+  }
+  EXPECT_EQ(this->fs().NotAFile("folder.dat"), " (a directory, not a file)");
+  EXPECT_EQ(this->fs().NotAFile("nothere.dat"), "");
+  std::unique_ptr<FileLock> lock;
+  EXPECT_EQ(this->fs().TryLock("pipe.log", &lock), 5);
+}
+
+TYPED_TEST(FileSystemContractTest, AnOutputIsWrittenWhereALinkLeadsAndNeverIntoAFolder) {
+  WriteWhole(this->fs(), "page.html", "an older page");
+  this->board_.MakeLink("out.html", "page.html");
+  this->fs().WriteOutput("OUT.HTML", "new page");
+  EXPECT_EQ(ReadWhole(this->fs(), "page.html"), "new page");
+  EXPECT_TRUE(this->fs().Facts("out.html", false)->is_link);
+  this->fs().WriteOutput("fresh.html", "fresh");
+  EXPECT_EQ(ReadWhole(this->fs(), "fresh.html"), "fresh");
+  this->board_.MakeDirectory("folder.html");
+  try {
+    this->fs().WriteOutput("folder.html", "lost");
+    FAIL() << "a folder took an output";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.report(), "Runtime error 5 at opening folder.html (not a file).");
+  }
+  EXPECT_TRUE(this->fs().IsDirectory("folder.html"));
 }
 
 TYPED_TEST(FileSystemContractTest, TheLockIsExclusiveUntilItGoes) {

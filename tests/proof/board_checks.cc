@@ -1,5 +1,7 @@
 #include "proof/board_checks.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <ctime>
 #include <fstream>
@@ -292,9 +294,122 @@ Problems CheckStopped(const fs::path& run, const fs::path& old_board, const fs::
   return problems;
 }
 
+namespace {
+
+// CRC-32C bit by bit, as the note's layout gives it.
+uint32_t Castagnoli(std::string_view bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (char byte : bytes) {
+    crc ^= static_cast<unsigned char>(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0x82F63B78u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+uint64_t Little(const std::string& bytes, size_t at, size_t n) {
+  uint64_t value = 0;
+  for (size_t i = 0; i < n; ++i) {
+    value |= uint64_t{static_cast<unsigned char>(bytes[at + i])} << (8 * i);
+  }
+  return value;
+}
+
+// The offset of the log's first marker line, as the text rules split
+// it (CR, CR LF or LF end a line; 0x1A ends the text).
+std::optional<uint64_t> FirstMarkerLine(const std::string& log) {
+  size_t start = 0;
+  const size_t text_end = std::min(log.find('\x1A'), log.size());
+  while (start < text_end) {
+    size_t end = log.find_first_of("\r\n", start);
+    if (end == std::string::npos || end >= text_end)
+      return std::nullopt;  // no line end: incomplete
+    if (IsMarkerLine(log.substr(start, end - start))) return start;
+    start = end + (log[end] == '\r' && end + 1 < log.size() && log[end + 1] == '\n' ? 2 : 1);
+  }
+  return std::nullopt;
+}
+
+// Whether NOTE, a whole note, describes LOG, the bytes of the file ST
+// describes: the same file, no shorter, the same fingerprints and the
+// EndMarker line at the noted place.
+bool NoteFits(const std::string& note, const std::string& log, const struct stat& st) {
+  const uint64_t size = Little(note, 24, 8);
+  const uint64_t marker = Little(note, 32, 8);
+  const uint64_t front = marker - std::min<uint64_t>(marker, 4096);
+  const std::string_view bytes = log;
+  return Little(note, 8, 8) == static_cast<uint64_t>(st.st_dev) &&
+         Little(note, 16, 8) == static_cast<uint64_t>(st.st_ino) && log.size() >= size &&
+         marker + 3 <= size && log.compare(marker, 3, "\xAF\r\n") == 0 &&
+         Little(note, 40, 4) == Castagnoli(bytes.substr(0, std::min<uint64_t>(marker, 4096))) &&
+         Little(note, 44, 4) == Castagnoli(bytes.substr(front, marker - front));
+}
+
+bool WholeNote(const std::string& note) {
+  return note.size() == 64 && note.substr(0, 8) == "TOLVMRK1" &&
+         Little(note, 60, 4) == Castagnoli(std::string_view(note).substr(0, 60));
+}
+
+// TOLVANE.MRK after a finished run: whole, describing the log beside it,
+// and the noted place the first marker line, which a read of the whole
+// log would find.
+Problems CheckMarkerNote(const fs::path& board) {
+  Problems problems;
+  const std::optional<std::string> note = ReadBoardFile(board, "TOLVANE.MRK");
+  if (!note) return problems;
+  if (!WholeNote(*note)) {
+    problems.push_back("TOLVANE.MRK is damaged");
+    return problems;
+  }
+  const std::optional<fs::path> log_path = FindIgnoringCase(board, "MOTLEY.LOG");
+  struct stat st;
+  if (!log_path || stat(log_path->c_str(), &st) != 0) {
+    problems.push_back("TOLVANE.MRK stands without a log");
+    return problems;
+  }
+  const std::string log = ReadFile(*log_path).value_or("");
+  const uint64_t marker = Little(*note, 32, 8);
+  if (!NoteFits(*note, log, st)) {
+    problems.push_back("TOLVANE.MRK does not describe the log a finished run left");
+  } else if (FirstMarkerLine(log) != marker) {
+    problems.push_back("TOLVANE.MRK puts the marker at byte " + std::to_string(marker) +
+                       ", where a read of the whole log does not find it");
+  }
+  return problems;
+}
+
+}  // namespace
+
+void MoveMarkerNote(const fs::path& board) {
+  const std::optional<fs::path> note_path = FindIgnoringCase(board, "TOLVANE.MRK");
+  const std::optional<fs::path> log_path = FindIgnoringCase(board, "MOTLEY.LOG");
+  struct stat st;
+  if (!note_path || !log_path || stat(log_path->c_str(), &st) != 0) return;
+  std::string note = ReadFile(*note_path).value_or("");
+  if (!WholeNote(note)) return;
+  auto put = [&](size_t at, uint64_t value, size_t n) {
+    for (size_t i = 0; i < n; ++i) note[at + i] = static_cast<char>(value >> (8 * i));
+  };
+  put(8, static_cast<uint64_t>(st.st_dev), 8);
+  put(16, static_cast<uint64_t>(st.st_ino), 8);
+  put(60, Castagnoli(std::string_view(note).substr(0, 60)), 4);
+  std::ofstream(*note_path, std::ios::binary | std::ios::trunc) << note;
+}
+
+std::optional<uint64_t> NotedMarker(const fs::path& board) {
+  const std::optional<std::string> note = ReadBoardFile(board, "TOLVANE.MRK");
+  const std::optional<fs::path> log_path = FindIgnoringCase(board, "MOTLEY.LOG");
+  struct stat st;
+  if (!note || !WholeNote(*note) || !log_path || stat(log_path->c_str(), &st) != 0) {
+    return std::nullopt;
+  }
+  if (!NoteFits(*note, ReadFile(*log_path).value_or(""), st)) return std::nullopt;
+  return Little(*note, 32, 8);
+}
+
 Problems CheckNoScratch(const fs::path& board) {
-  std::set<std::string> allowed = {"SYSOP.DAT", "TOLVANE.DAT", "MOTLEY.LOG", "DOOR.CTL",
-                                   "TOP10.BBS", "TOP10.ANS",   "TOP10.ASC",  "TOLVANE.LCK"};
+  std::set<std::string> allowed = {"SYSOP.DAT", "TOLVANE.DAT", "MOTLEY.LOG",
+                                   "DOOR.CTL",  "TOP10.BBS",   "TOP10.ANS",
+                                   "TOP10.ASC", "TOLVANE.LCK", "TOLVANE.MRK"};
   auto settings = ReadBoardFile(board, "SYSOP.DAT");
   DisplayFiles display;
   if (settings && settings->size() >= kSettingsRecordSize)
@@ -330,6 +445,7 @@ Problems CheckNoScratch(const fs::path& board) {
   if (!display.relative_dir.empty() && display.relative_dir != ".") {
     scan(board / display.relative_dir, true);
   }
+  for (std::string& problem : CheckMarkerNote(board)) problems.push_back(std::move(problem));
   return problems;
 }
 

@@ -59,8 +59,19 @@ std::vector<std::string> LoggedLines(const std::string& log_bytes);
 
 // Files in BOARD (and its display directory) that a finished run must not
 // leave: anything but the board's own files, the published ones and the
-// copies in the history folder.
+// copies in the history folder. A marker's note (TOLVANE.MRK) that stands
+// must describe the log beside it and name its first marker line.
 Problems CheckNoScratch(const std::filesystem::path& board);
+
+// Where the marker's note in BOARD puts the marker, when the note is
+// whole and fits the log as it stands (a run would trust it); else
+// nullopt.
+std::optional<uint64_t> NotedMarker(const std::filesystem::path& board);
+
+// Makes the marker's note of a board copied elsewhere name the copy's log
+// (its device and inode), as if the board had never moved; a board
+// without a whole note is left alone.
+void MoveMarkerNote(const std::filesystem::path& board);
 
 // The copies in RUN's history folder, against an undisturbed run over
 // ORIGINAL that left REFERENCE. Each is named TOLVANE-YYYY-MM-DD.DAT or

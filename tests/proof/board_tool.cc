@@ -9,6 +9,7 @@
 //   appended INITIAL RECORD FINAL  FINAL against one run over INITIAL + RECORD proof_board totals
 //   FILE                    "POSTERS SUM" of a TOLVANE.DAT proof_board whole BOARD the files are
 //   whole proof_board clean BOARD                    no scratch file is left
+//   proof_board renote BOARD                   the marker's note of a copied board names its log
 //   proof_board history RUN REF ORIG           RUN's history copies against ORIG and REF
 //
 // Exit code 0 when the check passed, 1 when it found problems (listed on
@@ -33,8 +34,9 @@ int Report(const Problems& problems) {
 }
 
 int Usage() {
-  std::cerr << "usage: proof_board fixtures | fixture NAME BOARD DISPLAYDIR | model BEFORE AFTER |"
-               " stopped RUN OLD NEW | whole BOARD | clean BOARD | history RUN REF ORIG\n";
+  std::cerr
+      << "usage: proof_board fixtures | fixture NAME BOARD DISPLAYDIR | model BEFORE AFTER |"
+         " stopped RUN OLD NEW | whole BOARD | clean BOARD | renote BOARD | history RUN REF ORIG\n";
   return 2;
 }
 
@@ -100,6 +102,10 @@ int main(int argc, char** argv) {
   }
   if (command == "whole" && args.size() == 2) return Report(proof::CheckWhole(args[1]));
   if (command == "clean" && args.size() == 2) return Report(proof::CheckNoScratch(args[1]));
+  if (command == "renote" && args.size() == 2) {
+    proof::MoveMarkerNote(args[1]);
+    return 0;
+  }
   if (command == "history" && args.size() == 4) {
     return Report(proof::CheckHistory(args[1], args[2], args[3]));
   }

@@ -7,7 +7,11 @@
 # once more with a caller's visit appended to the log before the next
 # run, which must then be counted once and kept once. Where a
 # stop leaves the update journal behind, the recovering run is stopped at
-# each of its own calls as well.
+# each of its own calls as well. For /U every fixture has a second day
+# too: the board as the uninterrupted run left it, with its marker's note,
+# and a caller's visit appended, so that the stopped runs are ones that
+# find the marker from the note (a copied board's note is made to name
+# the copy's log: proof_board renote).
 #
 #   tests/proof/crash_suite.sh [--build DIR] [--quick] [--fixtures "a b"]
 #                              [--every K] [--nested-every K] [--no-nested]
@@ -96,6 +100,7 @@ stop_at() {
   [ "$depth" = 0 ] || where="recovery stop at $name #$n ($text) after $6"
   rm -rf "$run"
   cp -a "$start" "$run"
+  "$PROOF_BOARD" renote "$run"
   local rc=0
   run_job "$run" "/$job" strace -qq -y -e trace="$name" -e inject="$name:signal=KILL:when=$n" \
     -o "$WORK/kill.trace" || rc=$?
@@ -123,6 +128,7 @@ stop_at() {
     done < <(file_calls "$WORK/recovery.trace" "$run")
     rm -rf "$run"
     cp -a "$stopped" "$run"
+    "$PROOF_BOARD" renote "$run"
   fi
 
   job_succeeds "$where: the next run" || return
@@ -135,6 +141,7 @@ stop_at() {
   if [ "$job" = U ]; then
     rm -rf "$run"
     cp -a "$stopped" "$run"
+    "$PROOF_BOARD" renote "$run"
     printf 'LATE CALLER 1/9/1997 11:00pm\r\nposting a message 1/9/1997\r\nreply 1/9/1997\r\n' >"$WORK/late"
     cat "$WORK/late" >>"$run/MOTLEY.LOG"
     job_succeeds "$where, lines appended: the next run" || return
@@ -144,11 +151,13 @@ stop_at() {
   fi
 }
 
-for fixture in $fixtures; do
-  rm -rf "$orig" "$ref" "$run"
-  "$PROOF_BOARD" fixture "$fixture" "$run" "$run/disp"
-  cp -a "$run" "$orig"
-  job_succeeds "the uninterrupted run" || continue
+# stop_every_call: the uninterrupted run on $orig into $ref, then a stop
+# at each of its file-changing calls.
+stop_every_call() {
+  rm -rf "$ref" "$run"
+  cp -a "$orig" "$run"
+  "$PROOF_BOARD" renote "$run"
+  job_succeeds "the uninterrupted run" || return 0
   if [ "$job" = U ]; then
     problems=$("$PROOF_BOARD" model "$orig" "$run") || fail "the uninterrupted run: $problems"
   fi
@@ -156,6 +165,7 @@ for fixture in $fixtures; do
   mv "$run" "$ref"
 
   cp -a "$orig" "$run"
+  "$PROOF_BOARD" renote "$run"
   run_job "$run" "/$job" strace -qq -y -e trace="$FILE_CALLS" -o "$WORK/trace" || true
   file_calls "$WORK/trace" "$run" >"$WORK/points"
   points=$(wc -l <"$WORK/points")
@@ -169,6 +179,24 @@ for fixture in $fixtures; do
     stop_at "$orig" "$name" "$n" "$text" 0 </dev/null
   done <"$WORK/points"
   log "$fixture: $points file-changing calls, $((nested_stops - before_nested)) recovery stops, $((failures - before_failures)) failures"
+}
+
+for fixture in $fixtures; do
+  rm -rf "$orig" "$ref" "$run"
+  "$PROOF_BOARD" fixture "$fixture" "$run" "$run/disp"
+  mv "$run" "$orig"
+  stop_every_call
+  [ "$job" = U ] && [ -d "$ref" ] || continue
+  # The second day: what the first left, its note and a visit behind it
+  # (the first day's history copies aside: they are checked against the
+  # first day's board).
+  rm -rf "$orig"
+  cp -a "$ref" "$orig"
+  rm -rf "$orig/history"
+  "$PROOF_BOARD" renote "$orig"
+  printf 'NEXT DAY 1/10/1997 9:00pm\r\nposting a message 1/10/1997\r\n' >>"$orig/MOTLEY.LOG"
+  fixture="$fixture, second day"
+  stop_every_call
 done
 
 log "crash suite: $stops stops and $nested_stops recovery stops on $(echo "$fixtures" | wc -w) fixtures, $failures failures, $notes notes"

@@ -3,6 +3,15 @@
 // they leave: MOTLEY.LOG, TOLVANE.DAT and trans.fer byte for byte, and
 // SYSOP.DAT field by field.
 //
+// Each board then has a second day: its log changes in one of the ways a
+// log can change between runs (lines appended, nothing new, cut, replaced
+// by a copy, a line put in at the start, a byte edited in the first 4 KiB
+// or right in front of the marker, a second marker put in front), and
+// /U runs on it with the note the first run left and on a copy without
+// the note. Both must leave the same board, byte for byte, and the
+// model's: the note's fast path and every fallback give what a read of
+// the whole log gives.
+//
 //   differential_check TOLVANE CASES [--random-start S] [--keep DIR]
 //
 // --keep DIR saves every differing case's board as it was before the run
@@ -18,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,6 +80,61 @@ int RunUpdate(const std::string& tolvane, const fs::path& dir) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+std::string ReadAll(const fs::path& path) { return proof::ReadFile(path).value_or(""); }
+
+// The board's own files but the marker's note, whose bytes name the
+// log's inode.
+std::map<std::string, std::string> FilesOf(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name != "TOLVANE.MRK" && name != "TOLVANE.LCK") {
+      files[name] = ReadAll(entry.path());
+    }
+  }
+  return files;
+}
+
+constexpr int kChanges = 8;
+const char* const kChangeNames[kChanges] = {"appended",
+                                            "nothing new",
+                                            "cut, then appended",
+                                            "replaced by a copy",
+                                            "a line put in at the start",
+                                            "a byte of the first 4 KiB edited",
+                                            "a byte in front of the marker edited",
+                                            "a second marker put in front"};
+
+// The log of the second day: LOG changed the CHANGE-th way, with NEW
+// lines behind it; MARKER is where the note puts the marker.
+std::string SecondDay(const std::string& log, int change, uint64_t marker,
+                      const std::string& more) {
+  auto line_start_near = [&](size_t at) {
+    const size_t lf = log.rfind('\n', at);
+    return lf == std::string::npos ? size_t{0} : lf + 1;
+  };
+  std::string edited = log;
+  switch (change) {
+    case 1:
+      return log;
+    case 2:
+      return log.substr(0, static_cast<size_t>(marker / 2)) + more;
+    case 4:
+      return "EARLY CALLER 1/1/1997\r\n" + log + more;
+    case 5:
+      if (!edited.empty()) edited[std::min<size_t>(edited.size() - 1, 7)] ^= 0x01;
+      return edited + more;
+    case 7:
+      edited.insert(line_start_near(static_cast<size_t>(marker / 2)), "\xAF\r\n");
+      return edited + more;
+    case 6:
+      if (marker >= 2) edited[static_cast<size_t>(marker - 2)] ^= 0x01;
+      return edited + more;
+    default:  // 0 appended, 3 replaced (by the caller)
+      return log + more;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,8 +155,10 @@ int main(int argc, char** argv) {
   if (!mkdtemp(pattern.data())) return 2;
   const fs::path work = pattern;
   const fs::path board = work / "board";
+  const fs::path whole = work / "whole";
 
   uint64_t differing = 0, skipped = 0, resets = 0, displays = 0, lines = 0, carried = 0;
+  uint64_t second_days = 0, by_note = 0;
   for (uint64_t index = 0; index < cases; ++index) {
     std::string today = proof::TodayText();
     proof::DifferentialCase c = proof::MakeDifferentialCase(start, index, today);
@@ -129,6 +196,45 @@ int main(int argc, char** argv) {
         !expected.tally_lines.empty() &&
         proof::ClassifyLine(expected.tally_lines.front()) != proof::LineKind::kName;
     carried += !expected.carried_caller.empty() && leading_action;
+    // The second day, on the board as the first run left it.
+    const std::optional<uint64_t> marker = proof::NotedMarker(board);
+    if (problems.empty() && rc == 0 && marker) {
+      const int change = static_cast<int>(index % kChanges);
+      const std::string more =
+          proof::MakeDifferentialCase(start, index + cases, today).board.log.value_or("");
+      const std::string log = SecondDay(ReadAll(board / "MOTLEY.LOG"), change, *marker, more);
+      if (change == 3) {
+        WriteFile(board / "MOTLEY.NEXT", log);
+        fs::rename(board / "MOTLEY.NEXT", board / "MOTLEY.LOG");
+      } else {
+        // In place, as the door writes: the log keeps its inode.
+        std::ofstream(board / "MOTLEY.LOG", std::ios::binary | std::ios::in | std::ios::out) << log;
+        fs::resize_file(board / "MOTLEY.LOG", log.size());
+      }
+      const proof::BoardImage second = proof::ReadBoard(board);
+      if (proof::ModelUpdateRun(second, today).end == proof::RunEnd::kFinished) {
+        ++second_days;
+        by_note += proof::NotedMarker(board).has_value();
+        fs::remove_all(whole);
+        fs::copy(board, whole, fs::copy_options::recursive);
+        fs::remove(whole / "TOLVANE.MRK");
+        const int rc_whole = RunUpdate(tolvane, whole);
+        const int rc_noted = RunUpdate(tolvane, board);
+        const std::string what = std::string("second day, ") + kChangeNames[change] + ": ";
+        if (rc_whole != 0 || rc_noted != 0) {
+          problems.push_back(what + "tolvane /U ended with exit codes " + std::to_string(rc_noted) +
+                             " (with the note) and " + std::to_string(rc_whole) + " (without)");
+        } else if (FilesOf(board) != FilesOf(whole)) {
+          problems.push_back(what +
+                             "the run with the note left another board than the run "
+                             "that read the whole log");
+        } else {
+          for (const std::string& p : proof::CompareWithModel(second, board, today)) {
+            problems.push_back(what + p);
+          }
+        }
+      }
+    }
     if (problems.empty()) continue;
     ++differing;
     std::cout << "case " << index << ":";
@@ -141,6 +247,7 @@ int main(int argc, char** argv) {
             << " that the model does not finish, skipped), " << lines << " tally lines, " << resets
             << " automatic resets, " << carried
             << " with actions carried over to the caller in front of the marker, " << displays
-            << " with the display chain: " << differing << " differ\n";
+            << " with the display chain, " << second_days << " second days (" << by_note
+            << " of them on the note's fast path): " << differing << " differ\n";
   return differing == 0 ? 0 : 1;
 }

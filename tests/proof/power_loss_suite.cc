@@ -42,6 +42,7 @@
 #include "store/settings_record.h"
 #include "support/fake_file_system.h"
 #include "support/fakes.h"
+#include "update/marker_note.h"
 #include "update/update_job.h"
 #include "update/update_recovery.h"
 
@@ -233,9 +234,11 @@ class Suite {
   Versions VersionsOf(const DiskHistory& history) const {
     Versions versions;
     std::set<std::string> watched;
-    for (const auto& [path, bytes] : before_.files) watched.insert(path);
+    for (const auto& [path, bytes] : before_.files) {
+      if (!IsMarkerNote(path)) watched.insert(path);
+    }
     for (const auto& [path, bytes] : after_.files) {
-      if (!InHistory(path)) watched.insert(path);
+      if (!InHistory(path) && !IsMarkerNote(path)) watched.insert(path);
     }
     for (size_t cut = 0; cut <= history.changes.size(); ++cut) {
       EverythingSurvives live;
@@ -294,6 +297,7 @@ class Suite {
       Fail(where, "after the next run the board is not what an undisturbed run leaves: " +
                       Describe(final_image, after_));
     }
+    if (job_ == "U") CheckMarkerNote(disk, where);
     if (cut_again) CutRecovery(recording->history(), where);
   }
 
@@ -316,10 +320,27 @@ class Suite {
     return FoldedPath(path).starts_with(FoldedPath(kHistory));
   }
 
+  // The marker's note names the log's inode, which the disks a cut
+  // leaves number anew: it may be torn or stale at any cut (its checksum
+  // and its checks tell), and after the next run it must fit the log.
+  static bool IsMarkerNote(const std::string& path) {
+    return FoldedPath(path) == FoldedPath(kBoard + "/" + kMarkerNoteName);
+  }
+
+  void CheckMarkerNote(FakeFileSystem& disk, const std::string& where) {
+    const std::optional<MarkerNote> note = ReadMarkerNote(disk);
+    std::unique_ptr<File> log = disk.OpenIfThere("MOTLEY.LOG", OpenMode::kRead);
+    const std::optional<FileFacts> facts = disk.Facts("MOTLEY.LOG", true);
+    if (!note || !log || !facts || !NoteFits(*note, *log, *facts)) {
+      Fail(where, "after the next run TOLVANE.MRK does not describe the log");
+    }
+  }
+
+  // The board's files but the history copies and the marker's note.
   static std::map<std::string, std::string> WithoutHistory(const DiskImage& image) {
     std::map<std::string, std::string> files;
     for (const auto& [path, bytes] : image.files) {
-      if (!InHistory(path)) files[path] = bytes;
+      if (!InHistory(path) && !IsMarkerNote(path)) files[path] = bytes;
     }
     return files;
   }

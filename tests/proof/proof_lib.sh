@@ -91,9 +91,10 @@ file_calls() {
     }' "$1"
 }
 
-# board_diff A B: diff -rq of two boards, the lock file and the history
-# copies aside.
-board_diff() { diff -rq --exclude=TOLVANE.LCK --exclude=history "$1" "$2"; }
+# board_diff A B: diff -rq of two boards, the lock file, the history
+# copies and the marker's note aside (the note names the log's inode,
+# which differs from board to board; proof_board clean checks it).
+board_diff() { diff -rq --exclude=TOLVANE.LCK --exclude=TOLVANE.MRK --exclude=history "$1" "$2"; }
 
 # same_tree A B: the two board trees hold the same files with the same
 # bytes (the lock file aside). The copies in the history folder are

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/program_stop.h"
 #include "support/fake_file_system.h"
 
 namespace tolvane {
@@ -138,6 +139,17 @@ const Case kCases[] = {
     {"an ASCII file has no codes", kAscii, "@0F@%PA\x1b[1mA", {"@0F@%PA\x1b[1mA"}, {{1, 1, 7, 0}}},
     {"an unfinished code at the end is text", kAt, "ab@PAUS", {"ab@PAUS"}},
     {"an unfinished sequence at the end draws nothing", kAnsi, "ab\x1b[3", {"ab"}},
+    {"SGR 8 conceals glyphs in their background until 28 or 0",
+     kAnsi,
+     "\x1b[44;8mab\x1b[28mc\x1b[7;8md\x1b[0me",
+     {"  c e"},
+     {{1, 1, 7, 1}, {3, 1, 7, 1}, {4, 1, 1, 7}, {5, 1, 7, 0}}},
+    {"wrap off keeps the cursor in column 80 until a line end or a move, h turns it on",
+     kAnsi,
+     "\x1b[?7l" + std::string(79, 'x') + "abc\r\nd\x1b[?7h" + kEightyX +
+         "e\x1b[=7l\x1b[5;80HAB\x1b[6;1HC",
+     {std::string(79, 'x') + "c", "d" + std::string(79, 'x'), "xe", "", std::string(79, ' ') + "B",
+      "C"}},
 };
 
 std::vector<std::string> RowsOf(const Canvas& canvas) {
@@ -198,6 +210,29 @@ TEST(BbsTerminalTest, ATallFileKeepsEveryRow) {
   EXPECT_EQ(canvas.TrimmedText(1), "line 1");
   EXPECT_EQ(canvas.TrimmedText(20000), "line 20000");
   EXPECT_EQ(canvas.Cell(1, 12345).foreground, 8 + colour::kRed);  // 12345 % 8 is 1, ANSI's red
+}
+
+TEST(BbsTerminalTest, MoreThanTheLimitOfRowsStopsWithError8) {
+  FakeFileSystem files;
+  std::string rows;
+  for (int i = 0; i < Canvas::kMaxRows; ++i) rows += "x\n";
+  files.Create("limit.ans", rows);
+  files.Create("over.ans", rows + "x");
+  // Line ends alone draw no rows.
+  files.Create("ends.ans", std::string(2 * Canvas::kMaxRows, '\n'));
+  EXPECT_EQ(DrawDisplayFile(*files.Open("limit.ans", OpenMode::kRead), DisplayKind::kAnsi).Rows(),
+            Canvas::kMaxRows);
+  EXPECT_EQ(DrawDisplayFile(*files.Open("ends.ans", OpenMode::kRead), DisplayKind::kAnsi).Rows(),
+            0);
+  try {
+    DrawDisplayFile(*files.Open("over.ans", OpenMode::kRead), DisplayKind::kAnsi);
+    FAIL() << "no stop";
+  } catch (const ProgramStop& stop) {
+    EXPECT_EQ(stop.exit_code(), 8);
+    EXPECT_EQ(stop.report(),
+              "Runtime error 8 at drawing over.ans (it draws more than 100,000 rows, the "
+              "preview's limit).");
+  }
 }
 
 }  // namespace

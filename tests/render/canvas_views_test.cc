@@ -188,12 +188,19 @@ TEST(CanvasViewsTest, ThePageEscapesEveryCharacterAndLoadsNothing) {
                       "content=\"default-src 'none'; style-src 'unsafe-inline'\">"),
             std::string::npos);
   EXPECT_NE(page.find("<title>&lt;b&gt;top10.ans</title>"), std::string::npos);
-  EXPECT_NE(page.find("<span class=\"f14 b0\">&lt;script&gt;alert(1)&lt;/script&gt; &amp; "
-                      "&quot;&#39;\xE2\x98\xBA</span>\n"
-                      "<span class=\"f14 b0\">\xE2\x95\x94\xE2\x95\x90</span>\n"),
+  // Every cell a box of its own; blanks empty, the face in its text form,
+  // the frame's corner and line as shapes.
+  EXPECT_NE(page.find("<div><span class=\"f14 b0\"><i>&lt;</i><i>s</i><i>c</i>"),
+            std::string::npos);
+  EXPECT_NE(page.find("<i>&gt;</i><i></i><i>&amp;</i><i></i><i>&quot;</i><i>&#39;</i>"
+                      "<i>\xE2\x98\xBA\xEF\xB8\x8E</i></span></div>\n"
+                      "<div><span class=\"f14 b0\"><i class=\"gC9\"></i><i class=\"gCD\"></i>"
+                      "</span></div>\n"),
             std::string::npos);
   EXPECT_NE(page.find(".f14{color:#ffff55}"), std::string::npos);
-  EXPECT_NE(page.find(".b7{background:#aaaaaa}"), std::string::npos);
+  EXPECT_NE(page.find(".b7{background-color:#aaaaaa}"), std::string::npos);
+  EXPECT_NE(page.find(".c i.gCD{background:"), std::string::npos);
+  EXPECT_EQ(page.find(".c i.gDB{"), std::string::npos) << "only the shapes the page uses";
   std::string lower = page;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return std::tolower(c); });

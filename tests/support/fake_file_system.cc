@@ -22,6 +22,8 @@ FileFacts FactsOf(const FakeFileSystem::Inode& inode) {
   FileFacts facts;
   facts.is_link = inode.link.has_value();
   facts.is_directory = inode.directory;
+  facts.kind =
+      facts.is_link ? FileKind::kLink : (facts.is_directory ? FileKind::kDirectory : inode.kind);
   facts.device = 1;
   facts.inode = inode.number;
   facts.owner = inode.owner;
@@ -61,6 +63,7 @@ class FakeFile : public File {
     if (appends_) offset = bytes.size();
     if (bytes.size() < offset + data.size()) bytes.resize(offset + data.size(), '\0');
     std::copy(data.begin(), data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    fs_.Changed(*inode_);
   }
 
   uint64_t Size() override { return inode_->bytes.size(); }
@@ -70,6 +73,7 @@ class FakeFile : public File {
       throw ProgramStop::RuntimeError(error, "writing " + name());
     }
     inode_->bytes.resize(size, '\0');
+    fs_.Changed(*inode_);
   }
 
   void Sync() override {
@@ -87,10 +91,14 @@ class FakeFile : public File {
     }
     inode_->owner = new_owner;
     inode_->group = new_group;
+    fs_.Changed(*inode_);
     return 0;
   }
 
-  void ChangeMode(uint32_t mode) override { inode_->mode = mode; }
+  void ChangeMode(uint32_t mode) override {
+    inode_->mode = mode;
+    fs_.Changed(*inode_);
+  }
 
  private:
   std::shared_ptr<FakeFileSystem::Inode> inode_;
@@ -134,6 +142,7 @@ std::shared_ptr<FakeFileSystem::Inode> FakeFileSystem::NewInode() {
   inode->number = next_inode_++;
   inode->owner = run_user;
   inode->group = run_group;
+  Changed(*inode);
   return inode;
 }
 
@@ -227,11 +236,12 @@ std::unique_ptr<File> FakeFileSystem::TryOpen(const std::string& name, OpenMode 
         break;
       }
       inode = it->second.inode;
-      if (inode->link || !MayWrite(*inode)) {
+      if (inode->link || inode->kind != FileKind::kFile || !MayWrite(*inode)) {
         *error = dos::kAccessDenied;
         return nullptr;
       }
       inode->bytes.clear();
+      Changed(*inode);
       break;
     default: {
       int refused = 0;
@@ -241,14 +251,19 @@ std::unique_ptr<File> FakeFileSystem::TryOpen(const std::string& name, OpenMode 
         return nullptr;
       }
       inode = node->inode;
-      if (inode->directory || (mode != OpenMode::kRead && !MayWrite(*inode))) {
+      const bool stream =
+          mode == OpenMode::kWriteOut &&
+          (inode->kind == FileKind::kFifo || inode->kind == FileKind::kCharacterDevice);
+      if (inode->directory || (inode->kind != FileKind::kFile && !stream) ||
+          (mode != OpenMode::kRead && !MayWrite(*inode))) {
         *error = dos::kAccessDenied;
         return nullptr;
       }
+      if (mode == OpenMode::kWriteOut && !stream) inode->bytes.clear();
     }
   }
   return std::make_unique<FakeFile>(name, inode, *this, mode != OpenMode::kRead,
-                                    mode == OpenMode::kAppend);
+                                    mode == OpenMode::kAppend || inode->kind != FileKind::kFile);
 }
 
 int FakeFileSystem::TryRemove(const std::string& name) {
@@ -272,6 +287,7 @@ int FakeFileSystem::TryRename(const std::string& from, const std::string& to) {
   auto existing = files_.find(target_key);
   node.spelling = existing != files_.end() ? existing->second.spelling : target_absolute;
   files_.erase(source);
+  Changed(*node.inode);
   files_[target_key] = node;
   renamed.emplace_back(from, to);
   return 0;
@@ -306,6 +322,15 @@ int FakeFileSystem::TryResolveLink(const std::string& name, std::string* path) {
   return 0;
 }
 
+std::optional<FileStamp> FakeFileSystem::Stamp(const std::string& name) {
+  const std::string key = Fold(Absolute(name));
+  auto directory = directories_.find(key);
+  const Node* node = directory == directories_.end() ? Find(key, true) : nullptr;
+  if (directory == directories_.end() && !node) return std::nullopt;
+  const Inode& inode = node ? *node->inode : *directory->second;
+  return FileStamp{1, inode.number, inode.bytes.size(), inode.change_time_ns};
+}
+
 int FakeFileSystem::TryMakeDirectory(const std::string& path) {
   const std::string absolute = Absolute(path);
   if (!DirectoryOf(absolute)) return dos::kPathNotFound;
@@ -336,8 +361,16 @@ int FakeFileSystem::TryChangeDirectory(const std::string& path) {
 void FakeFileSystem::SyncDirectory(const std::string& /*path*/) {}
 
 int FakeFileSystem::TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) {
-  const Node* node = Find(Fold(Absolute(name)), false);
-  if (node && node->inode->link) return dos::kAccessDenied;
+  const std::string absolute = Absolute(name);
+  const Node* node = Find(Fold(absolute), false);
+  if (node && (node->inode->link || node->inode->kind != FileKind::kFile)) {
+    return dos::kAccessDenied;
+  }
+  // Opened for writing, or created in its directory, as the real lock is.
+  const std::shared_ptr<Inode> directory = DirectoryOf(absolute);
+  if (node ? !MayWrite(*node->inode) : (directory && !MayWrite(*directory))) {
+    return dos::kAccessDenied;
+  }
   if (lock_held_elsewhere || *lock_held_) return dos::kLockViolation;
   // Frees the lock when it goes, as closing the file does.
   class HeldLock : public FileLock {
@@ -358,6 +391,7 @@ void FakeFileSystem::Create(const std::string& name, const std::string& bytes) {
   auto it = files_.find(key);
   if (it != files_.end()) {
     it->second.inode->bytes = bytes;
+    Changed(*it->second.inode);
   } else {
     AddFile(key, absolute)->bytes = bytes;
   }
@@ -380,6 +414,13 @@ void FakeFileSystem::MakeLink(const std::string& name, const std::string& target
   inode->link = target[0] == '/' ? Absolute(target) : Absolute(Parent(absolute) + "/" + target);
   inode->mode = 0777;
   if (owner) inode->owner = inode->group = *owner;
+  files_[Fold(absolute)] = Node{absolute, inode};
+}
+
+void FakeFileSystem::MakeSpecial(const std::string& name, FileKind kind) {
+  std::string absolute = Absolute(name);
+  auto inode = NewInode();
+  inode->kind = kind;
   files_[Fold(absolute)] = Node{absolute, inode};
 }
 

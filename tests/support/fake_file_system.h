@@ -11,7 +11,8 @@
 // root may not give a file away, nor write a file without the write bit.
 //
 // Set-up: Create(name, bytes), MakeDirectory(path), MakeLink(name, target),
-// SetOwner, SetMode. Inspection: Read(name), Facts(name), the public records
+// MakeSpecial(name, kind) for a FIFO, a device or a socket, SetOwner,
+// SetMode. Inspection: Read(name), Facts(name), the public records
 // of removals and renames. Faults: FailNext() makes the next matching
 // operation fail with a DOS error number.
 #pragma once
@@ -43,6 +44,7 @@ class FakeFileSystem : public FileSystem {
   int TryRenameNew(const std::string& from, const std::string& to) override;
   std::optional<FileFacts> Facts(const std::string& name, bool follow_links) override;
   int TryResolveLink(const std::string& name, std::string* path) override;
+  std::optional<FileStamp> Stamp(const std::string& name) override;
   int TryMakeDirectory(const std::string& path) override;
   uint32_t RunUser() override { return run_user; }
   bool Exists(const std::string& name) override;
@@ -60,6 +62,10 @@ class FakeFileSystem : public FileSystem {
   // directory, or absolute), belonging to OWNER.
   void MakeLink(const std::string& name, const std::string& target,
                 std::optional<uint32_t> owner = std::nullopt);
+  // Something that is no regular file under NAME: a FIFO, a device or a
+  // socket. Opens refuse it; an output written to it (kWriteOut) collects
+  // in its bytes, as a stream's reader would see them.
+  void MakeSpecial(const std::string& name, FileKind kind);
   // Owner and mode of what stands under NAME (a link itself, not followed).
   void SetOwner(const std::string& name, uint32_t owner, uint32_t group);
   void SetMode(const std::string& name, uint32_t mode);
@@ -84,6 +90,11 @@ class FakeFileSystem : public FileSystem {
   // What LongestName answers for every directory.
   size_t longest_name = kCommonLongestName;
   uint32_t run_group = 1000;
+  // Every change of a file (its bytes, owner, mode or name) gives it the
+  // change time change_time_base_ns + N, N counting the changes: no two
+  // changes share a time, and all lie long before the fake clock's time
+  // of day unless a test moves the base.
+  int64_t change_time_base_ns = 0;
 
   // What a file, a directory or a link is, shared by its name and by the
   // open files, as an inode is.
@@ -91,14 +102,17 @@ class FakeFileSystem : public FileSystem {
     std::string bytes;
     std::optional<std::string> link;  // the absolute target of a link
     bool directory = false;
+    FileKind kind = FileKind::kFile;  // of what is neither link nor directory
     uint64_t number = 0;
     uint32_t owner = 0;
     uint32_t group = 0;
     uint32_t mode = 0644;
+    int64_t change_time_ns = 0;
   };
 
   // Internal, used by the file objects.
   int TakeFault(Op op, const std::string& name);
+  void Changed(Inode& inode) { inode.change_time_ns = change_time_base_ns + ++changes_; }
 
  private:
   struct Node {
@@ -122,6 +136,7 @@ class FakeFileSystem : public FileSystem {
   std::map<std::string, Node> files_;                          // key: folded absolute path
   std::map<std::string, std::shared_ptr<Inode>> directories_;  // key: folded absolute path
   uint64_t next_inode_ = 1;
+  int64_t changes_ = 0;
   struct Fault {
     Op op;
     std::string name;

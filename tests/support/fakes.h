@@ -17,13 +17,17 @@ class FakeClock : public Clock {
   Date today{1997, 3, 7};
   std::vector<int> sleeps;
   long long now = 0;
+  // The time of day: 1997-03-07, moved on by the sleeps.
+  long long wall_ns = 857'692'800'000'000'000;
 
   Date Today() override { return today; }
   void Sleep(int milliseconds) override {
     sleeps.push_back(milliseconds);
     now += milliseconds;
+    wall_ns += milliseconds * 1'000'000LL;
   }
   long long NowMilliseconds() override { return now; }
+  long long WallClockNanoseconds() override { return wall_ns; }
 };
 
 class FakeSpeaker : public Speaker {

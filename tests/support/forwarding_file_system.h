@@ -55,6 +55,7 @@ class ForwardingFileSystem : public FileSystem {
   int TryResolveLink(const std::string& name, std::string* path) override {
     return inner_.TryResolveLink(name, path);
   }
+  std::optional<FileStamp> Stamp(const std::string& name) override { return inner_.Stamp(name); }
   int TryMakeDirectory(const std::string& path) override { return inner_.TryMakeDirectory(path); }
   uint32_t RunUser() override { return inner_.RunUser(); }
   bool Exists(const std::string& name) override { return inner_.Exists(name); }

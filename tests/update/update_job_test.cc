@@ -44,8 +44,8 @@ TEST(UpdateJobTest, HarvestsStripsCountsAndWritesTheTransferList) {
                 kMarker);
   EXPECT_EQ(ReadSettings(board.Read("SYSOP.DAT")).last_run_date, "3/7/1997");
   EXPECT_EQ(board.console.transcript(), kSignOn);
-  EXPECT_EQ(Sorted(board.disk.List()),
-            Sorted({"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG", "trans.fer"}));
+  EXPECT_EQ(Sorted(board.disk.List()), Sorted({"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG",
+                                               "TOLVANE.MRK", "trans.fer"}));
 }
 
 TEST(UpdateJobTest, AHandleThatBeginsWithTheMarkerCharacterIsACallerAndAMarkerIsNobody) {
@@ -234,8 +234,9 @@ TEST(UpdateJobTest, ScratchFilesOfOlderRunsAreGone) {
   ASSERT_TRUE(board.Run().returned);
   // motley.tmp and copi.txt may hold the only copy of a log that an old
   // run was replacing when it stopped: they stay.
-  EXPECT_EQ(Sorted(board.disk.List()), Sorted({"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG",
-                                               "trans.fer", "motley.tmp", "copi.txt"}));
+  EXPECT_EQ(Sorted(board.disk.List()),
+            Sorted({"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG", "TOLVANE.MRK",
+                    "trans.fer", "motley.tmp", "copi.txt"}));
 }
 
 // The log as the door keeps it: another user's file, read-only, or a link
@@ -405,9 +406,10 @@ TEST(UpdateJobTest, ARunThatFailsLeavesNoScratchFileOfItsOwn) {
     board.disk.FailNext(c.op, c.name, c.error);
     const RunOutcome outcome = board.Run();
     EXPECT_EQ(outcome.exit_code, c.error) << c.name;
-    EXPECT_EQ(Sorted(board.disk.List()),
-              Sorted({"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG"}))
-        << c.name << ": " << outcome.report;
+    std::vector<std::string> left = {"DOOR.CTL", "SYSOP.DAT", "Tolvane.Dat", "MOTLEY.LOG"};
+    // A run that committed has noted where it left the marker.
+    if (c.committed) left.push_back("TOLVANE.MRK");
+    EXPECT_EQ(Sorted(board.disk.List()), Sorted(left)) << c.name << ": " << outcome.report;
     EXPECT_EQ(board.Read("MOTLEY.LOG"), c.committed ? log + kMarker : log) << c.name;
     EXPECT_EQ(board.Read("Tolvane.Dat") == totals, !c.committed) << c.name;
   }

@@ -52,9 +52,13 @@ std::vector<Scenario> Scenarios() {
 
 using Files = std::map<std::string, std::string>;
 
+// The marker's note names the log's inode, which differs between boards
+// whose logs were replaced at different moments; its own tests check it.
 Files AllFiles(const FakeFileSystem& disk) {
   Files files;
-  for (const std::string& name : disk.List()) files[name] = *disk.Read(name);
+  for (const std::string& name : disk.List()) {
+    if (name != "TOLVANE.MRK") files[name] = *disk.Read(name);
+  }
   return files;
 }
 
