@@ -212,6 +212,38 @@ TEST(BoardSafetyProgramTest, AReadOnlyLogStopsBothWaysOfMovingTheMarkerWithNothi
   }
 }
 
+// "Cannot read" is not "missing": a file or a directory that is there but
+// may not be read gives the run-time error of the failure, not the words
+// for a missing file, and the board is left as it was.
+TEST(BoardSafetyProgramTest, WhatCannotBeReadIsNotReportedMissing) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "running as another user needs root";
+  {
+    SafetyBoard board;
+    board.HandToOtherUser();
+    board.Give("DOOR.CTL", 0, 0, 0600);  // root's alone
+    const ProgramResult result = board.RunAsOtherUser({"/U"});
+    EXPECT_EQ(result.exit_code, 5);
+    EXPECT_EQ(result.out, "ERROR: Configuration file, DOOR.CTL, is missing!\n") << "as it was";
+    EXPECT_EQ(result.err,
+              "tolvane: the door control file DOOR.CTL cannot be read (permission denied)\n");
+    EXPECT_EQ(*board.Read("MOTLEY.LOG"), kLog);
+  }
+  {
+    // The display directory inside one that the run may not search: once
+    // reported as a directory that does not exist, after the counting.
+    SafetyBoard board;
+    board.Write("SYSOP.DAT", DisplaySettings(".ANS", "top10.ANS", "locked/disp"));
+    fs::create_directories(board.path() / "locked/disp");
+    board.HandToOtherUser();
+    board.Give("locked", 0, 0, 0700);
+    const ProgramResult result = board.RunAsOtherUser({"/U"});
+    EXPECT_EQ(result.exit_code, 5);
+    EXPECT_EQ(result.err, "Runtime error 5 at finding locked/disp.\n");
+    EXPECT_EQ(*board.Read("MOTLEY.LOG"), kLog) << "stopped before anything changed";
+    EXPECT_EQ(*board.Read("TOLVANE.DAT"), kFreshPostCounts);
+  }
+}
+
 TEST(BoardSafetyProgramTest, ALinkedLogIsWrittenAnewWhereTheLinkLeads) {
   if (!RunsAsRoot()) GTEST_SKIP() << "the link's owners matter for runs as root";
   SafetyBoard board;

@@ -81,9 +81,11 @@ struct Outcome {
 };
 
 // Runs WORK on FILES with a zero-filled settings record and the other
-// fakes, as a new start of the program has them.
+// fakes, as a new start of the program has them; what the run reported
+// for stderr goes to *REPORTED when given.
 Outcome WithPlatform(FileSystem& files, const std::string& input,
-                     const std::function<void(Platform&, SettingsRecord&)>& work) {
+                     const std::function<void(Platform&, SettingsRecord&)>& work,
+                     std::string* reported = nullptr) {
   FakeClock clock;
   FakeSpeaker speaker;
   FakeRandom random;
@@ -98,19 +100,25 @@ Outcome WithPlatform(FileSystem& files, const std::string& input,
   } catch (const ProgramStop& stop) {
     if (stop.exit_code() != 0) return {false, stop.report()};
   }
+  if (reported) *reported = err.str();
   return {};
 }
 
 Outcome RunJob(FileSystem& files, const std::string& job) {
   Outcome ended;
-  const Outcome stopped =
-      WithPlatform(files, Answers(job), [&](Platform& platform, SettingsRecord& settings) {
+  int exit_code = 0;
+  std::string reported;
+  const Outcome stopped = WithPlatform(
+      files, Answers(job),
+      [&](Platform& platform, SettingsRecord& settings) {
         const JobOutcome outcome = RunFrontEnd(platform, settings, {"/" + job});
-        // A board without a display type ends the run with 13 once its
-        // posts are counted: the good end of such a board.
-        const bool counted_only = outcome.report() == kNothingPublishedReport;
-        if (outcome.exit_code() != 0 && !counted_only) ended = {false, outcome.report()};
-      });
+        exit_code = outcome.exit_code();
+        if (exit_code != 0) ended = {false, outcome.report()};
+      },
+      &reported);
+  // A board without a display type ends the run with 13 and its line once
+  // its posts are counted: the good end of such a board.
+  if (exit_code == 13 && reported == std::string(kNothingPublishedReport) + "\n") ended = {};
   return stopped.ok ? ended : stopped;
 }
 

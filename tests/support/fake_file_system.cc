@@ -341,11 +341,17 @@ int FakeFileSystem::TryMakeDirectory(const std::string& path) {
 }
 
 bool FakeFileSystem::Exists(const std::string& name) {
+  if (int fault = TakeFault(Op::kFind, name)) {
+    throw ProgramStop::RuntimeError(fault, "finding " + name);
+  }
   std::string key = Fold(Absolute(name));
   return Find(key, true) || directories_.count(key);
 }
 
 bool FakeFileSystem::IsDirectory(const std::string& name) {
+  if (int fault = TakeFault(Op::kFind, name)) {
+    throw ProgramStop::RuntimeError(fault, "finding " + name);
+  }
   return directories_.count(Fold(Absolute(name))) != 0;
 }
 
