@@ -16,7 +16,8 @@
 #                [--cases "first-10m daily-10m"]
 #
 # small: 10,000 and 1,000,000 new lines and the daily case at 1,000,000
-# harvested lines (a minute); all: also 10,000,000 new lines (with
+# harvested lines (a minute), and the export of 10,000 to 1,000,000 posters
+# (bench/run_export_bench.sh, whose goals are checked here too); all: also 10,000,000 new lines (with
 # 100,000, 200,000 and 10,000 callers), the daily case at 10,000,000
 # harvested lines and a TOLVANE.DAT of 1 GiB whose sentinel is record 13
 # (about 5 minutes and 5 GB of disk).
@@ -251,6 +252,16 @@ growth first-1m first-10m "10 x the lines, 10 x the callers"
 growth first-1m first-10m-10k "10 x the lines, the same callers"
 growth first-1m first-1m-2x "2 x the callers"
 growth first-10m first-10m-2x "2 x the callers"
+# The export's cases and goals (bench/run_export_bench.sh), unless
+# --cases names none of them.
+if [ -z "$only" ] || [[ " $only " == *" export"* ]]; then
+  echo
+  echo "Export (bench/run_export_bench.sh):"
+  export_table=$("$here/run_export_bench.sh" --build "$BUILD" --sizes "$sizes" --repeat "$repeat")
+  printf '%s\n' "$export_table"
+  missed=$(printf '%s\n' "$export_table" | grep '^  MISSED' || true)
+  [ -z "$missed" ] || summary+="$missed"$'\n'
+fi
 echo
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(free -g | awk '/Mem:/ { print $2 }') GB, $(uname -sr), $(df -T "$work" | awk 'NR == 2 { print $2 }') file system, $(mawk -W version 2>&1 | head -n 1 | cut -d' ' -f1-2), $(gawk --version | head -n 1 | cut -d, -f1), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Command: bench/run.sh --sizes $sizes --repeat $repeat${only:+ --cases \"$only\"}"

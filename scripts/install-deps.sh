@@ -10,7 +10,8 @@
 #   scripts/install-deps.sh --fuzz      also the fuzz targets (clang, libFuzzer)
 #   scripts/install-deps.sh --package   also building the Debian package
 #   scripts/install-deps.sh --package-check
-#                                       also checking it (lintian, man, systemd,
+#                                       also checking it (lintian, man, mandoc,
+#                                       systemd, strace, sudo,
 #                                       the console font)
 #
 # Also read from the environment: TOLVANE_FUZZ=1 (the same as --fuzz)
@@ -23,7 +24,7 @@ tests=(libgtest-dev libgmock-dev tmux strace util-linux time gawk mawk chromium 
        fonts-liberation console-data clang-format clang-tidy)
 fuzz=(clang libclang-rt-14-dev)
 package=(dpkg-dev file)
-package_check=(lintian man-db groff-base systemd console-data)
+package_check=(lintian man-db groff-base mandoc systemd console-data strace sudo)
 
 packages=("${build[@]}")
 for option in "$@"; do

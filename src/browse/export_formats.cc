@@ -16,26 +16,39 @@ void AppendNumber(std::string& out, int value) {
   out.append(digits, result.ptr);
 }
 
+// Printable ASCII is its own glyph: runs of it go out as they stand.
+bool IsPlainAscii(unsigned char byte) { return byte >= 0x20 && byte < 0x7F; }
+
 void AppendCsvField(std::string& out, std::string_view name) {
   // Cp437CellToUtf8 gives every control byte its glyph, and every glyph
   // outside ASCII is bytes above 127: only the name's own commas and
   // double quotes can call for quoting.
-  const bool quoted = name.find_first_of(",\"") != std::string_view::npos;
+  bool quoted = false;
+  for (const char c : name) quoted = quoted || c == ',' || c == '"';
   if (quoted) out += '"';
-  for (char c : name) {
-    if (c == '"') out += '"';
-    out += Cp437CellToUtf8(static_cast<unsigned char>(c));
+  size_t plain = 0;  // where the run of plain bytes began
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (IsPlainAscii(byte) && byte != '"') continue;
+    out.append(name.data() + plain, i - plain);
+    out += byte == '"' ? std::string_view("\"\"") : Cp437CellToUtf8(byte);
+    plain = i + 1;
   }
+  out.append(name.data() + plain, name.size() - plain);
   if (quoted) out += '"';
 }
 
 void AppendJsonString(std::string& out, std::string_view name) {
   out += '"';
-  for (char c : name) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
+  size_t plain = 0;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (IsPlainAscii(byte) && byte != '"' && byte != '\\') continue;
+    out.append(name.data() + plain, i - plain);
+    plain = i + 1;
+    if (byte == '"' || byte == '\\') {
       out += '\\';
-      out += c;
+      out += static_cast<char>(byte);
     } else if (IsControlByte(byte)) {
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", byte);
@@ -44,6 +57,7 @@ void AppendJsonString(std::string& out, std::string_view name) {
       out += Cp437CellToUtf8(byte);
     }
   }
+  out.append(name.data() + plain, name.size() - plain);
   out += '"';
 }
 

@@ -63,6 +63,25 @@ std::string RenderFrame(const ScreenModel& last, const ScreenModel& next, Termin
   return out;
 }
 
+std::string RenderCellLine(std::span<const ScreenCell> cells, int foreground, int background) {
+  std::string out;
+  int fg = -1;
+  int bg = -1;
+  for (const ScreenCell& cell : cells.first(std::min<size_t>(cells.size(), kScreenColumns))) {
+    if (cell.foreground != fg || cell.background != bg) {
+      fg = cell.foreground;
+      bg = cell.background;
+      out += AnsiColours(fg, bg);
+    }
+    out += Cp437CellToUtf8(cell.byte);
+  }
+  // After a full row the terminal waits to wrap; CR LF then goes on to the
+  // next row once, as the model does.
+  out += AnsiColours(foreground, background);
+  out += "\r\n";
+  return out;
+}
+
 std::string RenderEnd(const ScreenModel& last, TerminalSize size) {
   std::string out = "\x1b[0m";
   if (last.Column() > 1 || last.Row() > size.rows) out += "\r\n";

@@ -20,6 +20,7 @@
 // stays in the terminal when it ends, as on the PC.
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "platform/screen_model.h"
@@ -48,6 +49,12 @@ std::string AnsiColours(int foreground, int background);
 // (clipped to the terminal), visible.
 std::string RenderFrame(const ScreenModel& last, const ScreenModel& next, TerminalSize size,
                         Repaint repaint);
+
+// The bytes that write CELLS (up to 80) as a line of the terminal, from
+// its cursor in column 1: each cell in its colours, then FOREGROUND on
+// BACKGROUND, the colours the terminal fills a new row with, and a line
+// end, so the terminal scrolls at its bottom and keeps the row.
+std::string RenderCellLine(std::span<const ScreenCell> cells, int foreground, int background);
 
 // The bytes that hand the terminal back after the frame LAST: default
 // colours, the cursor visible at the start of the row below the last

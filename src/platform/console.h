@@ -9,6 +9,9 @@
 // program waits for it, reading throws ProgramStop with exit code 1.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -49,6 +52,16 @@ inline constexpr int kYellow = 14;
 inline constexpr int kWhite = 15;
 }  // namespace colour
 
+// One cell of the screen: a CP437 byte shown as its glyph, and its
+// colours.
+struct ScreenCell {
+  unsigned char byte = ' ';
+  std::uint8_t foreground = colour::kLightGrey;  // 0 to 31, 16 to 31 blink
+  std::uint8_t background = colour::kBlack;      // 0 to 7
+
+  bool operator==(const ScreenCell&) const = default;
+};
+
 class Console {
  public:
   virtual ~Console() = default;
@@ -68,6 +81,25 @@ class Console {
   virtual void Write(std::string_view text) = 0;
   // Cursor to column 1 of the next row; the window scrolls at its bottom.
   virtual void NewLine() = 0;
+  // Writes CELLS (up to 80) from column 1 of the cursor's row, each byte
+  // as its glyph in the cell's own colours, and goes on to column 1 of the
+  // next row, scrolling at the window's bottom; the current colours stay.
+  // A terminal is sent the row as a line of its own, so rows scrolled off
+  // its top stay in its scrollback, as on a caller's screen.
+  virtual void WriteCellLine(std::span<const ScreenCell> cells) {
+    const int foreground = Colour();
+    const int background = Background();
+    MoveTo(1, Row());
+    for (const ScreenCell& cell : cells.first(std::min<size_t>(cells.size(), kScreenColumns))) {
+      SetColour(cell.foreground);
+      SetBackground(cell.background);
+      const char byte = static_cast<char>(cell.byte);
+      Write(std::string_view(&byte, 1));
+    }
+    if (cells.size() < kScreenColumns) NewLine();
+    SetColour(foreground);
+    SetBackground(background);
+  }
   virtual int Column() const = 0;
   virtual int Row() const = 0;
   // Limits clearing and scrolling to rows TOP to BOTTOM (the door kit's

@@ -27,6 +27,11 @@ void ModelConsole::NewLine() {
   ShowFrameIfDue();
 }
 
+void ModelConsole::WriteCellLine(std::span<const ScreenCell> cells) {
+  screen_.PutCellLine(cells);
+  ShowFrameIfDue();
+}
+
 char ModelConsole::NextKeyOrStop() {
   ShowFrame();
   std::optional<char> key = keys_.NextKey();

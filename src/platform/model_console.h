@@ -45,6 +45,7 @@ class ModelConsole : public Console {
   int Background() const override { return screen_.Background(); }
   void Write(std::string_view text) override;
   void NewLine() override;
+  void WriteCellLine(std::span<const ScreenCell> cells) override;
   int Column() const override { return screen_.Column(); }
   int Row() const override { return screen_.Row(); }
   void SetWindow(int top_row, int bottom_row) override { screen_.SetWindow(top_row, bottom_row); }

@@ -95,6 +95,19 @@ void ScreenModel::PutByte(unsigned char byte) {
   if (step.next_row) LineFeed();
 }
 
+void ScreenModel::PutCellLine(std::span<const ScreenCell> cells) {
+  column_ = 1;
+  for (const ScreenCell& cell : cells.first(std::min<size_t>(cells.size(), kScreenColumns))) {
+    At(column_, row_) = cell;
+    const CursorStep step = StepPastGlyph(column_);
+    column_ = step.column;
+    if (step.next_row) LineFeed();
+  }
+  // A full row has gone on to the next one already, as a terminal's line
+  // end after its last column does.
+  if (cells.size() < kScreenColumns) NewLine();
+}
+
 void ScreenModel::Write(std::string_view text) {
   for (char ch : text) PutByte(static_cast<unsigned char>(ch));
 }

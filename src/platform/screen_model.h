@@ -15,20 +15,13 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/console.h"
 
 namespace tolvane {
-
-struct ScreenCell {
-  unsigned char byte = ' ';
-  std::uint8_t foreground = colour::kLightGrey;  // 0 to 31, 16 to 31 blink
-  std::uint8_t background = colour::kBlack;      // 0 to 7
-
-  bool operator==(const ScreenCell&) const = default;
-};
 
 class ScreenModel {
  public:
@@ -47,6 +40,9 @@ class ScreenModel {
   void Write(std::string_view text);
   void PutByte(unsigned char byte);
   void NewLine();
+  // Console::WriteCellLine's rule: CELLS from column 1 of the cursor's
+  // row, each as it is (its byte a glyph), then column 1 of the next row.
+  void PutCellLine(std::span<const ScreenCell> cells);
   // Ignored unless 1 <= TOP <= BOTTOM <= 25; the cursor goes to the
   // window's top left.
   void SetWindow(int top_row, int bottom_row);

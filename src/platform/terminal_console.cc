@@ -132,7 +132,7 @@ void TerminalConsole::Restore() noexcept {
 
 void TerminalConsole::Report(std::string_view line) {
   std::string text = Cp437ToUtf8(line) + "\n";
-  if (drawn_ && !finished_) {
+  if (sent_ && !finished_) {
     held_reports_.push_back(std::move(text));
   } else {
     WriteToStderr(text);
@@ -147,8 +147,44 @@ TerminalSize TerminalConsole::Size() const {
   return TerminalSize{size.ws_col, size.ws_row};
 }
 
+void TerminalConsole::WriteCellLine(std::span<const ScreenCell> cells) {
+  const TerminalSize size = Size();
+  if (broken_ || size.columns < kScreenColumns) {
+    ModelConsole::WriteCellLine(cells);
+    return;
+  }
+  // What came before the first line (a cleared screen) is shown first.
+  if (!lines_) Show(screen());
+  Send(RenderCellLine(cells, Colour(), Background()));
+  writing_line_ = true;
+  ModelConsole::WriteCellLine(cells);
+  writing_line_ = false;
+  shown_ = screen();
+  shown_size_ = size;
+  drawn_ = true;
+  lines_ = true;
+}
+
+namespace {
+
+bool SameCells(const ScreenModel& a, const ScreenModel& b) {
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      if (!(a.Cell(column, row) == b.Cell(column, row))) return false;
+    }
+  }
+  return a.Column() == b.Column() && a.Row() == b.Row() && a.Beeps() == b.Beeps();
+}
+
+}  // namespace
+
 void TerminalConsole::Show(const ScreenModel& next) {
-  if (broken_) return;
+  if (broken_ || writing_line_) return;
+  if (lines_) {
+    if (SameCells(shown_, next)) return;
+    lines_ = false;
+    drawn_ = false;
+  }
   const TerminalSize size = Size();
   const bool resized = size.columns != shown_size_.columns || size.rows != shown_size_.rows;
   const Repaint repaint = (!drawn_ || resized) ? Repaint::kAll : Repaint::kChanges;
@@ -160,6 +196,7 @@ void TerminalConsole::Show(const ScreenModel& next) {
 
 void TerminalConsole::Send(const std::string& bytes) {
   if (broken_) return;
+  if (!bytes.empty()) sent_ = true;
   size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t n = write(out_fd_, bytes.data() + sent, bytes.size() - sent);

@@ -48,6 +48,10 @@ class TerminalConsole : private TerminalConsoleInput, public ModelConsole {
   // To the standard error descriptor: at once before the first frame,
   // else held until the terminal's modes are back.
   void Report(std::string_view line) override;
+  // On a terminal at least 80 columns wide the row goes out as a line
+  // (RenderCellLine) rather than in a frame: the terminal scrolls as it
+  // does for any text, and keeps the rows in its scrollback.
+  void WriteCellLine(std::span<const ScreenCell> cells) override;
 
  private:
   TerminalConsole(int in_fd, int out_fd, Clock& clock, const termios& saved);
@@ -63,7 +67,13 @@ class TerminalConsole : private TerminalConsoleInput, public ModelConsole {
   ScreenModel shown_;
   TerminalSize shown_size_;
   std::vector<std::string> held_reports_;  // UTF-8, each with its line end
+  bool sent_ = false;                      // something of the screen went out
   bool drawn_ = false;
+  // The terminal shows the lines WriteCellLine sent, which stand where
+  // the terminal scrolled them; shown_ is the model they left. A frame
+  // that changes no cell of it sends nothing; any other is drawn whole.
+  bool lines_ = false;
+  bool writing_line_ = false;
   bool broken_ = false;
   bool finished_ = false;
 };

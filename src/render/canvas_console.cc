@@ -1,18 +1,8 @@
 #include "render/canvas_console.h"
 
-#include <string>
+#include <array>
 
 namespace tolvane {
-namespace {
-
-void WriteCell(Console& console, const ScreenCell& cell) {
-  if (console.Colour() != cell.foreground) console.SetColour(cell.foreground);
-  if (console.Background() != cell.background) console.SetBackground(cell.background);
-  const char byte = static_cast<char>(cell.byte);
-  console.Write(std::string_view(&byte, 1));
-}
-
-}  // namespace
 
 void ShowCanvas(Console& console, const Canvas& canvas) {
   if (!console.ShowsScreen()) {
@@ -22,15 +12,15 @@ void ShowCanvas(Console& console, const Canvas& canvas) {
   console.SetColour(colour::kLightGrey);
   console.SetBackground(colour::kBlack);
   console.Clear();
+  // Every cell of a row in its colours, the untouched ones too, so that no
+  // colour of the terminal's own shows through.
+  std::array<ScreenCell, Canvas::kColumns> cells;
   for (int row = 1; row <= canvas.Rows(); ++row) {
-    // A full row sends the cursor on to the next one, as on the caller's
-    // screen. The last row stops after its last drawn cell, so that a
-    // canvas of 25 rows does not scroll its first one away.
-    const int last = row == canvas.Rows() ? canvas.DrawnWidth(row) : Canvas::kColumns;
-    for (int column = 1; column <= last; ++column) WriteCell(console, canvas.Cell(column, row));
+    for (int column = 1; column <= Canvas::kColumns; ++column) {
+      cells[static_cast<size_t>(column - 1)] = canvas.Cell(column, row);
+    }
+    console.WriteCellLine(cells);
   }
-  console.SetColour(colour::kLightGrey);
-  console.SetBackground(colour::kBlack);
 }
 
 }  // namespace tolvane

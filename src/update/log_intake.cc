@@ -48,7 +48,7 @@ void HarvestSink::TakePlainLines(std::string_view lines) {
 }
 
 void LogIntake::StartSurvey() {
-  all_written_as_read_ = true;
+  all_move_in_place_ = true;
   marker_lines_ = 0;
   start_.reset();
   start_is_end_marker_ = false;
@@ -56,8 +56,9 @@ void LogIntake::StartSurvey() {
 }
 
 bool LogIntake::Survey(const LogLine& line) {
-  if (!line.WrittenAsRead()) all_written_as_read_ = false;
   const bool marker = line.IsMarker();
+  // The move writes the marker as "»" CR LF where the old one stood.
+  if (!(marker ? line.WrittenAsRead() : line.MovesInPlace())) all_move_in_place_ = false;
   if (marker) ++marker_lines_;
   // An extra marker is no line of the door's: nobody's name or action.
   if (start_) return !marker;
@@ -158,7 +159,7 @@ HarvestedLog LogIntake::Harvest(HarvestSink& sink) {
 MarkerMove LogIntake::PrepareMarkerMove() {
   MarkerMove move;
   if (!start_) return move;
-  const bool in_place = all_written_as_read_ && marker_lines_ == 1 && start_is_end_marker_;
+  const bool in_place = all_move_in_place_ && marker_lines_ == 1 && start_is_end_marker_;
   const uint64_t harvested = harvest_end_ - start_->end;
   if (in_place && harvested == 0) {
     move.marker_after = start_->start;

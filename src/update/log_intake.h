@@ -19,13 +19,17 @@
 //
 // How the marker moves (the commit carries it out, update_commit.h): when
 // the log holds exactly one marker line, the EndMarker with CR LF, and
-// every line is CR LF-ended and at most 255 characters, only the bytes
-// from the marker to the end of the harvest are rewritten, in place
-// ("»" CR LF and the lines become the lines and "»" CR LF), so the log
-// keeps its file and its length and a door holding it open loses
-// nothing. Any other log is written anew through MOTLEY.NEW: every line
-// that is not a marker line, cut to 255 characters and CR LF-ended, then
-// the EndMarker, then the bytes behind the harvest as they are.
+// every line is at most 255 characters and ends with CR LF or with LF
+// alone, only the bytes from the marker to the end of the harvest are
+// rewritten, in place ("»" CR LF and the lines become the lines and "»"
+// CR LF), so the log keeps its file and its length and a door holding it
+// open loses nothing. The lines keep the door's line ends: a door that
+// ends its lines with LF alone would otherwise have its log written anew
+// every night, and lose what it appends meanwhile. Any other log (no
+// marker, several, a line to cut or ended by a lone CR) is written anew
+// through MOTLEY.NEW: every line that is not a marker line, cut to 255
+// characters and CR LF-ended, then the EndMarker, then the bytes behind
+// the harvest as they are.
 #pragma once
 
 #include <cstdint>
@@ -126,7 +130,7 @@ class LogIntake {
   std::unique_ptr<File> log_;
 
   // What the pass has seen so far.
-  bool all_written_as_read_ = true;
+  bool all_move_in_place_ = true;
   uint64_t marker_lines_ = 0;
   std::optional<Span> start_;  // the marker line the harvest starts behind
   bool start_is_end_marker_ = false;

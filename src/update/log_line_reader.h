@@ -47,6 +47,12 @@ struct LogLine {
   bool IsEndMarker() const { return text.size() == 1 && text[0] == kMarkerCharacter; }
   // True when a rewrite of the log gives the line back byte for byte.
   bool WrittenAsRead() const { return ending == LineEnd::kCrLf && length <= kMaxLineLength; }
+  // True when the marker may move over the line in place: the line keeps
+  // its bytes, so it may end with CR LF or, as a door on Linux writes it,
+  // with LF alone. A rewrite would give an LF-ended line CR LF.
+  bool MovesInPlace() const {
+    return (ending == LineEnd::kCrLf || ending == LineEnd::kLf) && length <= kMaxLineLength;
+  }
 };
 
 class LogLineReader {

@@ -160,5 +160,29 @@ TEST(OptionsProgramTest, PreviewOnATerminalInColour) {
       << "the subtitle in cyan";
 }
 
+TEST(OptionsProgramTest, ATallPreviewScrollsEveryRowIntoTheTerminalsScrollback) {
+  ASSERT_TRUE(HaveTmux()) << "tmux is needed for this test (scripts/install-deps.sh installs it)";
+  PublishedBoard board;
+  std::string tall;
+  for (int i = 1; i <= 60; ++i)
+    tall += "\x1b[3" + std::to_string(i % 8) + "mrow " + std::to_string(i) + "\r\n";
+  board.Write("tall.ans", tall);
+  TmuxPane pane("tall-preview", board.path(), {"--preview", "tall.ans"});
+  EXPECT_EQ(pane.WaitForExit(), "0");
+  const std::vector<std::string> lines = Lines(pane.History());
+  std::vector<std::string> rows;
+  for (const std::string& line : lines) {
+    if (line.starts_with("row ")) rows.push_back(line.substr(0, line.find_last_not_of(' ') + 1));
+  }
+  std::vector<std::string> expected;
+  for (int i = 1; i <= 60; ++i) expected.push_back("row " + std::to_string(i));
+  EXPECT_EQ(rows, expected);
+  // The screen ends with the last rows above the line the prompt takes.
+  const std::vector<std::string> screen = Lines(pane.Capture());
+  ASSERT_GE(screen.size(), 24u);
+  EXPECT_EQ(screen[0].substr(0, 6), "row 37");
+  EXPECT_EQ(screen[23].substr(0, 6), "row 60");
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tolvane {
 namespace {
@@ -111,6 +112,17 @@ TEST(AnsiRendererTest, TheEndLeavesThePromptOnAFreshRow) {
   screen.NewLine();
   EXPECT_EQ(RenderEnd(screen, TerminalSize{}), "\x1b[0m\x1b[?25h");
   EXPECT_EQ(RenderEnd(screen, TerminalSize{80, 1}), "\x1b[0m\r\n\x1b[?25h");
+}
+
+TEST(AnsiRendererTest, ACellLineIsItsCellsAndOneLineEnd) {
+  std::vector<ScreenCell> cells(kScreenColumns, ScreenCell{});
+  cells[0] = ScreenCell{0x01, 14, 1};
+  cells[1] = ScreenCell{'x', 14, 1};
+  cells[79] = ScreenCell{0xDB, 4, 0};
+  const std::string line = RenderCellLine(cells, colour::kLightGrey, colour::kBlack);
+  EXPECT_EQ(line, "\x1b[0;93;44m\xE2\x98\xBAx\x1b[0;37;40m" + std::string(77, ' ') +
+                      "\x1b[0;31;40m\xE2\x96\x88\x1b[0;37;40m\r\n");
+  EXPECT_EQ(RenderCellLine({}, colour::kWhite, colour::kBlue), "\x1b[0;97;44m\r\n");
 }
 
 }  // namespace

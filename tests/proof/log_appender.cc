@@ -5,7 +5,10 @@
 // order, to a record file, so the suite can compare the board with one
 // run over all of it.
 //
-//   log_appender LOG RECORD MODE STOPFILE [--random-start N]
+//   log_appender LOG RECORD MODE STOPFILE [--random-start N] [--lf]
+//
+// With --lf every line ends with LF alone, as a door on Linux writes it;
+// else with CR LF, as a DOS door does.
 //
 // MODE is how the door writes:
 //   visit  one open, one write of the whole visit, close
@@ -61,17 +64,29 @@ void WriteAll(int fd, const std::string& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5 && argc != 7) {
-    std::fprintf(
-        stderr,
-        "usage: log_appender LOG RECORD visit|line|held|seek STOPFILE [--random-start N]\n");
+  unsigned start = 1;
+  std::string line_end = "\r\n";
+  bool usable = argc >= 5;
+  for (int i = 5; usable && i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--random-start" && i + 1 < argc) {
+      start = static_cast<unsigned>(std::stoul(argv[++i]));
+    } else if (option == "--lf") {
+      line_end = "\n";
+    } else {
+      usable = false;
+    }
+  }
+  if (!usable) {
+    std::fprintf(stderr,
+                 "usage: log_appender LOG RECORD visit|line|held|seek STOPFILE [--random-start N] "
+                 "[--lf]\n");
     return 2;
   }
   const std::string log = argv[1];
   const std::string record = argv[2];
   const std::string mode = argv[3];
   const std::string stop_file = argv[4];
-  unsigned start = argc == 7 ? static_cast<unsigned>(std::stoul(argv[6])) : 1;
   if (mode != "visit" && mode != "line" && mode != "held" && mode != "seek") {
     std::fprintf(stderr, "unknown mode %s\n", mode.c_str());
     return 2;
@@ -98,7 +113,7 @@ int main(int argc, char** argv) {
     }
     if (mode == "visit") {
       std::string text;
-      for (const std::string& line : lines) text += line + "\r\n";
+      for (const std::string& line : lines) text += line + line_end;
       int fd = OpenLog(log, &missing);
       WriteAll(fd, text);
       close(fd);
@@ -106,7 +121,7 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::microseconds(pick(1500)));
     } else {
       for (const std::string& line : lines) {
-        std::string text = line + "\r\n";
+        std::string text = line + line_end;
         if (mode == "line") {
           int fd = OpenLog(log, &missing);
           WriteAll(fd, text);

@@ -272,6 +272,7 @@ LogText SplitLog(std::string_view bytes) {
       return text;
     }
     text.lines.push_back(std::move(line));
+    text.bytes.emplace_back(bytes.substr(start, i - start));
   }
   text.tail = i;
   return text;
@@ -399,12 +400,31 @@ RunOutcome ModelUpdateRun(const BoardImage& before, const std::string& today) {
     std::vector<std::string> harvested;
     std::copy_if(marker + 1, lines.end(), std::back_inserter(harvested),
                  [](const std::string& line) { return !IsMarkerLine(line); });
+    // The marker moves in place over the lines as they stand when it is
+    // the one marker line, "»" CR LF, and every line ends with CR LF or LF
+    // and holds at most 255 characters; else the log is written anew, the
+    // lines cut and CR LF-ended.
+    const auto count = [](const std::string& line_bytes) {
+      const bool crlf = line_bytes.size() >= 2 && line_bytes.ends_with("\r\n");
+      return line_bytes.size() - (crlf ? 2 : 1);
+    };
+    bool in_place = !text.lines.empty() &&
+                    std::count_if(lines.begin(), lines.end(), IsMarkerLine) == 1 &&
+                    marker - lines.begin() < static_cast<std::ptrdiff_t>(text.bytes.size()) &&
+                    text.bytes[static_cast<size_t>(marker - lines.begin())] == "\xAF\r\n";
+    for (const std::string& line_bytes : text.bytes) {
+      if (!line_bytes.ends_with('\n') || count(line_bytes) > kMaxLine) in_place = false;
+    }
+    if (lines.size() != text.bytes.size()) in_place = false;  // the marker was put in
+    std::string moved;
     std::vector<std::string> kept;
-    for (const std::string& line : lines) {
-      if (!IsMarkerLine(line)) kept.push_back(line);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (IsMarkerLine(lines[i])) continue;
+      kept.push_back(lines[i]);
+      if (in_place) moved += text.bytes[i];
     }
     kept.push_back(std::string(1, kMarkerByte));
-    after.log = JoinDosLines(kept) + after.log->substr(text.tail);
+    after.log = (in_place ? moved + "\xAF\r\n" : JoinDosLines(kept)) + after.log->substr(text.tail);
 
     for (const std::string& line : harvested) {
       std::string stripped = StripDate(line);

@@ -70,6 +70,7 @@ std::vector<std::string> ReadDosLines(std::string_view bytes);
 // complete: it is a marker that lost its line end.
 struct LogText {
   std::vector<std::string> lines;
+  std::vector<std::string> bytes;  // each line as it stands, its line end too
   size_t tail = 0;
 };
 LogText SplitLog(std::string_view bytes);

@@ -121,6 +121,14 @@ TEST(ModelRun, IncompleteLinesAndTheTextEndStayBehindTheMarker) {
   EXPECT_EQ(SplitLog("A\r\nB").tail, 3u);
 }
 
+TEST(ModelRun, TheMarkerMovesOverLfLinesAsTheyStand) {
+  EXPECT_EQ(*RunOn("OLD\n" + kMarker + "ANN\nposting\r\nBOB").board.log,
+            "OLD\nANN\nposting\r\n" + kMarker + "BOB");
+  // An LF-ended marker, or a lone CR: the log is written anew, CR LF.
+  EXPECT_EQ(*RunOn("OLD\n\xAF\nANN\n").board.log, "OLD\r\nANN\r\n" + kMarker);
+  EXPECT_EQ(*RunOn(kMarker + "ANN\rBOB\n").board.log, "ANN\r\nBOB\r\n" + kMarker);
+}
+
 TEST(ModelRun, AppendOverwritesOnlyTheRecordBehindTheSentinel) {
   std::string stale = EncodePoster("STALE1", 5, 0) + EncodePoster("STALE2", 6, 0);
   std::string file = EncodePoster("ANN", 1, 0) + FreshPostCounts() + stale;

@@ -92,7 +92,9 @@ TEST(CanvasViewsTest, TheTerminalShowsTheCanvasCellForCell) {
             << column << "," << row;
       }
     }
-    EXPECT_EQ(console.Row(), canvas.Rows());  // the shell's prompt comes below
+    // Each row ends with a line end; the shell's prompt comes below.
+    EXPECT_EQ(console.Row(), canvas.Rows() + 1);
+    EXPECT_EQ(console.Column(), 1);
   }
 }
 
@@ -103,12 +105,15 @@ TEST(CanvasViewsTest, ATallCanvasScrollsAsOnACallersScreen) {
   const Canvas canvas = Draw(DisplayKind::kAnsi, bytes);
   TestConsole console;
   ShowCanvas(console, canvas);
+  // The last row's line end scrolls once more: rows 7 to 30 stand above
+  // the cursor's empty row.
   for (int row = 1; row <= kScreenRows; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      ASSERT_EQ(console.screen().Cell(column, row), canvas.Cell(column, row + 5))
+      ASSERT_EQ(console.screen().Cell(column, row), canvas.Cell(column, row + 6))
           << column << "," << row;
     }
   }
+  EXPECT_EQ(console.Row(), kScreenRows);
 }
 
 TEST(CanvasViewsTest, PlainModeWritesOneLineOfTextPerRow) {

@@ -72,6 +72,8 @@ std::string TmuxPane::Capture(bool colours) {
   return Shell(Helper("capture") + (colours ? " -e" : ""));
 }
 
+std::string TmuxPane::History() { return Shell(Helper("capture") + " -S -"); }
+
 std::string TmuxPane::Status() {
   std::string status = Shell(Helper("status"));
   while (!status.empty() && status.back() == '\n') status.pop_back();

@@ -27,6 +27,8 @@ class TmuxPane {
   void Press(const std::string& key);
   // The pane's text; with COLOURS, with the escape sequences of its colours.
   std::string Capture(bool colours = false);
+  // The rows the pane scrolled away, then the pane, as text.
+  std::string History();
   // The exit code once the program has ended, else "running".
   std::string Status();
 

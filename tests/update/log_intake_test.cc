@@ -125,10 +125,25 @@ TEST(LogIntakeTest, MarkerStates) {
        {"N1"},
        "N1\r\n\xAF\r\nN2\r",
        0},
-      {"LF-only lines are written with CR LF",
+      {"LF-only lines keep their line ends: the marker moves over them in place",
+       "O\n\xAF\r\nN1\nN2\n",
+       {"N1", "N2"},
+       "O\nN1\nN2\n\xAF\r\n",
+       0},
+      {"CR LF and LF lines mixed, in place too",
+       "O\r\n\xAF\r\nN1\nN2\r\n",
+       {"N1", "N2"},
+       "O\r\nN1\nN2\r\n\xAF\r\n",
+       0},
+      {"a marker ended by LF alone: written anew once, CR LF",
        "O\n\xAF\nN1\nN2\n",
        {"N1", "N2"},
        "O\r\nN1\r\nN2\r\n\xAF\r\n",
+       1},
+      {"an LF-only line of 300 characters is cut: written anew",
+       "\xAF\r\n" + long_line + "\n",
+       {cut_line},
+       cut_line + "\r\n\xAF\r\n",
        1},
       {"bare CR line ends", "\xAF\rN1\rN2\r\n", {"N1", "N2"}, "N1\r\nN2\r\n\xAF\r\n", 1},
       {"0x1A ends the text; the bytes from it on stay",
@@ -180,17 +195,21 @@ TEST(LogIntakeTest, ALogThatCannotBeWrittenStopsBeforeTheCommit) {
 }
 
 TEST(LogIntakeTest, ADoorHoldingTheLogOpenLosesNothing) {
-  FakeFileSystem fs;
-  fs.Create("motley.log", "O\r\n\xAF\r\nN1\r\n");
-  std::unique_ptr<File> door = fs.Open("MOTLEY.LOG", OpenMode::kReadWrite);
-  uint64_t door_position = door->Size();
-  LogSteps first = RunLogSteps(fs);
-  EXPECT_EQ(first.log, "O\r\nN1\r\n\xAF\r\n");
-  EXPECT_EQ(fs.Spelling("MOTLEY.LOG"), "motley.log");
-  door->WriteAt(door_position, "N2\r\n");  // at its own position, in its own file
-  LogSteps second = RunLogSteps(fs);
-  EXPECT_EQ(second.harvested, std::vector<std::string>{"N2"});
-  EXPECT_EQ(second.log, "O\r\nN1\r\nN2\r\n\xAF\r\n");
+  // A door on DOS ends its lines with CR LF, one on Linux with LF alone.
+  for (const std::string end : {"\r\n", "\n"}) {
+    SCOPED_TRACE(end.size() == 1 ? "LF" : "CR LF");
+    FakeFileSystem fs;
+    fs.Create("motley.log", "O" + end + "\xAF\r\nN1" + end);
+    std::unique_ptr<File> door = fs.Open("MOTLEY.LOG", OpenMode::kReadWrite);
+    uint64_t door_position = door->Size();
+    LogSteps first = RunLogSteps(fs);
+    EXPECT_EQ(first.log, "O" + end + "N1" + end + "\xAF\r\n");
+    EXPECT_EQ(fs.Spelling("MOTLEY.LOG"), "motley.log");
+    door->WriteAt(door_position, "N2" + end);  // at its own position, in its own file
+    LogSteps second = RunLogSteps(fs);
+    EXPECT_EQ(second.harvested, std::vector<std::string>{"N2"});
+    EXPECT_EQ(second.log, "O" + end + "N1" + end + "N2" + end + "\xAF\r\n");
+  }
 }
 
 TEST(LogIntakeTest, LinesArrivingAfterTheHarvestStayBehindTheMarker) {
