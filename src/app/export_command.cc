@@ -14,7 +14,7 @@ JobOutcome RunExport(Platform& platform, DataOutput& out, const CommandLine& com
     list = ReadPosterList(platform.files, *command_line.export_from, ListEnd::kAnyEndFlag);
   } else {
     BoardLock lock;
-    const JobOutcome read = ReadTotals(platform, lock, ListEnd::kAnyEndFlag, &list);
+    JobOutcome read = ReadTotals(platform, lock, ListEnd::kAnyEndFlag, &list);
     if (read.ends_program()) return read;
   }
   ExportList(platform.files, list, format, out);

@@ -1,6 +1,7 @@
 #include "app/front_end.h"
 
 #include "app/board_lock.h"
+#include "app/board_rights.h"
 #include "app/totals_reading.h"
 #include "browse/totals_browser.h"
 #include "config/configuration_program.h"
@@ -56,7 +57,7 @@ constexpr Job kJobs[] = {
     {'E', Needs::kTotals,
      [](Platform& p, SettingsRecord&, const std::vector<std::string>&, BoardLock& lock) {
        PosterList totals;
-       const JobOutcome read = ReadTotals(p, lock, ListEnd::kEndFlagOne, &totals);
+       JobOutcome read = ReadTotals(p, lock, ListEnd::kEndFlagOne, &totals);
        if (read.ends_program()) return read;
        return BrowseTotals(totals, p.console);
      }},
@@ -187,6 +188,7 @@ JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
     if (job && job->needs == Needs::kBoardLock && !lock.held()) {
       outside_board = !IsBoardFor(letter, platform, parameters);
       if (!outside_board) {
+        RefuseWhatRootLeft(platform.files);
         if (!lock.Take(platform.files, platform.clock, console)) return BoardBusy();
         RecoverUnfinishedUpdate(platform.files);
       }

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "app/board_rights.h"
 #include "app/command_line.h"
 #include "app/export_command.h"
 #include "app/front_end.h"
@@ -21,10 +22,12 @@
 #include "platform/cp437.h"
 #include "platform/data_output.h"
 #include "platform/posix_file_system.h"
+#include "platform/posix_run_identity.h"
 #include "platform/program_stop.h"
 #include "platform/standard_streams.h"
 #include "platform/system_clock.h"
 #include "platform/system_random.h"
+#include "store/board_files.h"
 
 namespace {
 
@@ -126,6 +129,14 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
       tolvane::Platform platform{files, *console, clock, speaker, random};
       if (command_line.board) ChangeToBoard(files, *command_line.board);
       if (command_line.preview) return tolvane::RunPreview(platform, command_line);
+      // Every job and the export work with the board owner's rights; the
+      // usage screen of a bare "tolvane" opens no board file.
+      if (command_line.export_format || !parameters.empty()) {
+        tolvane::PosixRunIdentity identity;
+        platform.works_for_root =
+            tolvane::TakeBoardRights(identity, files) == tolvane::BoardRights::kBoardOwner;
+        tolvane::RefuseBoardFilesUnderTwoNames(files);
+      }
       if (command_line.export_format) return tolvane::RunExport(platform, data, command_line);
       return tolvane::RunFrontEnd(platform, settings, parameters);
     });

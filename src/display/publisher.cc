@@ -59,6 +59,48 @@ void Publish(FileSystem& files, const std::string& path, const std::vector<std::
   files.ReplaceFile(path, [&](File& file) { WriteLines(file, lines); });
 }
 
+void RefuseUnpublishableDisplayNames(FileSystem& files, const SettingsRecord& settings) {
+  const PublishedNames names = PublishedNamesOf(settings);
+  if (!DisplayTypeOf(settings.display_ext.value()) || names.display_file.empty()) return;
+  const std::string display_dir = settings.display_dir.value();
+  for (const std::string& published : {names.display_file, names.duplicate}) {
+    const std::string path = JoinPath(display_dir, published);
+    std::string why;
+    const std::string scratch = path + ".$$$";
+    const size_t longest_name = files.LongestName(HoldingDirectory(path));
+    const size_t longest_path = files.LongestPath(HoldingDirectory(path));
+    const bool absolute = !path.empty() && (path[0] == '/' || path[0] == '\\');
+    const std::string full = absolute ? scratch : JoinPath(files.CurrentDirectory(), scratch);
+    if (path.find('\0') != std::string::npos) {
+      why = "it holds a NUL byte";
+    } else if (BaseName(scratch).size() > longest_name) {
+      why = "the name of its scratch file would have " + std::to_string(BaseName(scratch).size()) +
+            " bytes, more than the " + std::to_string(longest_name) + " a name may have here";
+    } else if (full.size() >= longest_path) {
+      // The limit counts the NUL that ends a path.
+      why = "the full path of its scratch file would have " + std::to_string(full.size()) +
+            " bytes, more than the " + std::to_string(longest_path - 1) + " a path may have here";
+    }
+    if (!why.empty()) {
+      throw ProgramStop::WithMessage(
+          dos::kInvalidData,
+          "tolvane: the display file name in SYSOP.DAT cannot be published here (" + why + ")");
+    }
+  }
+}
+
+void RefuseDisplayDirectoryOthersMayWrite(FileSystem& files, const SettingsRecord& settings) {
+  const std::string display_dir = settings.display_dir.value();
+  if (files.RunUser() != 0 || !DisplayTypeOf(settings.display_ext.value()) || display_dir.empty() ||
+      HasDriveLetter(display_dir)) {
+    return;
+  }
+  const std::optional<FileFacts> directory = files.Facts(display_dir, true);
+  if (directory && directory->is_directory && OthersMayWrite(*directory)) {
+    throw ProgramStop::WithMessage(dos::kAccessDenied, OthersMayWriteReport(display_dir));
+  }
+}
+
 void RefuseToPublishOverBoardFiles(FileSystem& files, const SettingsRecord& settings,
                                    const std::vector<std::string>& board_files) {
   const std::string display_dir = settings.display_dir.value();

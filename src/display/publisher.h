@@ -51,6 +51,22 @@ void Publish(FileSystem& files, const std::string& path, const std::vector<std::
 // matched ignoring case where the published file would land in the board
 // directory. Does nothing when no display type is set, or when DisplayDir
 // cannot be found (publishing reports that).
+// Stops with exit code 5 and OthersMayWriteReport when a run as root
+// would publish into a display directory that users other than root may
+// write (file_system.h): its owner could swap what the run writes there.
+// Does nothing for a run that is not root, without a display type, or
+// when DisplayDir is empty (the board directory, checked when the run
+// began) or cannot be found (publishing reports that).
+void RefuseDisplayDirectoryOthersMayWrite(FileSystem& files, const SettingsRecord& settings);
+
+// Stops with exit code 13 when a file published with SETTINGS could never
+// be put in place here: a name holding a NUL byte (which would end it
+// early), or one whose scratch name (NAME.$$$) or whose scratch file's
+// full path is longer than the file system takes. Does nothing when no
+// display type is set or DisplayFileName is empty (publishing reports
+// that).
+void RefuseUnpublishableDisplayNames(FileSystem& files, const SettingsRecord& settings);
+
 void RefuseToPublishOverBoardFiles(FileSystem& files, const SettingsRecord& settings,
                                    const std::vector<std::string>& board_files);
 

@@ -41,6 +41,21 @@ bool MayFollowLink(uint32_t run_user, const FileFacts& link, const FileFacts& di
 
 size_t FileSystem::LongestName(const std::string& /*directory*/) { return kCommonLongestName; }
 
+size_t FileSystem::LongestPath(const std::string& /*directory*/) { return kCommonLongestPath; }
+
+bool OthersMayWrite(const FileFacts& directory) {
+  constexpr uint32_t kGroupWrite = 0020;
+  constexpr uint32_t kOthersWrite = 0002;
+  return directory.owner != 0 || (directory.mode & kOthersWrite) != 0 ||
+         ((directory.mode & kGroupWrite) != 0 && directory.group != 0);
+}
+
+std::string OthersMayWriteReport(const std::string& directory) {
+  return "tolvane: " + directory +
+         " can be written by other users; a run as root refuses it (give the board to the "
+         "door's user, or run as that user)";
+}
+
 std::string FileSystem::WhyRefused(const std::string& name) {
   const std::optional<FileFacts> link = Facts(name, false);
   if (!link || !link->is_link) return "";

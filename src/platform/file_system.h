@@ -43,6 +43,7 @@ namespace tolvane {
 
 // The limit of a name's part on the common Linux file systems.
 inline constexpr size_t kCommonLongestName = 255;
+inline constexpr size_t kCommonLongestPath = 4096;
 
 enum class OpenMode {
   kRead,       // existing file, reading only
@@ -118,6 +119,7 @@ struct FileFacts {
   uint32_t group = 0;
   uint32_t mode = 0;  // permission bits
   uint64_t size = 0;
+  uint64_t links = 1;  // the hard links to it: the names it has
 
   bool SameFile(const FileFacts& other) const {
     return device == other.device && inode == other.inode;
@@ -142,6 +144,13 @@ std::string_view KindWords(FileKind kind);
 // Whether a run as RUN_USER may follow LINK, which stands in DIRECTORY
 // (see Links above).
 bool MayFollowLink(uint32_t run_user, const FileFacts& link, const FileFacts& directory);
+
+// Whether a user other than root may write DIRECTORY: it belongs to
+// another user, or its group (other than root's) or everyone may write it,
+// sticky bit or not.
+bool OthersMayWrite(const FileFacts& directory);
+// The line with which a run as root refuses such a DIRECTORY.
+std::string OthersMayWriteReport(const std::string& directory);
 
 // An exclusive lock held while the object lives.
 class FileLock {
@@ -179,6 +188,15 @@ class FileSystem {
   virtual int TryMakeDirectory(const std::string& path) = 0;
   // The user the run acts as (the effective user ID).
   virtual uint32_t RunUser() = 0;
+  // Whether the run may read NAME, and write it too when WRITE (for a
+  // directory: look into it, and make and remove entries in it), by the
+  // system's own check of the run's user and groups; a link is followed.
+  virtual bool MayUse(const std::string& name, bool write) = 0;
+  // Every entry in NAME's directory that NAME's last part matches ignoring
+  // case, as spelled, in byte order. More than one when the file system
+  // holds names that the lookup above takes for one.
+  virtual std::vector<std::string> Spellings(const std::string& name) = 0;
+
   // Whether something stands under NAME (a link followed), and whether it
   // is a directory. Only a name that is really not there (DOS error 2 or
   // 3, or a drive letter) answers false; a test that fails otherwise (a
@@ -204,6 +222,10 @@ class FileSystem {
   // takes (NAME_MAX as pathconf tells it); kCommonLongestName when that
   // cannot be told, a directory that does not exist yet among them.
   virtual size_t LongestName(const std::string& directory);
+  // The longest path, its ending NUL counted, that the file system holding
+  // DIRECTORY takes (PATH_MAX as pathconf tells it); kCommonLongestPath
+  // when that cannot be told.
+  virtual size_t LongestPath(const std::string& directory);
 
   // The throwing forms. PLACE-words: "opening NAME", "deleting NAME", ...
   std::unique_ptr<File> Open(const std::string& name, OpenMode mode);

@@ -15,6 +15,10 @@ struct Platform {
   Clock& clock;
   Speaker& speaker;
   RandomSource& random;
+  // A run started as root that works with the board directory's owner's
+  // rights (app/board_rights.h): a file it writes anew can no longer be
+  // given to another user.
+  bool works_for_root = false;
 };
 
 }  // namespace tolvane

@@ -54,6 +54,7 @@ FileFacts FactsOf(const struct stat& st) {
   facts.group = st.st_gid;
   facts.mode = st.st_mode & 07777;
   facts.size = static_cast<uint64_t>(st.st_size);
+  facts.links = static_cast<uint64_t>(st.st_nlink);
   return facts;
 }
 
@@ -497,6 +498,13 @@ size_t PosixFileSystem::LongestName(const std::string& directory) {
   return limit > 0 ? static_cast<size_t>(limit) : kCommonLongestName;
 }
 
+size_t PosixFileSystem::LongestPath(const std::string& directory) {
+  ResolvedPath resolved = ResolveCaseInsensitive(directory.empty() ? "." : directory);
+  if (resolved.error || !resolved.exists) return kCommonLongestPath;
+  const long limit = pathconf(resolved.path.c_str(), _PC_PATH_MAX);
+  return limit > 0 ? static_cast<size_t>(limit) : kCommonLongestPath;
+}
+
 std::string PosixFileSystem::CurrentDirectory() {
   std::vector<char> buffer(4096);
   while (!getcwd(buffer.data(), buffer.size())) {
@@ -534,6 +542,33 @@ void PosixFileSystem::SyncDirectory(const std::string& path) {
 }
 
 uint32_t PosixFileSystem::RunUser() { return static_cast<uint32_t>(geteuid()); }
+
+bool PosixFileSystem::MayUse(const std::string& name, bool write) {
+  ResolvedPath resolved = ResolveCaseInsensitive(name);
+  if (resolved.error || !resolved.exists) return false;
+  bool is_directory = false;
+  PathExists(resolved.path, &is_directory);
+  const int wanted = R_OK | (write ? W_OK : 0) | (is_directory ? X_OK : 0);
+  return faccessat(AT_FDCWD, resolved.path.c_str(), wanted, AT_EACCESS) == 0;
+}
+
+std::vector<std::string> PosixFileSystem::Spellings(const std::string& name) {
+  std::vector<std::string> found;
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  const std::string directory = DirectoryPart(path);
+  const std::string part = BaseName(path);
+  ResolvedPath resolved = ResolveCaseInsensitive(directory.empty() ? "." : directory);
+  if (resolved.error || part.empty()) return found;
+  DIR* handle = opendir(resolved.path.c_str());
+  if (!handle) return found;
+  while (dirent* entry = readdir(handle)) {
+    if (EqualIgnoringAsciiCase(entry->d_name, part)) found.emplace_back(entry->d_name);
+  }
+  closedir(handle);
+  std::sort(found.begin(), found.end());
+  return found;
+}
 
 namespace {
 // What the lock's open adds: a FIFO or a device under its name answers at

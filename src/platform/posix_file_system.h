@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -20,6 +21,8 @@ class PosixFileSystem : public FileSystem {
   std::optional<FileStamp> Stamp(const std::string& name) override;
   int TryMakeDirectory(const std::string& path) override;
   uint32_t RunUser() override;
+  bool MayUse(const std::string& name, bool write) override;
+  std::vector<std::string> Spellings(const std::string& name) override;
   bool Exists(const std::string& name) override;
   bool IsDirectory(const std::string& name) override;
   std::string CurrentDirectory() override;
@@ -27,6 +30,7 @@ class PosixFileSystem : public FileSystem {
   void SyncDirectory(const std::string& path) override;
   int TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) override;
   size_t LongestName(const std::string& directory) override;
+  size_t LongestPath(const std::string& directory) override;
 };
 
 // Finds the on-disk path for NAME, each part matched ignoring case. The

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace tolvane {
 
 // SYSOP.DAT, the settings record.
@@ -62,5 +64,17 @@ inline constexpr const char* kAsciiTemplateName = "top10.asc";
 // Every file and folder above, one spelling each: no display file may be
 // published over any of them.
 std::vector<std::string> BoardFiles();
+
+// Stops (exit code 13, nothing changed) when the board directory holds
+// two files that the lookup ignoring case takes for one board file
+// (MOTLEY.LOG and Motley.Log): one job would read the one and another job
+// change the other.
+void RefuseBoardFilesUnderTwoNames(FileSystem& files);
+
+// Stops (exit code 13) when NAME, a board file that a job is about to
+// write anew and rename into place, has more than one hard link: the new
+// file would take over only this name, and the others would keep the old
+// one. A file changed in place keeps all its names and needs no check.
+void RefuseToReplaceHardLinked(FileSystem& files, const std::string& name);
 
 }  // namespace tolvane

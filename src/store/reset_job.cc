@@ -21,6 +21,7 @@ namespace {
 // Every count of TOLVANE.DAT to 0, with the screen's lines up to the
 // blocks.
 void ResetCounts(FileSystem& files, Clock& clock, Console& console) {
+  RefuseToReplaceHardLinked(files, kPostCountNameReset);
   {
     std::unique_ptr<File> file = files.Open(kPostCountNameReset, OpenMode::kReadWrite);
 

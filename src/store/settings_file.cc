@@ -1,6 +1,7 @@
 #include "store/settings_file.h"
 
 #include "platform/program_stop.h"
+#include "store/board_files.h"
 
 namespace tolvane {
 
@@ -82,6 +83,7 @@ void SettingsFile::StoreNow() {
   }
   // The records behind record 0 go along as they are.
   const std::string name = file.name();
+  RefuseToReplaceHardLinked(*files_, name);
   files_->ReplaceFile(name, [&](File& scratch) {
     scratch.WriteAt(0, record);
     CopyToEnd(file, record.size(), scratch, record.size());

@@ -19,6 +19,7 @@ bool HoldsPosters(File& file) {
 }  // namespace
 
 void CreatePostCountFile(FileSystem& files, Clock& clock, Console& console) {
+  RefuseToReplaceHardLinked(files, kPostCountName);
   if (files.Exists(kPostCountName)) {
     std::unique_ptr<File> old = files.Open(kPostCountName, OpenMode::kRead);
     if (HoldsPosters(*old)) KeepTotalsCopy(files, clock, console, *old);

@@ -74,7 +74,8 @@ void LogIntake::WalkBack(HarvestSink& sink) {
                       [&](std::string_view line) { return sink.TakePreceding(line); });
 }
 
-LogIntake::LogIntake(FileSystem& files, const std::optional<MarkerNote>& note) : files_(files) {
+LogIntake::LogIntake(FileSystem& files, const std::optional<MarkerNote>& note, bool works_for_root)
+    : files_(files), works_for_root_(works_for_root) {
   if (!files_.Exists(kLogNameMarking)) return;
   log_ = files_.Open(kLogNameMarking, OpenMode::kRead);
   StartSurvey();
@@ -105,9 +106,10 @@ LogIntake::LogIntake(FileSystem& files, const std::optional<MarkerNote>& note) :
 void LogIntake::MarkIfUnmarked() {
   if (!unmarked_ || preparing_move_) return;
   std::pair<uint64_t, uint64_t> lengths;
-  std::unique_ptr<File> scratch = WriteLogScratch(files_, kLogNameMarking, [&](File& file) {
-    lengths = WriteLog(*log_, file, true, std::nullopt, false);
-  });
+  std::unique_ptr<File> scratch = WriteLogScratch(
+      files_, kLogNameMarking,
+      [&](File& file) { lengths = WriteLog(*log_, file, true, std::nullopt, false); },
+      works_for_root_);
   try {
     ReplaceLog(files_, *log_, *scratch, lengths.first, lengths.second, kLogNameMarking);
   } catch (const ProgramStop&) {
@@ -178,9 +180,10 @@ MarkerMove LogIntake::PrepareMarkerMove() {
   // so its directory is synced too.
   std::pair<uint64_t, uint64_t> lengths;
   uint64_t marker = 0;
-  WriteLogScratch(files_, kLogName, [&](File& file) {
-    lengths = WriteLog(*log_, file, false, harvest_end_, true, &marker);
-  });
+  WriteLogScratch(
+      files_, kLogName,
+      [&](File& file) { lengths = WriteLog(*log_, file, false, harvest_end_, true, &marker); },
+      works_for_root_);
   move.kind = MarkerMove::Kind::kReplace;
   move.marker_after = marker;
   move.scratch_length = lengths.first;

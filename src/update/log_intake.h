@@ -93,8 +93,11 @@ class LogIntake {
   // marker, the whole log is new: its lines are harvested from the first
   // on, and the marker goes behind them in the one rewrite the commit
   // makes. With a NOTE (marker_note.h) that fits the log, the marker is
-  // taken from it and nothing in front of it is read.
-  explicit LogIntake(FileSystem& files, const std::optional<MarkerNote>& note = std::nullopt);
+  // taken from it and nothing in front of it is read. WORKS_FOR_ROOT: the
+  // run started as root and works with the board owner's rights
+  // (WriteLogScratch).
+  explicit LogIntake(FileSystem& files, const std::optional<MarkerNote>& note = std::nullopt,
+                     bool works_for_root = false);
 
   // Whether the marker was found from the note, without reading the log
   // in front of it.
@@ -127,6 +130,7 @@ class LogIntake {
   MarkerMove PrepareMarkerMove();
 
   FileSystem& files_;
+  bool works_for_root_;
   std::unique_ptr<File> log_;
 
   // What the pass has seen so far.

@@ -25,10 +25,25 @@ LogPlace LocateLog(FileSystem& files, const std::string& log_name) {
 }
 
 std::unique_ptr<File> WriteLogScratch(FileSystem& files, const std::string& log_name,
-                                      const std::function<void(File&)>& write) {
+                                      const std::function<void(File&)>& write,
+                                      bool works_for_root) {
   const LogPlace place = LocateLog(files, log_name);
   files.Open(place.log, OpenMode::kReadWrite);
+  RefuseToReplaceHardLinked(files, place.log);
   const std::optional<FileFacts> log = files.Facts(place.log, false);
+  if (works_for_root && log && log->owner != files.RunUser()) {
+    // Root could have given the new log back; the owner's rights cannot,
+    // and a door of another user could no longer write its own log.
+    const std::string owner = std::to_string(log->owner);
+    throw ProgramStop::WithMessage(
+        dos::kAccessDenied,
+        "tolvane: " + log_name + " belongs to user " + owner +
+            ", and this run as root works with the rights of the board directory's owner (user " +
+            std::to_string(files.RunUser()) +
+            "), which could not give the log it writes anew back to user " + owner +
+            "; it stopped before counting (run tolvane /U as user " + owner +
+            ", or give the log to the board's owner)");
+  }
   std::unique_ptr<File> scratch = files.Open(place.scratch, OpenMode::kCreateNew);
   try {
     if (log) files.KeepOwnership(*scratch, *log, place.log);

@@ -45,11 +45,15 @@ LogPlace LocateLog(FileSystem& files, const std::string& log_name);
 // filled by WRITE (which syncs it) and its directory synced. A log that
 // cannot be opened for writing stops the run (5 for a read-only log)
 // before anything is made: a log the run may not change in place is not
-// replaced either. When a step fails, the scratch file is deleted again,
-// so a run that fails before its commit leaves none behind. Returns the
-// scratch file, open.
+// replaced either. So does a log with more than one hard link (exit code
+// 13: the door may write under another name), and, for a run started as
+// root that works with the board owner's rights (WORKS_FOR_ROOT), a log
+// of another user, which the new log could not be given back to (exit
+// code 5). When a step fails, the scratch file is deleted again, so a run
+// that fails before its commit leaves none behind. Returns the scratch
+// file, open.
 std::unique_ptr<File> WriteLogScratch(FileSystem& files, const std::string& log_name,
-                                      const std::function<void(File&)>& write);
+                                      const std::function<void(File&)>& write, bool works_for_root);
 
 // The scratch file of LOG_NAME's new log; MOTLEY.NEW in the current
 // directory when the log's place cannot be found (no run of this user

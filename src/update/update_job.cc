@@ -133,7 +133,7 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
   const int32_t today = DayNumber(platform.clock.Today());
   std::optional<MarkerNote> note = ReadMarkerNote(files);
   if (note && !NoteStillServes(*note, today)) note.reset();
-  LogIntake intake(files, note);
+  LogIntake intake(files, note, platform.works_for_root);
   if (!intake.found_by_note()) note.reset();
   std::optional<SettingsFile> settings_file;
   std::unique_ptr<File> post_counts;
@@ -147,6 +147,8 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
     // A display name that would replace a file of the board stops the run
     // before it changes any file, the log's marker included.
     marks_when_stopped = false;
+    RefuseUnpublishableDisplayNames(files, settings);
+    RefuseDisplayDirectoryOthersMayWrite(files, settings);
     RefuseToPublishOverBoardFiles(files, settings, BoardFiles());
     if (const std::optional<DisplayType> type = DisplayTypeOf(settings.display_ext.value())) {
       RefuseTemplatesThatAreNoFiles(files, *type);

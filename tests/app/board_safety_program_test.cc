@@ -220,7 +220,7 @@ TEST(BoardSafetyProgramTest, WhatCannotBeReadIsNotReportedMissing) {
   {
     SafetyBoard board;
     board.HandToOtherUser();
-    board.Give("DOOR.CTL", 0, 0, 0600);  // root's alone
+    board.Give("DOOR.CTL", kOtherUser, kOtherUser, 0);  // not even the owner may read it
     const ProgramResult result = board.RunAsOtherUser({"/U"});
     EXPECT_EQ(result.exit_code, 5);
     EXPECT_EQ(result.out, "ERROR: Configuration file, DOOR.CTL, is missing!\n") << "as it was";
@@ -235,7 +235,7 @@ TEST(BoardSafetyProgramTest, WhatCannotBeReadIsNotReportedMissing) {
     board.Write("SYSOP.DAT", DisplaySettings(".ANS", "top10.ANS", "locked/disp"));
     fs::create_directories(board.path() / "locked/disp");
     board.HandToOtherUser();
-    board.Give("locked", 0, 0, 0700);
+    board.Give("locked", kOtherUser, kOtherUser, 0);
     const ProgramResult result = board.RunAsOtherUser({"/U"});
     EXPECT_EQ(result.exit_code, 5);
     EXPECT_EQ(result.err, "Runtime error 5 at finding locked/disp.\n");
@@ -468,6 +468,100 @@ TEST(BoardSafetyProgramTest, NoOtherUserCanHoldTheBoardsLock) {
                               " --regid=" + std::to_string(kOtherUser) +
                               " --clear-groups flock -n " + lock + " true 2>/dev/null";
   EXPECT_NE(std::system(command.c_str()), 0) << "another user took the lock";
+}
+
+TEST(BoardSafetyProgramTest, TwoSpellingsOfOneBoardFileStopEveryJobWithNothingChanged) {
+  struct Case {
+    const char* second;  // beside MOTLEY.LOG or TOLVANE.DAT
+    const char* report;
+  };
+  const std::string rest =
+      " are one board file to Tolvane, which reads names ignoring letter case, but 2 files here; "
+      "keep one of them, nothing was changed\n";
+  for (const Case& c : {Case{"Motley.Log", "MOTLEY.LOG and Motley.Log"},
+                        Case{"Tolvane.Dat", "TOLVANE.DAT and Tolvane.Dat"}}) {
+    for (const std::vector<std::string>& job :
+         {std::vector<std::string>{"/U"}, {"/R"}, {"/S"}, {"/E"}, {"--export", "csv"}}) {
+      SafetyBoard board;
+      board.Write(c.second, std::string(c.second)[0] == 'M' ? kLog : kFreshPostCounts);
+      const std::map<std::string, std::string> before = FilesUnder(board.path());
+      const ProgramResult result = board.Run(job);
+      EXPECT_EQ(result.exit_code, 13) << c.second << " " << job[0];
+      EXPECT_EQ(result.err, "tolvane: " + std::string(c.report) + rest) << job[0];
+      EXPECT_EQ(FilesUnder(board.path()), before) << c.second << " " << job[0];
+      EXPECT_FALSE(board.Exists("TOLVANE.LCK")) << job[0];
+    }
+  }
+}
+
+TEST(BoardSafetyProgramTest, AHardLinkedBoardFileChangesInPlaceButIsNeverReplaced) {
+  const std::string rest =
+      " has 2 hard links; it would be written anew under this name alone and the other names "
+      "would keep the old file, so the run stopped before writing it (keep one name, remove the "
+      "others)\n";
+  SafetyBoard board;
+  board.Write("MOTLEY.LOG", "OLD\r\n" + kMarker + kLog);
+  fs::create_hard_link(board.path() / "MOTLEY.LOG", board.path() / "door.log");
+  fs::create_hard_link(board.path() / "TOLVANE.DAT", board.path() / "totals.dat");
+  // The marker's move and the counts are changed in place: both names see them.
+  const ProgramResult update = board.Run({"/U"});
+  ASSERT_EQ(update.exit_code, 0) << update.err;
+  EXPECT_EQ(*board.Read("door.log"), "OLD\r\n" + kLog + kMarker);
+  EXPECT_NE(*board.Read("totals.dat"), kFreshPostCounts);
+  EXPECT_EQ(*board.Read("totals.dat"), *board.Read("TOLVANE.DAT"));
+
+  struct Case {
+    std::vector<std::string> job;
+    const char* name;
+  };
+  board.Write("MOTLEY.LOG", kLog);  // unmarked: it is written anew
+  for (const Case& c :
+       {Case{{"/S"}, "Tolvane.Dat"}, Case{{"/R"}, "TOLVANE.DAT"}, Case{{"/U"}, "MOTLEY.LOG"}}) {
+    const std::string log = *board.Read("MOTLEY.LOG");
+    const std::string totals = *board.Read("TOLVANE.DAT");
+    const ProgramResult result = board.Run(c.job);
+    EXPECT_EQ(result.exit_code, 13) << c.job[0];
+    EXPECT_EQ(result.err, "tolvane: " + std::string(c.name) + rest);
+    EXPECT_EQ(*board.Read("MOTLEY.LOG"), log) << c.job[0];
+    EXPECT_EQ(*board.Read("door.log"), log) << c.job[0];
+    EXPECT_EQ(*board.Read("TOLVANE.DAT"), totals) << c.job[0];
+    EXPECT_EQ(*board.Read("totals.dat"), totals) << c.job[0];
+    EXPECT_FALSE(board.Exists("history")) << c.job[0];
+    EXPECT_FALSE(board.Exists("MOTLEY.NEW")) << c.job[0];
+  }
+}
+
+TEST(BoardSafetyProgramTest, DisplayNamesThatCanNeverBePublishedStopBeforeAnyChange) {
+  struct Case {
+    std::string name;
+    std::string why;  // "" when it is published
+  };
+  const std::string longest = std::string(247, 'a') + ".ANS";  // 251 bytes, 255 with .$$$
+  for (const Case& c :
+       {Case{std::string("top10\0../../x.ANS", 17), "it holds a NUL byte"},
+        Case{"a" + longest,
+             "the name of its scratch file would have 256 bytes, more than the 255 a name may "
+             "have here"},
+        Case{longest, ""}}) {
+    SafetyBoard board;
+    board.Write("SYSOP.DAT", DisplaySettings(".ANS", c.name, "disp"));
+    const std::string settings = *board.Read("SYSOP.DAT");
+    const ProgramResult result = board.Run({"/U"});
+    if (c.why.empty()) {
+      EXPECT_EQ(result.exit_code, 0) << result.err;
+      EXPECT_TRUE(board.Exists("disp/" + c.name));
+      continue;
+    }
+    EXPECT_EQ(result.exit_code, 13);
+    EXPECT_EQ(result.err, "tolvane: the display file name in SYSOP.DAT cannot be published here (" +
+                              c.why + ")\n");
+    EXPECT_EQ(*board.Read("SYSOP.DAT"), settings);
+    EXPECT_EQ(*board.Read("MOTLEY.LOG"), kLog);
+    EXPECT_EQ(*board.Read("TOLVANE.DAT"), kFreshPostCounts);
+    EXPECT_EQ(board.List(), (std::vector<std::string>{"DOOR.CTL", "MOTLEY.LOG", "SYSOP.DAT",
+                                                      "TOLVANE.DAT", "TOLVANE.LCK", "disp",
+                                                      "top10.ans", "top10.asc", "top10.bbs"}));
+  }
 }
 
 }  // namespace

@@ -209,8 +209,8 @@ TEST(FileKindsProgramTest, AFileSwappedForALinkAsItIsOpenedIsNotFollowed) {
     ASSERT_EQ(chmod((secrets.path() / "secret").c_str(), 0600), 0);
     board.Write("MOTLEY.LOG", "OLD\r\n\xAF\r\nANN\r\nposting\r\n");
     board.Write("shown.ans", "a bulletin\r\n");
-    // A board others may add files to, as /tmp is: sticky, world-writable.
-    ASSERT_EQ(chmod(board.path().c_str(), 01777), 0);
+    // Root's board, into which another user's link comes by the swap (a
+    // root run refuses a board that others may write to outright).
     ASSERT_EQ(chown((board.path() / c.name).c_str(), kOtherUser, kOtherUser), 0);
     const fs::path swap = board.path() / "swap";
     fs::create_symlink(secrets.path() / "secret", swap);

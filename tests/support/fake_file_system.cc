@@ -348,6 +348,26 @@ bool FakeFileSystem::Exists(const std::string& name) {
   return Find(key, true) || directories_.count(key);
 }
 
+bool FakeFileSystem::MayUse(const std::string& name, bool write) {
+  const std::string key = Fold(Absolute(name));
+  std::shared_ptr<Inode> inode;
+  if (const Node* node = Find(key, true)) inode = node->inode;
+  if (!inode && directories_.count(key)) inode = directories_.at(key);
+  if (!inode) return false;
+  if (run_user == 0) return true;
+  const uint32_t shift = inode->owner == run_user ? 6 : inode->group == run_group ? 3 : 0;
+  const uint32_t bits = (inode->mode >> shift) & 07;
+  const uint32_t wanted = 04 | (write ? 02 : 0) | (inode->directory ? 01 : 0);
+  return (bits & wanted) == wanted;
+}
+
+std::vector<std::string> FakeFileSystem::Spellings(const std::string& name) {
+  // One spelling at most: the fake keys its files by the folded name.
+  const std::optional<std::string> spelling = Spelling(name);
+  if (spelling) return {*spelling};
+  return {};
+}
+
 bool FakeFileSystem::IsDirectory(const std::string& name) {
   if (int fault = TakeFault(Op::kFind, name)) {
     throw ProgramStop::RuntimeError(fault, "finding " + name);

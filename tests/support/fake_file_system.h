@@ -48,6 +48,8 @@ class FakeFileSystem : public FileSystem {
   std::optional<FileStamp> Stamp(const std::string& name) override;
   int TryMakeDirectory(const std::string& path) override;
   uint32_t RunUser() override { return run_user; }
+  bool MayUse(const std::string& name, bool write) override;
+  std::vector<std::string> Spellings(const std::string& name) override;
   bool Exists(const std::string& name) override;
   bool IsDirectory(const std::string& name) override;
   std::string CurrentDirectory() override { return cwd_; }
@@ -55,6 +57,7 @@ class FakeFileSystem : public FileSystem {
   void SyncDirectory(const std::string& path) override;
   int TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) override;
   size_t LongestName(const std::string&) override { return longest_name; }
+  size_t LongestPath(const std::string&) override { return longest_path; }
 
   // Files, directories and links made here belong to the run's user.
   void Create(const std::string& name, const std::string& bytes);
@@ -90,6 +93,8 @@ class FakeFileSystem : public FileSystem {
   uint32_t run_user = 1000;
   // What LongestName answers for every directory.
   size_t longest_name = kCommonLongestName;
+  // What LongestPath answers for every directory.
+  size_t longest_path = kCommonLongestPath;
   uint32_t run_group = 1000;
   // Every change of a file (its bytes, owner, mode or name) gives it the
   // change time change_time_base_ns + N, N counting the changes: no two

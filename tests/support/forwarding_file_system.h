@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -58,6 +59,10 @@ class ForwardingFileSystem : public FileSystem {
   std::optional<FileStamp> Stamp(const std::string& name) override { return inner_.Stamp(name); }
   int TryMakeDirectory(const std::string& path) override { return inner_.TryMakeDirectory(path); }
   uint32_t RunUser() override { return inner_.RunUser(); }
+  bool MayUse(const std::string& name, bool write) override { return inner_.MayUse(name, write); }
+  std::vector<std::string> Spellings(const std::string& name) override {
+    return inner_.Spellings(name);
+  }
   bool Exists(const std::string& name) override { return inner_.Exists(name); }
   bool IsDirectory(const std::string& name) override { return inner_.IsDirectory(name); }
   std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }
@@ -70,6 +75,9 @@ class ForwardingFileSystem : public FileSystem {
   }
   size_t LongestName(const std::string& directory) override {
     return inner_.LongestName(directory);
+  }
+  size_t LongestPath(const std::string& directory) override {
+    return inner_.LongestPath(directory);
   }
 
  protected:

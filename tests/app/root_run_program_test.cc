@@ -1,0 +1,301 @@
+// End-to-end runs of build/tolvane as root on boards that belong to
+// another user (nobody), as a nightly event in root's crontab runs it: the
+// run does its work with the owner's rights, so nothing the owner plants
+// (settings, links, journals) reaches a file only root may touch; root's
+// own boards that others may write are refused; files that earlier root
+// runs left stop the owner's run until the board is given back; a log of
+// a third user is not written anew. Every case needs root and skips
+// elsewhere.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/posix_file_system.h"
+#include "support/other_user.h"
+#include "support/program_runner.h"
+#include "support/record_bytes.h"
+#include "update/update_journal.h"
+
+namespace tolvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kMarker = "\xAF\r\n";
+const std::string kLog = "ANN 1/5/1997 8:15pm\r\nposting a message 1/5/1997\r\nBOB\r\nreply\r\n";
+const std::string kSecret = "root's own\n";
+// A user with no entry in the user database.
+constexpr uid_t kNoAccount = 54321;
+
+bool RunsAsRoot() { return geteuid() == 0; }
+
+struct stat StatOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// A board set up as its owner would: the starter templates, an unmarked
+// log, empty totals, and settings that publish top10.ANS into disp/.
+class OwnersBoard : public TempBoard {
+ public:
+  OwnersBoard() {
+    CopyStarterFiles();
+    Write("MOTLEY.LOG", kLog);
+    Write("TOLVANE.DAT", kFreshPostCounts);
+    Write("SYSOP.DAT", DisplaySettings(".ANS", "top10.ANS", "disp"));
+    fs::create_directory(path() / "disp");
+  }
+
+  // The board and everything in it become OWNER's.
+  void GiveTo(uid_t owner) const {
+    for (const auto& entry : fs::recursive_directory_iterator(path())) {
+      EXPECT_EQ(lchown(entry.path().c_str(), owner, owner), 0);
+    }
+    EXPECT_EQ(chown(path().c_str(), owner, owner), 0);
+  }
+
+  // NAME becomes the owner's link to TARGET.
+  void Link(const std::string& name, const fs::path& target) const {
+    fs::remove(path() / name);
+    fs::create_symlink(target, path() / name);
+    EXPECT_EQ(lchown((path() / name).c_str(), kOtherUser, kOtherUser), 0);
+  }
+
+  ProgramResult RunAsOwner(const std::vector<std::string>& args) const {
+    return RunTolvane(path(), args, "", Stdout::kFile,
+                      {"setpriv", "--reuid=" + std::to_string(kOtherUser),
+                       "--regid=" + std::to_string(kOtherUser), "--clear-groups"});
+  }
+};
+
+// A directory only root may enter, with a file of root's in it.
+class RootsPlace : public TempBoard {
+ public:
+  RootsPlace() { Write("secret", kSecret); }
+  fs::path secret() const { return path() / "secret"; }
+};
+
+TEST(RootRunProgramTest, ARootRunWorksAsTheBoardsOwner) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "needs root";
+  OwnersBoard board;
+  board.GiveTo(kOtherUser);
+  for (const std::vector<std::string>& job : {std::vector<std::string>{"/U"}, {"/R"}, {"/S"}}) {
+    const ProgramResult result = board.Run(job);
+    EXPECT_EQ(result.exit_code, 0) << job[0] << ": " << result.err;
+    // /R keeps the counted totals and /S the names, each saying so.
+    const std::string kept = "tolvane: the totals as they stood are kept in history/";
+    EXPECT_EQ(result.err.substr(0, job[0] == "/U" ? 0 : kept.size()), job[0] == "/U" ? "" : kept)
+        << job[0];
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), job[0] == "/U" ? 0 : 1);
+  }
+  EXPECT_TRUE(board.Exists("TOLVANE.LCK"));
+  EXPECT_TRUE(board.Exists("history"));
+  EXPECT_TRUE(board.Exists("disp/top10.ANS"));
+  for (const auto& entry : fs::recursive_directory_iterator(board.path())) {
+    EXPECT_EQ(StatOf(entry.path()).st_uid, kOtherUser) << entry.path() << " is root's";
+  }
+}
+
+TEST(RootRunProgramTest, NothingTheOwnerPlantsReachesAFileOfRoots) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "needs root";
+  struct Case {
+    const char* what;
+    std::function<void(const OwnersBoard&, const RootsPlace&)> plant;
+    std::vector<std::string> job;
+  };
+  const std::vector<Case> cases = {
+      {"the display file at root's file",
+       [](const OwnersBoard& board, const RootsPlace& place) {
+         board.Write("SYSOP.DAT", DisplaySettings(".ANS", "secret", place.path().string()));
+       },
+       {"/U"}},
+      {"a display name leading out of the display directory",
+       [](const OwnersBoard& board, const RootsPlace& place) {
+         const std::string escape = "../" + place.path().filename().string() + "/secret";
+         board.Write("SYSOP.DAT", DisplaySettings(".ANS", escape, ""));
+       },
+       {"/U"}},
+      {"MOTLEY.LOG",
+       [](const OwnersBoard& b, const RootsPlace& p) { b.Link("MOTLEY.LOG", p.secret()); },
+       {"/U"}},
+      {"Tolvane.Dat",
+       [](const OwnersBoard& b, const RootsPlace& p) { b.Link("TOLVANE.DAT", p.secret()); },
+       {"/U"}},
+      {"Sysop.Dat",
+       [](const OwnersBoard& b, const RootsPlace& p) { b.Link("SYSOP.DAT", p.secret()); },
+       {"/U"}},
+      {"a template",
+       [](const OwnersBoard& b, const RootsPlace& p) { b.Link("top10.ans", p.secret()); },
+       {"/U"}},
+      {"the history folder",
+       [](const OwnersBoard& b, const RootsPlace& p) {
+         b.Write("TOLVANE.DAT", PosterBytes("ANN", 3) + SentinelBytes());  // a post to keep
+         b.Link("history", p.path());
+       },
+       {"/R"}},
+      {"a journal for root's file",
+       [](const OwnersBoard& b, const RootsPlace& p) {
+         b.Link("TOLVANE.DAT", p.secret());
+         PosixFileSystem files;
+         auto journal = files.Open((b.path() / "TOLVANE.JNL").string(), OpenMode::kCreateNew);
+         JournalWriter writer(*journal);
+         writer.AddPostCountBytes(0, "owned");
+         writer.Finish();
+       },
+       {"/E"}},
+      {"the export of root's totals",
+       [](const OwnersBoard& b, const RootsPlace& p) {
+         p.Write("totals", std::string(258, 'A') + '\x01');
+         b.Link("TOLVANE.DAT", p.path() / "totals");
+       },
+       {"--export", "csv"}},
+  };
+  for (const Case& c : cases) {
+    OwnersBoard board;
+    RootsPlace place;
+    c.plant(board, place);
+    board.GiveTo(kOtherUser);
+    const std::vector<std::string> before = place.List();
+    const ProgramResult result = board.Run(c.job);
+    EXPECT_EQ(result.exit_code, 5) << c.what << ": " << result.err;
+    EXPECT_EQ(*place.Read("secret"), kSecret) << c.what;
+    EXPECT_EQ(place.List(), before) << c.what;
+    EXPECT_EQ(result.out.find("AAAA"), std::string::npos) << c.what;
+    if (board.Exists("disp/top10.ANS")) {
+      EXPECT_EQ(board.Read("disp/top10.ANS")->find(kSecret), std::string::npos) << c.what;
+    }
+  }
+}
+
+TEST(RootRunProgramTest, AnOwnerWithoutAnAccountStopsTheRootRun) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "needs root";
+  OwnersBoard board;
+  board.GiveTo(kNoAccount);
+  const ProgramResult result = board.Run({"/U"});
+  EXPECT_EQ(result.exit_code, 5);
+  EXPECT_EQ(result.err,
+            "tolvane: the board directory belongs to user 54321, who has no entry in the user "
+            "database; a run as root works only with the rights of the board's owner, so it "
+            "stopped before opening any board file\n");
+  EXPECT_EQ(*board.Read("MOTLEY.LOG"), kLog);
+  EXPECT_FALSE(board.Exists("TOLVANE.LCK"));
+}
+
+TEST(RootRunProgramTest, RootsBoardsAndDisplayDirectoriesThatOthersMayWriteAreRefused) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "needs root";
+  struct Case {
+    mode_t mode;
+    gid_t group;
+  };
+  for (const Case& c : {Case{0777, 0}, Case{01777, 0}, Case{0770, 100}, Case{0702, 0}}) {
+    OwnersBoard board;
+    ASSERT_EQ(chown(board.path().c_str(), 0, c.group), 0);
+    ASSERT_EQ(chmod(board.path().c_str(), c.mode), 0);
+    const ProgramResult result = board.Run({"/U"});
+    EXPECT_EQ(result.exit_code, 5) << std::oct << c.mode;
+    EXPECT_EQ(result.err, "tolvane: " + board.path().string() +
+                              " can be written by other users; a run as root refuses it (give "
+                              "the board to the door's user, or run as that user)\n");
+    EXPECT_EQ(*board.Read("MOTLEY.LOG"), kLog);
+    EXPECT_FALSE(board.Exists("TOLVANE.LCK"));
+  }
+  {
+    OwnersBoard board;
+    ASSERT_EQ(chmod(board.path().c_str(), 0770), 0);  // root's group may write it
+    EXPECT_EQ(board.Run({"/U"}).exit_code, 0);
+  }
+  // The run stays root: the display directory passes the same test.
+  for (const Case& c : {Case{0777, 0}, Case{0775, 100}, Case{0755, kOtherUser}}) {
+    OwnersBoard board;
+    const fs::path disp = board.path() / "disp";
+    ASSERT_EQ(chown(disp.c_str(), c.group == kOtherUser ? kOtherUser : 0, c.group), 0);
+    ASSERT_EQ(chmod(disp.c_str(), c.mode), 0);
+    const std::string settings = *board.Read("SYSOP.DAT");
+    const ProgramResult result = board.Run({"/U"});
+    EXPECT_EQ(result.exit_code, 5) << std::oct << c.mode;
+    EXPECT_EQ(result.err,
+              "tolvane: disp can be written by other users; a run as root refuses it (give the "
+              "board to the door's user, or run as that user)\n");
+    EXPECT_EQ(*board.Read("MOTLEY.LOG"), kLog);
+    EXPECT_EQ(*board.Read("SYSOP.DAT"), settings);
+    EXPECT_EQ(*board.Read("TOLVANE.DAT"), kFreshPostCounts);
+    EXPECT_FALSE(board.Exists("disp/top10.ANS"));
+  }
+}
+
+TEST(RootRunProgramTest, WhatRootRunsLeftStopsTheOwnersRunUntilTheBoardIsGivenBack) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "needs root";
+  struct Case {
+    const char* name;
+    std::vector<std::string> job;
+    bool run_as_owner;  // the owner's own run, or root's that works as the owner
+  };
+  for (const Case& c : {Case{"TOLVANE.LCK", {"/U"}, false}, Case{"history", {"/R"}, true},
+                        Case{"TOLVANE.LCK", {"/S"}, true}}) {
+    OwnersBoard board;
+    board.GiveTo(kOtherUser);
+    if (std::string(c.name) == "history") {
+      fs::create_directory(board.path() / "history");
+    } else {
+      board.Write(c.name, "");
+    }
+    ASSERT_EQ(chmod((board.path() / c.name).c_str(), 0755), 0);  // root's, as umask 022 made it
+    const std::map<std::string, std::string> before = FilesUnder(board.path());
+    const ProgramResult refused = c.run_as_owner ? board.RunAsOwner(c.job) : board.Run(c.job);
+    EXPECT_EQ(refused.exit_code, 5) << c.name;
+    const std::string fix = "chown -R 65534:65534 " + board.path().string();
+    EXPECT_EQ(refused.err, std::string("tolvane: ") + c.name +
+                               " belongs to root, and this run (user 65534) cannot use it: an "
+                               "earlier run as root left it. Give the board back to its owner "
+                               "once with " +
+                               fix + " and run again; nothing was changed\n");
+    EXPECT_EQ(FilesUnder(board.path()), before) << c.name;
+    ASSERT_EQ(std::system(fix.c_str()), 0);
+    const ProgramResult given_back = c.run_as_owner ? board.RunAsOwner(c.job) : board.Run(c.job);
+    EXPECT_EQ(given_back.exit_code, 0) << c.name << ": " << given_back.err;
+  }
+}
+
+TEST(RootRunProgramTest, ALogOfAnotherUserIsMovedInPlaceButNeverWrittenAnew) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "needs root";
+  constexpr uid_t kDoor = 4242;
+  const std::string marked = "OLD\r\n" + kMarker + "ANN\r\nposting\r\n";
+  for (const std::string& log : {kLog, marked}) {
+    OwnersBoard board;
+    board.Write("MOTLEY.LOG", log);
+    board.GiveTo(kOtherUser);
+    const fs::path path = board.path() / "MOTLEY.LOG";
+    ASSERT_EQ(chown(path.c_str(), kDoor, kDoor), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+    const ino_t inode = StatOf(path).st_ino;
+    const ProgramResult result = board.Run({"/U"});
+    EXPECT_EQ(StatOf(path).st_uid, kDoor);
+    EXPECT_EQ(StatOf(path).st_ino, inode);
+    EXPECT_FALSE(board.Exists("MOTLEY.NEW"));
+    if (log == marked) {
+      EXPECT_EQ(result.exit_code, 0) << result.err;
+      EXPECT_EQ(*board.Read("MOTLEY.LOG"), "OLD\r\nANN\r\nposting\r\n" + kMarker);
+      continue;
+    }
+    EXPECT_EQ(result.exit_code, 5);
+    EXPECT_EQ(result.err,
+              "tolvane: MOTLEY.LOG belongs to user 4242, and this run as root works with the "
+              "rights of the board directory's owner (user 65534), which could not give the log "
+              "it writes anew back to user 4242; it stopped before counting (run tolvane /U as "
+              "user 4242, or give the log to the board's owner)\n");
+    EXPECT_EQ(*board.Read("MOTLEY.LOG"), kLog);
+    EXPECT_EQ(*board.Read("TOLVANE.DAT"), kFreshPostCounts);
+  }
+}
+
+}  // namespace
+}  // namespace tolvane
