@@ -15,6 +15,7 @@
 #include "platform/posix_file_system.h"
 #include "platform/program_stop.h"
 #include "platform/system_random.h"
+#include "store/display_kinds.h"
 
 namespace tolvane {
 namespace {
@@ -67,8 +68,8 @@ int Main(int posters) {
   namespace fs = std::filesystem;
   const fs::path board = fs::temp_directory_path() / ("tolvane-bench-" + std::to_string(getpid()));
   fs::create_directories(board / "disp");
-  for (const char* name : {"top10.bbs", "top10.ans", "top10.asc"}) {
-    fs::copy_file(fs::path(TOLVANE_EXAMPLES_DIR) / name, board / name);
+  for (const DisplayKindFacts& kind : kDisplayKinds) {
+    fs::copy_file(fs::path(TOLVANE_EXAMPLES_DIR) / kind.template_name, board / kind.template_name);
   }
   std::vector<ListedPoster> totals;
   for (int i = 0; i < posters; ++i) {

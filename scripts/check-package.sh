@@ -34,6 +34,11 @@ status=0
 tags=$(lintian --fail-on error,warning --display-level '>=info' "$deb" 2>&1) || status=$?
 grep -v '^running with root privileges' <<<"$tags" || true
 [ "$status" = 0 ] || fail "lintian reports errors or warnings"
+# The README lists the notes as lintian prints them.
+listed=$(grep '^I: tolvane: ' README.md | sort)
+printed=$(grep '^I: tolvane: ' <<<"$tags" | sort || true)
+[ "$listed" = "$printed" ] ||
+  fail "lintian's notes differ from the README's list:"$'\n'"$(diff <(echo "$listed") <(echo "$printed"))"
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-check-package-XXXXXX")
 installed=0

@@ -3,7 +3,8 @@
 # to do that (systemd-run needs a running systemd): each setting of the
 # unit is put in place by hand with util-linux and strace, and the run
 # must still publish
-#   - on a board under /srv, the display directory inside the board;
+#   - on a board under /srv, the display directory inside the board, as
+#     the board's owner and as root (a drop-in User=root);
 #   - with the display directory outside the board, once the drop-in
 #     ReadWritePaths= opens it (and not without it);
 #   - on a board under /home with the drop-in ProtectHome=read-only.
@@ -21,8 +22,9 @@
 #   PrivateNetwork=, PrivateIPC=, ProtectHostname=
 #                           new network, IPC and UTS namespaces
 #   User=, NoNewPrivileges=, CapabilityBoundingSet=CAP_SETUID CAP_SETGID
-#                           setpriv (the board's owner nobody, no new
-#                           privileges, that bounding set)
+#                           setpriv (the board's owner nobody, or root as a
+#                           drop-in User=root has it; no new privileges,
+#                           that bounding set)
 #   UMask=0022, Nice=19, CPUSchedulingPolicy=batch, IOSchedulingClass=idle,
 #   StandardInput=null, WorkingDirectory=
 #                           umask, nice, chrt -b, ionice -c 3, </dev/null, cd
@@ -82,15 +84,19 @@ make_board() { # BOARD DISPLAY_DIR
 sandboxed_update() { # NAME BOARD [EXTRA...]
   local name=$1 board=$2
   shift 2
-  local writable=("$board") protect_home=yes
+  local writable=("$board") protect_home=yes user=$owner
   for extra in "$@"; do
-    if [ "$extra" = home-read-only ]; then protect_home=read-only; else writable+=("$extra"); fi
+    case "$extra" in
+      home-read-only) protect_home=read-only ;;
+      as-root) user=root ;;
+      *) writable+=("$extra") ;;
+    esac
   done
   local log=$work/log/$name
   unshare --mount --propagation private --pid --fork --net --ipc --uts -- bash -s \
-    "$program" "$board" "$log" "$work/olddev" "$protect_home" "$owner" "${writable[@]}" <<'SANDBOX'
+    "$program" "$board" "$log" "$work/olddev" "$protect_home" "$user" "${writable[@]}" <<'SANDBOX'
 set -euo pipefail
-program=$1 board=$2 log=$3 olddev=$4 protect_home=$5 owner=$6
+program=$1 board=$2 log=$3 olddev=$4 protect_home=$5 user=$6
 shift 6
 mount --bind /dev "$olddev"
 # ProtectSystem=strict
@@ -125,9 +131,10 @@ done
 cd "$board" || { echo 200; exit 0; }  # status=200/CHDIR under systemd
 umask 0022
 status=0
+identity=()
+if [ "$user" != root ]; then identity=(--reuid="$user" --regid="$(id -g "$user")" --init-groups); fi
 strace -f -qq -o "$log" \
-  setpriv --reuid="$owner" --regid="$(id -g "$owner")" --init-groups --no-new-privs \
-  --bounding-set=-all,+setuid,+setgid --inh-caps=-all \
+  setpriv "${identity[@]}" --no-new-privs --bounding-set=-all,+setuid,+setgid --inh-caps=-all \
   nice -n 19 chrt -b 0 ionice -c 3 "$program" /U </dev/null >"$log.out" 2>&1 || status=$?
 echo "$status"
 SANDBOX
@@ -184,6 +191,9 @@ expect_published() { # NAME STATUS DISPLAY_DIR
 step "a board under /srv with its display directory inside"
 make_board "$work/bbs" "$work/bbs/disp"
 expect_published srv "$(sandboxed_update srv "$work/bbs")" "$work/bbs/disp"
+
+step "the same board with the drop-in User=root: the run takes the owner's ids"
+expect_published root "$(sandboxed_update root "$work/bbs" as-root)" "$work/bbs/disp"
 
 step "a display directory outside the board"
 make_board "$work/outside" "$work/www/top10"

@@ -8,6 +8,7 @@
 #include "config/screen_frame.h"
 #include "config/text_rules.h"
 #include "platform/ascii_case.h"
+#include "store/display_kinds.h"
 #include "store/settings_file.h"
 
 namespace tolvane {
@@ -58,12 +59,12 @@ void AskDisplayType(Console& console, SettingsFile& file) {
               "A duplicate ASCII file will automatically be created in the same");
   WriteLineAt(console, kInside, 9, "directory, along with which ever Display type you choose");
 
-  std::optional<int16_t> type;
+  std::optional<DisplayType> type;
   for (;;) {
     console.SetColour(colour::kWhite);
     Prompt(console, "Enter the number for the Display type you wish to use : ", false);
-    type = ReadNumber(console);
-    if (type == 1 || type == 2) break;
+    type = DisplayTypeNumbered(ReadNumber(console).value_or(0));
+    if (type) break;
     console.SetColour(colour::kRed);
     WriteLineAt(console, kInside, kMessageRow, "Incorect Display Type... must be 1. or 2. ");
     console.SetColour(colour::kWhite);
@@ -71,8 +72,8 @@ void AskDisplayType(Console& console, SettingsFile& file) {
 
   ClearRows(console, 2, 11);
   console.SetColour(colour::kLightBlue);
-  const bool ansi = *type == 1;
-  file.record().display_ext.set(ansi ? ".ANS" : ".BBS");
+  const bool ansi = *type == DisplayType::kRenegade;
+  file.record().display_ext.set(FactsOf(*type).display_ext);
   ClearRows(console, kMessageRow, kMessageRow);
   WriteLineAt(console, kInside, kMessageRow, ansi ? "Using Ansi" : "Using BBS");
   console.Pause(1500);

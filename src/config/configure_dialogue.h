@@ -1,6 +1,9 @@
 // The configure dialogue (menu command C): the first-time setup, which
 // asks every setting in a fixed order inside a drawn frame: display type,
 // display file name, directory, reset days and up to five excluded names.
+// A directory or file name that can never work here is refused with a line
+// on row 12 and asked again; a directory not there yet gets a note on row
+// 13 (answer_checks.h).
 //
 // Stores: nothing until the first excluded name is entered; then, after
 // every name, the whole in-memory record as it stands (what this dialogue

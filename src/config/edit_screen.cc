@@ -8,6 +8,7 @@
 #include "config/screen_frame.h"
 #include "config/text_rules.h"
 #include "platform/ascii_case.h"
+#include "store/display_kinds.h"
 #include "store/settings_file.h"
 
 namespace tolvane {
@@ -72,7 +73,7 @@ void DrawEntries(Console& console, const SettingsRecord& settings) {
 }
 
 void EditDisplayType(Console& console, SettingsFile& file) {
-  std::optional<int16_t> type;
+  std::optional<DisplayType> type;
   for (;;) {
     console.NewLine();
     console.SetColour(colour::kGreen);
@@ -81,14 +82,14 @@ void EditDisplayType(Console& console, SettingsFile& file) {
     console.NewLine();
     console.SetColour(colour::kWhite);
     console.Write("Enter the number for the Display type you wish to use : ");
-    type = ReadNumber(console);
-    if (type == 1 || type == 2) break;
+    type = DisplayTypeNumbered(ReadNumber(console).value_or(0));
+    if (type) break;
     console.SetColour(colour::kRed);
     console.WriteLine("Incorect Display Type... must be 1. or 2. ");
     console.SetColour(colour::kWhite);
   }
-  const bool ansi = *type == 1;
-  file.record().display_ext.set(ansi ? ".ANS" : ".BBS");
+  const bool ansi = *type == DisplayType::kRenegade;
+  file.record().display_ext.set(FactsOf(*type).display_ext);
   console.SetColour(colour::kWhite);
   console.WriteLine(ansi ? "Using Ansi" : "Using BBS");
   file.Store();

@@ -1,8 +1,6 @@
 #include "config/text_rules.h"
 
-#include <array>
-
-#include "store/settings_record.h"
+#include "store/display_kinds.h"
 
 namespace tolvane {
 
@@ -11,11 +9,13 @@ constexpr size_t kNameCapacity = 255;
 }  // namespace
 
 std::string ApplyExtensionRule(std::string_view name, std::string_view display_ext) {
-  static constexpr std::array<std::string_view, 4> kForms = {".bbs", ".BBS", ".ans", ".ANS"};
   std::string result(name);
   bool has_form = false;
-  for (std::string_view form : kForms) {
-    if (name.find(form) != std::string_view::npos) has_form = true;
+  for (const DisplayKindFacts& kind : kDisplayKinds) {
+    if (kind.display_ext.empty()) continue;  // the duplicate's extension is no form
+    for (std::string_view form : {kind.lower_ext, kind.display_ext}) {
+      if (name.find(form) != std::string_view::npos) has_form = true;
+    }
   }
   if (!has_form && DisplayTypeOf(display_ext)) result += display_ext;
   if (result.size() > kNameCapacity) result.resize(kNameCapacity);

@@ -1,10 +1,12 @@
 #include "display/duplicate_name.h"
 
+#include <optional>
+
+#include "store/display_kinds.h"
+
 namespace tolvane {
 
 namespace {
-
-constexpr std::string_view kAsciiExtension = ".asc";
 
 // Takes the first EXTENSION out of NAME unless it begins the name.
 bool RemoveExtension(std::string& name, std::string_view extension) {
@@ -17,23 +19,14 @@ bool RemoveExtension(std::string& name, std::string_view extension) {
 }  // namespace
 
 std::string DeriveDuplicateName(std::string_view display_ext, std::string_view display_file_name) {
-  std::string_view upper;
-  std::string_view lower;
-  if (display_ext == ".BBS") {
-    upper = ".BBS";
-    lower = ".bbs";
-  } else if (display_ext == ".ANS") {
-    upper = ".ANS";
-    lower = ".ans";
-  }
   std::string name(display_file_name);
   bool found = false;
-  if (!upper.empty()) {
-    found = RemoveExtension(name, upper);
-    found = RemoveExtension(name, lower) || found;
+  if (const std::optional<DisplayType> type = DisplayTypeOf(display_ext)) {
+    found = RemoveExtension(name, FactsOf(*type).display_ext);
+    found = RemoveExtension(name, FactsOf(*type).lower_ext) || found;
   }
   if (!found) name = display_file_name;
-  return name + std::string(kAsciiExtension);
+  return name + std::string(FactsOf(DisplayKind::kAscii).lower_ext);
 }
 
 }  // namespace tolvane

@@ -1,7 +1,7 @@
-// Writing one ranked entry into a template line at a column, the way the
-// display files have always been filled: the entry is put in before the
-// column and as many characters as it has are then taken out behind it,
-// so over a run of placeholders the line keeps its length.
+// Writing one ranked entry into a template line at a column: the entry
+// is put in before the column and as many characters as it has are then
+// taken out behind it, so over a run of placeholders the line keeps its
+// length and the template's frame stays where its author drew it.
 #pragma once
 
 #include <string>

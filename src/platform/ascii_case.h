@@ -1,7 +1,7 @@
-// Letter case as the program has always treated it: only the ASCII
-// letters change (a to z and A to Z); every other byte, the CP437 letters
-// above 127 among them, stays as it is. The locale plays no part, so a
-// name folds the same on every machine.
+// Letter case as the board's names need it: only the ASCII letters
+// change (a to z and A to Z); every other byte, the CP437 letters above
+// 127 among them, stays as it is. The locale plays no part, so a name
+// folds the same on every machine.
 #pragma once
 
 #include <algorithm>

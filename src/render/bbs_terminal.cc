@@ -32,11 +32,6 @@ bool IsHexDigit(char c) {
 
 int HexValue(char c) { return c <= '9' ? c - '0' : AsciiUpper(c) - 'A' + 10; }
 
-bool EndsWithIgnoringCase(std::string_view name, std::string_view ending) {
-  return name.size() >= ending.size() &&
-         EqualIgnoringAsciiCase(name.substr(name.size() - ending.size()), ending);
-}
-
 // The parameters of a control sequence; an empty one is 0.
 std::vector<int> Parameters(std::string_view bytes) {
   std::vector<int> values{0};
@@ -56,19 +51,6 @@ int AtLeastOne(const std::vector<int>& values, size_t index) {
 }
 
 }  // namespace
-
-DisplayKind DisplayKindForName(std::string_view name) {
-  if (EndsWithIgnoringCase(name, ".bbs")) return DisplayKind::kAtCodes;
-  if (EndsWithIgnoringCase(name, ".asc")) return DisplayKind::kAscii;
-  return DisplayKind::kAnsi;
-}
-
-std::optional<DisplayKind> DisplayKindNamed(std::string_view type) {
-  for (size_t i = 0; i < kDisplayKindNames.size(); ++i) {
-    if (type == kDisplayKindNames[i]) return static_cast<DisplayKind>(i);
-  }
-  return std::nullopt;
-}
 
 Canvas DrawDisplayFile(File& file, DisplayKind kind) {
   constexpr size_t kPiece = 64 * 1024;

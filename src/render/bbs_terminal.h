@@ -42,19 +42,9 @@
 
 #include "platform/file_system.h"
 #include "render/canvas.h"
+#include "store/display_kinds.h"  // DisplayKind, and the kind a name or --type gives
 
 namespace tolvane {
-
-enum class DisplayKind { kAnsi, kAtCodes, kAscii };
-
-// The kind a file's name gives: .bbs @-codes, .asc ASCII, in any letter
-// case; every other name ANSI.
-DisplayKind DisplayKindForName(std::string_view name);
-// The --type values, in the order of DisplayKind.
-inline constexpr std::array<std::string_view, 3> kDisplayKindNames = {"ans", "bbs", "asc"};
-// The kind of a --type value (kDisplayKindNames); nullopt for anything
-// else.
-std::optional<DisplayKind> DisplayKindNamed(std::string_view type);
 
 inline constexpr std::string_view kPauseMarker = "[PAUSE]";
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "store/display_kinds.h"
 
 namespace tolvane {
 
@@ -56,10 +57,12 @@ inline constexpr const char* kBoardLockName = "TOLVANE.LCK";
 // The folder of the totals kept before they are cleared.
 inline constexpr const char* kHistoryDirectory = "history";
 
-// The display templates: Wildcat! @-codes, Renegade ANSI, plain ASCII.
-inline constexpr const char* kWildcatTemplateName = "top10.bbs";
-inline constexpr const char* kRenegadeTemplateName = "top10.ans";
-inline constexpr const char* kAsciiTemplateName = "top10.asc";
+// The display templates, as the table of display kinds names them.
+inline constexpr const char* kWildcatTemplateName =
+    FactsOf(DisplayKind::kAtCodes).template_name.data();
+inline constexpr const char* kRenegadeTemplateName =
+    FactsOf(DisplayKind::kAnsi).template_name.data();
+inline constexpr const char* kAsciiTemplateName = FactsOf(DisplayKind::kAscii).template_name.data();
 
 // Every file and folder above, one spelling each: no display file may be
 // published over any of them.

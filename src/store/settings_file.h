@@ -4,8 +4,8 @@
 // It loads into and stores from the in-memory settings record that the
 // jobs of one run share: a job that stores without loading first stores
 // what an earlier job of the run left there. Each job that needs the file
-// opens it itself, by the name it has always used (board_files.h); it is
-// closed when the object goes.
+// opens it itself, by the name the board's other programs know it by
+// (board_files.h); it is closed when the object goes.
 #pragma once
 
 #include <functional>

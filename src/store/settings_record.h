@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "platform/coding.h"
+#include "store/display_kinds.h"  // the DisplayType that DisplayExt selects
 
 namespace tolvane {
 
@@ -66,18 +67,5 @@ static_assert(SettingsRecord::kResetDaysOffset == 256 && SettingsRecord::kDayCou
               SettingsRecord::kExcludedNamesOffset == 1028 &&
               SettingsRecord::kCreatedFlagOffset == 1133);
 static_assert(SettingsRecord::kSize == 1134);
-
-enum class DisplayType {
-  kWildcat,   // ".BBS", @-codes, template top10.bbs
-  kRenegade,  // ".ANS", ANSI codes, template top10.ans
-};
-
-// The display type DISPLAY_EXT selects; none unless it is exactly ".BBS"
-// or ".ANS".
-inline std::optional<DisplayType> DisplayTypeOf(std::string_view display_ext) {
-  if (display_ext == ".BBS") return DisplayType::kWildcat;
-  if (display_ext == ".ANS") return DisplayType::kRenegade;
-  return std::nullopt;
-}
 
 }  // namespace tolvane

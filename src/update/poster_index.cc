@@ -31,47 +31,46 @@ PosterIndex::PosterIndex(File& file, std::string file_name, size_t records_per_r
 
 void PosterIndex::Load(uint64_t size, size_t records_per_read) {
   const auto records = static_cast<int64_t>(size / kRecord);
-  // Room for the records the file holds, but not for more than a large
-  // list: where the sentinel comes early, the records behind it, which
-  // may be millions, are never indexed. The index grows when it must.
-  constexpr int64_t kMostExpected = int64_t{1} << 18;
-  const auto expected = static_cast<size_t>(std::min(records, kMostExpected));
-  size_t capacity = 16;
-  while (capacity < 2 * expected + 2) capacity *= 2;
-  slots_.assign(capacity, Slot{});
-  counts_.reserve(expected);
-  name_offsets_.reserve(expected);
+  // The packed names and counts grow as the list is read: where the
+  // sentinel comes early, the records behind it, which may be millions,
+  // reserve nothing.
+  constexpr int64_t kReserved = int64_t{1} << 16;
+  const auto reserved = static_cast<size_t>(std::min(records, kReserved));
+  counts_.reserve(reserved);
+  name_offsets_.reserve(reserved);
+  std::vector<size_t> hashes;  // of every listed record, for the table
+  hashes.reserve(reserved);
 
   // FindPoster compares up to the sentinel, or all records.
   const auto per_read = static_cast<int64_t>(std::max<size_t>(records_per_read, 1));
   ReadBuffer buffer(At(per_read));
-  std::vector<size_t> hashes(static_cast<size_t>(per_read));
   for (int64_t n = 0; n < records && sentinel_ < 0;) {
     const int64_t batch = std::min(records - n, per_read);
     file_.ReadExactly(At(n), buffer.data(), At(batch));
-    auto name_of = [&](int64_t i) {
-      const char* p = buffer.data() + At(i);
-      return std::string_view(p + 1, static_cast<uint8_t>(p[0]));
-    };
-    // The slots a piece of a big list lands in are fetched ahead, so that
-    // the lookups do not wait for memory one after the other.
-    for (int64_t i = 0; i < batch; ++i) {
-      const size_t hash = Hash(name_of(i));
-      hashes[static_cast<size_t>(i)] = hash;
-      __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-    }
     for (int64_t i = 0; i < batch; ++i, ++n) {
       const char* p = buffer.data() + At(i);
       if (p[kFlagOffset] != 0) {
         sentinel_ = n;
         break;
       }
-      const std::string_view name = name_of(i);
-      const size_t hash = hashes[static_cast<size_t>(i)];
-      // FindPoster finds the first record of a name; a later one is listed
-      // all the same.
-      Index(n, name, DecodeInt16(p + kCountOffset), hash, Lookup(name, hash) < 0);
+      const std::string_view name(p + 1, static_cast<uint8_t>(p[0]));
+      hashes.push_back(Hash(name));
+      Pack(name, DecodeInt16(p + kCountOffset));
     }
+  }
+  // The table, sized once from the list: every listed record in order,
+  // each name's first record only (FindPoster finds the first; a later
+  // one is listed all the same). The slots a piece of a big list lands
+  // in are fetched ahead, so that the inserts do not wait for memory one
+  // after the other.
+  size_t capacity = 16;
+  while (capacity < 2 * hashes.size() + 2) capacity *= 2;
+  slots_.assign(capacity, Slot{});
+  constexpr size_t kAhead = 16;
+  const size_t mask = capacity - 1;
+  for (size_t n = 0; n < hashes.size(); ++n) {
+    if (n + kAhead < hashes.size()) __builtin_prefetch(&slots_[hashes[n + kAhead] & mask]);
+    InsertFirst(static_cast<int64_t>(n), hashes[n]);
   }
   first_sentinel_ = sentinel_;
   changed_.assign(counts_.size(), false);
@@ -84,13 +83,28 @@ void PosterIndex::Load(uint64_t size, size_t records_per_read) {
   file_.ReadExactly(tail_start_, tail_.data(), tail_.size());
 }
 
-void PosterIndex::Index(int64_t record, std::string_view name, int16_t count, size_t hash,
-                        bool first_of_its_name) {
+void PosterIndex::Pack(std::string_view name, int16_t count) {
   name_offsets_.push_back(static_cast<uint32_t>(names_.size()));
   names_.push_back(static_cast<char>(name.size()));
   names_.append(name);
   counts_.push_back(count);
-  if (first_of_its_name) Insert(record, hash);
+}
+
+void PosterIndex::InsertFirst(int64_t record, size_t hash) {
+  const auto tag = static_cast<uint32_t>(hash >> 32);
+  const std::string_view name = NameAt(record);
+  const size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  for (; slots_[i].record >= 0; i = (i + 1) & mask) {
+    if (slots_[i].hash == tag && NameAt(slots_[i].record) == name) return;
+  }
+  slots_[i] = Slot{tag, static_cast<int32_t>(record)};
+  ++used_;
+}
+
+void PosterIndex::Index(int64_t record, std::string_view name, int16_t count, size_t hash) {
+  Pack(name, count);
+  Insert(record, hash);
 }
 
 std::string_view PosterIndex::NameAt(int64_t record) const {
@@ -161,7 +175,7 @@ int64_t PosterIndex::Merge(std::string_view name, int count) {
   std::copy(record.begin(), record.end(), tail_.begin() + static_cast<ptrdiff_t>(at));
   sentinel_ = p + 1;
   const std::string stored = poster.name.value();  // NAME cut to the field, as it is listed
-  Index(p, stored, poster.post_count, stored == name ? hash : Hash(stored), true);
+  Index(p, stored, poster.post_count, stored == name ? hash : Hash(stored));
   return p;
 }
 

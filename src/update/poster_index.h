@@ -74,10 +74,15 @@ class PosterIndex {
   void Load(uint64_t size, size_t records_per_read);
   PosterRecord Record(int64_t number) const;
   std::string_view NameAt(int64_t record) const;
-  // HASH is that of NAME; FIRST_OF_ITS_NAME when no listed record has it.
-  void Index(int64_t record, std::string_view name, int16_t count, size_t hash,
-             bool first_of_its_name);
+  // Adds NAME and COUNT to the packed list.
+  void Pack(std::string_view name, int16_t count);
+  // Packs a new poster and puts it in the table; HASH is that of NAME,
+  // which no listed record has.
+  void Index(int64_t record, std::string_view name, int16_t count, size_t hash);
   void Insert(int64_t record, size_t hash);
+  // Puts a packed record in the table unless a record of its name is
+  // there already (while the table is built, without growing it).
+  void InsertFirst(int64_t record, size_t hash);
   int64_t Lookup(std::string_view name, size_t hash) const;  // -1 when absent
   void Grow();
   [[noreturn]] void ReadPastEnd() const;

@@ -10,13 +10,14 @@
 #include <thread>
 #include <vector>
 
+#include "platform/usable_cores.h"
+
 namespace tolvane {
 
 // How many threads read a big file at once unless told otherwise: as many
-// as the processor has, up to 4.
-inline size_t ReadingThreads() {
-  return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4);
-}
+// as the cores the run may use, up to 4; 1 (the calling thread alone) on
+// one core.
+inline size_t ReadingThreads() { return std::clamp<size_t>(UsableCores(), 1, 4); }
 
 // Runs WORK(0) to WORK(N - 1) at once and waits for all of them. Returns
 // what each threw (null where it returned), for the caller to report as a

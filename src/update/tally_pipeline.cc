@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/usable_cores.h"
 #include "update/date_stripping.h"
 #include "update/plain_lines.h"
 
@@ -64,14 +65,15 @@ void TallyPipeline::Queue::Close() {
   changed_.notify_all();
 }
 
-size_t TallyPipeline::DefaultClassifiers() {
-  return std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 3);
+size_t TallyPipeline::DefaultWorkers() {
+  // More threads than cores would only take turns with the reading one.
+  return std::min<size_t>(UsableCores() - 1, 4);
 }
 
-TallyPipeline::TallyPipeline(Tally& tally, size_t classifiers, size_t batch_lines,
-                             size_t batch_bytes)
+TallyPipeline::TallyPipeline(Tally& tally, size_t workers, size_t batch_lines, size_t batch_bytes)
     : tally_(tally),
-      classifiers_(std::max<size_t>(classifiers, 1)),
+      workers_(workers),
+      classifiers_(workers > 1 ? workers - 1 : 0),
       batch_lines_(std::max<size_t>(batch_lines, 1)),
       batch_bytes_(std::max<size_t>(batch_bytes, 1)),
       filling_(new Batch),
@@ -98,7 +100,7 @@ void TallyPipeline::TakePlainLines(std::string_view lines) {
 void TallyPipeline::Send() {
   // The first batches are counted here: threads pay off only for a
   // harvest bigger than a day's.
-  if (!started_ && counted_here_ < kBatchesBeforeThreads) {
+  if (!started_ && (workers_ == 0 || counted_here_ < kBatchesBeforeThreads)) {
     CountHere();
     ++counted_here_;
     return;
@@ -158,6 +160,10 @@ void TallyPipeline::Count(const Batch& batch) {
 
 void TallyPipeline::Start() {
   started_ = true;
+  if (workers_ == 1) {
+    threads_.emplace_back([this] { RunAlone(); });
+    return;
+  }
   for (size_t i = 0; i < classifiers_; ++i) threads_.emplace_back([this] { RunClassifier(); });
   threads_.emplace_back([this] { RunCounter(); });
 }
@@ -186,6 +192,21 @@ void TallyPipeline::RunClassifier() {
 void TallyPipeline::RunCounter() {
   try {
     while (std::unique_ptr<Batch> batch = classified_.Pop()) {
+      Count(*batch);
+      batch->Clear();
+      spare_.Push(std::move(batch), false);
+    }
+  } catch (...) {
+    Failed();
+  }
+}
+
+void TallyPipeline::RunAlone() {
+  try {
+    std::string scratch;
+    // One thread takes the read batches: they come in the order sent.
+    while (std::unique_ptr<Batch> batch = read_.Pop()) {
+      Classify(*batch, scratch);
       Count(*batch);
       batch->Clear();
       spare_.Push(std::move(batch), false);

@@ -36,9 +36,12 @@ class TallyPipeline {
   static constexpr size_t kBatchBytes = size_t{1} << 17;
   static constexpr uint64_t kBatchesBeforeThreads = 8;
 
-  // CLASSIFIERS threads split and classify; BATCH_LINES lines (or
-  // BATCH_BYTES bytes of plain lines) make a batch.
-  explicit TallyPipeline(Tally& tally, size_t classifiers = DefaultClassifiers(),
+  // WORKERS threads beside the calling one: 0, none at all (every batch
+  // is counted on the calling thread); 1, one that splits, classifies
+  // and counts; more, WORKERS - 1 that split and classify and one that
+  // counts. BATCH_LINES lines (or BATCH_BYTES bytes of plain lines) make
+  // a batch.
+  explicit TallyPipeline(Tally& tally, size_t workers = DefaultWorkers(),
                          size_t batch_lines = kBatchLines, size_t batch_bytes = kBatchBytes);
   // Stops the threads, if they run, without waiting for the count.
   ~TallyPipeline();
@@ -55,7 +58,9 @@ class TallyPipeline {
   // (a run-time error of the index, or memory running out).
   void Finish();
 
-  static size_t DefaultClassifiers();
+  // One fewer than the cores the run may use (the calling thread reads),
+  // at most 4: none on one core.
+  static size_t DefaultWorkers();
 
   // A batch of lines, then the same lines stripped and classified.
   struct Batch {
@@ -108,10 +113,13 @@ class TallyPipeline {
   void Stop();
   void RunClassifier();
   void RunCounter();
+  // The one worker: classifies and counts each batch in the order read.
+  void RunAlone();
   void Failed();
 
   Tally& tally_;
-  size_t classifiers_;
+  size_t workers_;
+  size_t classifiers_;  // threads that classify: WORKERS - 1, or 0
   size_t batch_lines_;
   size_t batch_bytes_;
   std::unique_ptr<Batch> filling_;

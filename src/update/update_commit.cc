@@ -9,12 +9,12 @@
 
 namespace tolvane {
 
-void CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log, const MarkerMove& move,
+bool CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log, const MarkerMove& move,
                   const std::function<void()>& note_marker) {
   const auto changes = posters.Changes();
   if (changes.empty() && move.kind == MarkerMove::Kind::kNone) {
     if (note_marker) note_marker();
-    return;
+    return false;
   }
   std::unique_ptr<File> journal;
   std::vector<JournalEntry> entries;
@@ -66,6 +66,7 @@ void CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log, cons
   // once more, which changes nothing: every piece of the move is moved
   // already and the counts are those written.
   files.Remove(kJournalName);
+  return true;
 }
 
 }  // namespace tolvane

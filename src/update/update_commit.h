@@ -25,7 +25,9 @@ namespace tolvane {
 // file changes. NOTE_MARKER writes the marker's note once both files
 // stand as the run leaves them, before the journal goes; it is called
 // when nothing changed too.
-void CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log, const MarkerMove& move,
+// Returns whether a journal was written (and deleted again): its
+// deletion is durable with the directory's next sync.
+bool CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log, const MarkerMove& move,
                   const std::function<void()>& note_marker = {});
 
 }  // namespace tolvane

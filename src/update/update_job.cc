@@ -1,12 +1,15 @@
 #include "update/update_job.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "display/display_chain.h"
+#include "display/poster_ranking.h"
 #include "display/publisher.h"
+#include "display/template_fill.h"
 #include "door/door_kit.h"
 #include "platform/program_stop.h"
 #include "store/board_files.h"
@@ -105,14 +108,47 @@ void NoteMarker(FileSystem& files, const MarkerMove& move, int32_t today, bool f
   WriteMarkerNote(files, note);
 }
 
-// The listed posters, in list order, for the ranking.
-std::vector<ListedPoster> ListedPosters(const PosterIndex& posters) {
-  std::vector<ListedPoster> totals;
-  totals.reserve(static_cast<size_t>(posters.sentinel()));
+// The posters the display files show, in list order: the ranking of
+// these alone is the ranking of the whole list, so the ranking needs no
+// copy of every name. A poster is shown when it is ranked and fewer than
+// kEntriesShown ranked posters come before it (a higher count, or the
+// same count earlier in the list).
+std::vector<ListedPoster> ShownPosters(const PosterIndex& posters, const SettingsRecord& settings) {
+  const PosterRanking ranking(settings.ExcludedNames());
+  struct Candidate {
+    int16_t count;
+    size_t place;
+    std::string_view name;  // into the index, which outlives the ranking
+  };
+  // A heap with the weakest candidate on top: the lowest count, and of
+  // equal counts the latest in the list.
+  auto weaker = [](const Candidate& a, const Candidate& b) {
+    return a.count != b.count ? a.count > b.count : a.place < b.place;
+  };
+  std::vector<Candidate> best;
+  best.reserve(kEntriesShown + 1);
+  size_t place = 0;
   posters.ForEachListed([&](std::string_view name, int16_t count) {
-    totals.push_back({std::string(name), count});
+    const size_t here = place++;
+    if (count < 1) return;
+    // A later poster beats the weakest only with a higher count.
+    if (best.size() == kEntriesShown && count <= best.front().count) return;
+    if (ranking.Excludes(name)) return;
+    best.push_back({count, here, name});
+    std::push_heap(best.begin(), best.end(), weaker);
+    if (best.size() > kEntriesShown) {
+      std::pop_heap(best.begin(), best.end(), weaker);
+      best.pop_back();
+    }
   });
-  return totals;
+  std::sort(best.begin(), best.end(),
+            [](const Candidate& a, const Candidate& b) { return a.place < b.place; });
+  std::vector<ListedPoster> shown;
+  shown.reserve(best.size());
+  for (const Candidate& candidate : best) {
+    shown.push_back({std::string(candidate.name), candidate.count});
+  }
+  return shown;
 }
 
 }  // namespace
@@ -183,15 +219,26 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
     intake.MarkIfUnmarked();
     return *missing;
   }
-  CommitUpdate(files, *posters, harvested->log, harvested->move,
-               [&] { NoteMarker(files, harvested->move, today, !note, note); });
+  const bool journaled = CommitUpdate(files, *posters, harvested->log, harvested->move, [&] {
+    NoteMarker(files, harvested->move, today, !note, note);
+  });
 
   // The settings stay as this job loaded and checked them: a store that
   // landed since must not change what is published, nor where.
-  WriteTransferList(files, *posters);
   const std::optional<DisplayType> type = DisplayTypeOf(settings.display_ext.value());
+  // The display chain would delete the transfer list at once: it is
+  // written only for a board without a display type, where it stays, and
+  // its directory's sync makes the journal's deletion durable. Without
+  // it the directory is synced here, before the display files change, so
+  // that no power cut leaves the journal standing beside display files
+  // half replaced.
+  if (!type) {
+    WriteTransferList(files, *posters);
+  } else if (journaled) {
+    files.SyncDirectory("");
+  }
   const std::vector<ListedPoster> totals =
-      type ? ListedPosters(*posters) : std::vector<ListedPoster>{};
+      type ? ShownPosters(*posters, settings) : std::vector<ListedPoster>{};
   posters.reset();
   post_counts.reset();
   RemoveOldScratchFiles(files);

@@ -132,9 +132,11 @@ TEST(BoardSafetyProgramTest, PlantedLinksUnderScratchNamesAreReplacedNotWrittenT
   EXPECT_TRUE(S_ISREG(StatOf(board.path() / "disp/top10.asc").st_mode));
   // The marker's note is made new, not read through the link.
   EXPECT_TRUE(S_ISREG(StatOf(board.path() / "TOLVANE.MRK").st_mode));
+  // A run with a display type writes no trans.fer: the link under its
+  // scratch name is left where it stands, not followed.
   for (const std::string& name : board.List()) {
     EXPECT_TRUE(name != "MOTLEY.NEW" && name != "TOLVANE.JNL" &&
-                name.find(".$$$") == std::string::npos)
+                (name.find(".$$$") == std::string::npos || name == "trans.fer.$$$"))
         << name << " is left";
   }
 }

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -39,6 +40,14 @@ std::string Poster(const std::string& name, int count) {
   return record;
 }
 
+// Runs the program in BOARD as the user nobody.
+ProgramResult RunAsReaderIn(const fs::path& board, const std::vector<std::string>& args,
+                            const std::string& input = "") {
+  return RunTolvane(board, args, input, Stdout::kFile,
+                    {"setpriv", "--reuid=" + std::to_string(kOtherUser),
+                     "--regid=" + std::to_string(kOtherUser), "--clear-groups"});
+}
+
 // A board of root's that others may read: directory 0755, files 0644.
 class ReadOnlyBoard : public TempBoard {
  public:
@@ -57,9 +66,7 @@ class ReadOnlyBoard : public TempBoard {
 
   ProgramResult RunAsReader(const std::vector<std::string>& args,
                             const std::string& input = "") const {
-    return RunTolvane(path(), args, input, Stdout::kFile,
-                      {"setpriv", "--reuid=" + std::to_string(kOtherUser),
-                       "--regid=" + std::to_string(kOtherUser), "--clear-groups"});
+    return RunAsReaderIn(path(), args, input);
   }
 
   // Every file's name and bytes.
@@ -125,23 +132,30 @@ TEST(ReadersProgramTest, AStoppedUpdateIsWaitedForUntilTheOwnersRunFinishesIt) {
 }
 
 // Readers beside a run of updates: every read ends, and shows the counts
-// of one commit. Every update adds one post to every caller, so a read
-// that caught a commit half done would show two counts. (A commit is over
-// too fast for this to catch a missing check every time; the file
-// service's fake shows each check at work, tests/store.)
+// of one commit. Every update adds one post to each caller of an even
+// number and none to the others; the commit writes the changed records
+// in pieces of 1 MiB, and strace holds every write for 50 ms: a read
+// that caught a commit half done would show two counts among the even
+// callers.
 TEST(ReadersProgramTest, ReadersBesideUpdatesSeeWholeCommits) {
   if (!RunsAsRoot()) GTEST_SKIP() << "running as another user needs root";
-  constexpr int kCallers = 2000;
-  constexpr int kReads = 8;
+  ASSERT_EQ(std::system("command -v strace >/dev/null"), 0)
+      << "strace is needed for this test (scripts/install-deps.sh --tests installs it)";
+  // 2.6 MB of records: the commit writes them in three pieces.
+  constexpr int kCallers = 10000;
+  constexpr int kUpdates = 4;
   TempBoard board;
   board.Write("DOOR.CTL", "");
   board.Write("SYSOP.DAT", std::string(1134, '\0'));
   board.Write("TOLVANE.DAT", kFreshPostCounts);
-  std::string day;
-  for (int i = 0; i < kCallers; ++i) {
-    day += "CALLER " + std::to_string(i) + " 1/5/1997 8:15pm\r\nposting a message 1/5/1997\r\n";
-  }
-  board.Write("MOTLEY.LOG", day);
+  const auto visits = [](int step) {
+    std::string lines;
+    for (int i = 0; i < kCallers; i += step) {
+      lines += "CALLER " + std::to_string(i) + " 1/5/1997 8:15pm\r\nposting a message 1/5/1997\r\n";
+    }
+    return lines;
+  };
+  board.Write("MOTLEY.LOG", visits(1));
   board.Run({"/U"});
   ASSERT_EQ(board.Read("TOLVANE.DAT")->size(), (kCallers + 1) * 259u);
   fs::permissions(board.path(), fs::perms(0755));
@@ -150,41 +164,38 @@ TEST(ReadersProgramTest, ReadersBesideUpdatesSeeWholeCommits) {
   }
 
   std::atomic<bool> done = false;
-  std::atomic<int> reads = 0;
   std::thread updates([&] {
-    for (int u = 0; u < 1000 && reads < kReads; ++u) {
-      std::ofstream(board.path() / "MOTLEY.LOG", std::ios::binary | std::ios::app) << day;
-      board.Run({"/U"});
-      // A pause for the readers: under updates back to back, every read
-      // would meet a change and be read again.
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int u = 0; u < kUpdates; ++u) {
+      std::ofstream(board.path() / "MOTLEY.LOG", std::ios::binary | std::ios::app) << visits(2);
+      RunTolvane(board.path(), {"/U"}, "", Stdout::kFile,
+                 {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=pwrite64", "-e",
+                  "inject=pwrite64:delay_enter=50ms"});
     }
     done = true;
   });
+  int reads = 0;
   std::set<int> seen;
   while (!done) {
-    const ProgramResult exported =
-        RunTolvane(board.path(), {"--export", "csv"}, "", Stdout::kFile,
-                   {"setpriv", "--reuid=" + std::to_string(kOtherUser),
-                    "--regid=" + std::to_string(kOtherUser), "--clear-groups"});
+    const ProgramResult exported = RunAsReaderIn(board.path(), {"--export", "csv"});
     ASSERT_EQ(exported.exit_code, 0) << exported.err;
-    std::set<std::string> counts;
+    // Each row: rank,CALLER N,count,excluded.
+    std::set<int> even_counts;
     size_t rows = 0;
     size_t start = exported.out.find("\r\n") + 2;
     for (size_t end; (end = exported.out.find("\r\n", start)) != std::string::npos;
          start = end + 2, ++rows) {
       const std::string row = exported.out.substr(start, end - start);
-      const size_t last = row.rfind(',');
-      counts.insert(row.substr(row.rfind(',', last - 1) + 1, last - row.rfind(',', last - 1) - 1));
+      const size_t name = row.find("CALLER ") + 7;
+      const size_t count = row.find(',', name) + 1;
+      if (std::stoi(row.substr(name)) % 2 == 0) even_counts.insert(std::stoi(row.substr(count)));
     }
     EXPECT_EQ(rows, static_cast<size_t>(kCallers));
-    EXPECT_EQ(counts.size(), 1u) << "a read saw counts of two commits";
-    if (counts.size() == 1) seen.insert(std::stoi(*counts.begin()));
+    EXPECT_EQ(even_counts.size(), 1u) << "a read saw the counts of two commits";
+    if (even_counts.size() == 1) seen.insert(*even_counts.begin());
     ++reads;
   }
   updates.join();
-  EXPECT_GE(reads, kReads);
-  EXPECT_GE(seen.size(), 2u) << "the reads did not overlap the updates";
+  EXPECT_GE(seen.size(), 2u) << "the reads did not overlap the updates (" << reads << " reads)";
 }
 
 }  // namespace

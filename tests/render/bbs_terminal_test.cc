@@ -185,18 +185,6 @@ TEST(BbsTerminalTest, AFileCutIntoPiecesAnywhereDrawsTheSame) {
   }
 }
 
-TEST(BbsTerminalTest, TheKindComesFromTheNameOrTheType) {
-  EXPECT_EQ(DisplayKindForName("disp/TOP10.BBS"), DisplayKind::kAtCodes);
-  EXPECT_EQ(DisplayKindForName("top10.Asc"), DisplayKind::kAscii);
-  EXPECT_EQ(DisplayKindForName("top10.ans"), DisplayKind::kAnsi);
-  EXPECT_EQ(DisplayKindForName("hello1.bbs.txt"), DisplayKind::kAnsi);
-  EXPECT_EQ(DisplayKindForName("bbs"), DisplayKind::kAnsi);
-  EXPECT_EQ(DisplayKindNamed("bbs"), DisplayKind::kAtCodes);
-  EXPECT_EQ(DisplayKindNamed("asc"), DisplayKind::kAscii);
-  EXPECT_EQ(DisplayKindNamed("ans"), DisplayKind::kAnsi);
-  EXPECT_EQ(DisplayKindNamed("txt"), std::nullopt);
-}
-
 TEST(BbsTerminalTest, ATallFileKeepsEveryRow) {
   FakeFileSystem files;
   // More than one piece of reading, and far more rows than a screen.

@@ -53,11 +53,13 @@ TEST(TallyPipelineTest, CountsAsOneThreadDoes) {
   const std::string dat = Record("BOB RAY", 4) + Sentinel() + Record("STALE", 2);
   for (int round = 0; round < 60; ++round) {
     const std::vector<std::string> lines = RandomLines(random, random() % 400);
-    const size_t classifiers = 1 + static_cast<size_t>(round) % 3;
+    // 0 workers: no threads at all, as on one core; 1: one beside the
+    // reading one, as on two.
+    const size_t workers = static_cast<size_t>(round) % 5;
     IndexedPostCounts posters_file(dat);
     PosterIndex& posters = posters_file.index;
     Tally tally(posters);
-    TallyPipeline pipeline(tally, classifiers, 1 + random() % 20, 1 + random() % 300);
+    TallyPipeline pipeline(tally, workers, 1 + random() % 20, 1 + random() % 300);
     for (size_t i = 0; i < lines.size();) {
       // Runs of lines as plain lines, or one by one.
       const size_t run_length = 1 + random() % 8;

@@ -6,9 +6,11 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "display/rank_posters.h"
 #include "store/settings_record.h"
 #include "support/program_runner.h"
 #include "update_board.h"
@@ -105,12 +107,67 @@ TEST(UpdateJobTest, HandsOverForExactlyDotBbsAndDotAns) {
     EXPECT_EQ(outcome.report, builds ? "" : kNothingPublishedReport);
     if (builds) {
       EXPECT_EQ(board.disk.List("disp").size(), 2u) << "the display file and its ASCII duplicate";
+      EXPECT_FALSE(board.disk.Read("trans.fer")) << "a run that publishes writes no transfer list";
       EXPECT_NE(board.Read("disp/top10.bbs").find("ANN... 1"), std::string::npos);
       EXPECT_EQ(board.console.transcript().substr(board.console.transcript().size() - 8),
                 "Done...\n");
     } else {
       EXPECT_EQ(board.Read("trans.fer"), "ANN\r\n1\r\n\r\n0\r\n");
       EXPECT_TRUE(board.disk.List("disp").empty());
+    }
+  }
+}
+
+struct NoKit : KitOutput {
+  void SetForeground(int) override {}
+  void Write(std::string_view) override {}
+};
+
+// The display files show the ranking of the whole list, though the run
+// hands the display chain only the posters it shows: ties by list order,
+// excluded names, counts of 0, fewer posters than places.
+TEST(UpdateJobTest, TheTopTenIsTheRankingOfTheWholeList) {
+  std::mt19937 random(1997);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const int listed = static_cast<int>(random() % 40);
+    std::string dat;
+    std::vector<ListedPoster> totals;
+    for (int i = 0; i < listed; ++i) {
+      const std::string name = (random() % 5 == 0 ? "SYSOP " : "CALLER ") + std::to_string(i);
+      const auto count = static_cast<int16_t>(random() % 6);
+      dat += Record(name, count);
+      totals.push_back({name, count});
+    }
+    UpdateBoard board;
+    board.disk.Create("Tolvane.Dat", dat + Sentinel());
+    SettingsRecord settings = SettingsRecord::Decode(SettingsBytes("", 0, 1, ".BBS"));
+    settings.excluded_names[0].set("SYSOP");
+    board.disk.Create("SYSOP.DAT", settings.Encode());
+    board.disk.Create("MOTLEY.LOG", kMarker);
+    board.disk.MakeDirectory("disp");
+    for (const char* name : {"top10.bbs", "top10.ans", "top10.asc"})
+      board.disk.Create(name, ExampleFile(name));
+    ASSERT_EQ(board.Run().exit_code, 0);
+    NoKit kit;
+    FakeRandom dice;
+    const std::string published = board.Read("disp/top10.asc");
+    const std::vector<std::string> ranking =
+        RankPosters(totals, settings.ExcludedNames(), kit, dice);
+    // Each ranked line stands behind its place's number ("3."), in
+    // whichever column the template has it.
+    for (size_t k = 0; k < ranking.size(); ++k) {
+      size_t at = published.find(ranking[k]);
+      ASSERT_NE(at, std::string::npos) << ranking[k] << " is not published";
+      while (at > 0 && published[at - 1] == ' ') --at;
+      const std::string place = std::to_string(k + 1) + ".";
+      EXPECT_EQ(published.substr(at - place.size(), place.size()), place) << ranking[k];
+    }
+    for (const ListedPoster& poster : totals) {
+      const bool ranked = std::any_of(ranking.begin(), ranking.end(), [&](const std::string& l) {
+        return l.starts_with(poster.name + "...");
+      });
+      EXPECT_EQ(published.find(poster.name + "...") != std::string::npos, ranked) << poster.name;
     }
   }
 }
