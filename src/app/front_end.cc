@@ -11,6 +11,7 @@
 #include "store/board_files.h"
 #include "store/reset_job.h"
 #include "store/setup_job.h"
+#include "store/totals_history.h"
 #include "update/update_job.h"
 #include "update/update_recovery.h"
 
@@ -191,6 +192,7 @@ JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
         RefuseWhatRootLeft(platform.files);
         if (!lock.Take(platform.files, platform.clock, console)) return BoardBusy();
         RecoverUnfinishedUpdate(platform.files);
+        RemoveStaleHistoryScratch(platform.files);
       }
     }
     console.Clear();

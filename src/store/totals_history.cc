@@ -39,6 +39,11 @@ std::string HistoryCopyName(const Date& date, int n) {
   return InHistory(name);
 }
 
+void RemoveStaleHistoryScratch(FileSystem& files) {
+  const std::string scratch = InHistory(kScratchName);
+  if (files.Facts(scratch, false)) files.Remove(scratch);
+}
+
 void KeepTotalsCopy(FileSystem& files, Clock& clock, Console& console, File& totals) {
   MakeHistoryDirectory(files);
   const std::string scratch = InHistory(kScratchName);

@@ -28,4 +28,9 @@ std::string HistoryCopyName(const Date& date, int n);
 // by its name, for stderr.
 void KeepTotalsCopy(FileSystem& files, Clock& clock, Console& console, File& totals);
 
+// Deletes the scratch copy that a job stopped half-way through its copy
+// left in the history folder (it can be as big as the totals), as the
+// recovery deletes the update run's own; nothing when there is none.
+void RemoveStaleHistoryScratch(FileSystem& files);
+
 }  // namespace tolvane

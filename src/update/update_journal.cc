@@ -8,6 +8,7 @@
 #include "platform/coding.h"
 #include "platform/program_stop.h"
 #include "store/board_files.h"
+#include "store/poster_record.h"
 #include "update/log_intake.h"
 #include "update/log_replacement.h"
 
@@ -444,15 +445,21 @@ std::optional<std::vector<JournalEntry>> ReadJournal(File& journal) {
   return entries;
 }
 
-std::optional<std::string> OutOfBounds(FileSystem& files, const std::vector<JournalEntry>& entries,
-                                       uint64_t journal_size) {
+std::optional<std::string> OutOfBounds(FileSystem& files, File& journal,
+                                       const std::vector<JournalEntry>& entries) {
   using std::to_string;
   const std::optional<FileFacts> log = files.Facts(kLogName, true);
   const std::string scratch_name = LogScratchOf(files, kLogName);
   const std::optional<FileFacts> scratch = files.Facts(scratch_name, true);
   const std::optional<FileFacts> post_counts = files.Facts(kPostCountName, true);
   const std::string dat = kPostCountNameReset;
-  std::vector<std::pair<uint64_t, uint64_t>> extensions;  // of TOLVANE.DAT
+  struct Extension {
+    uint64_t offset;
+    uint64_t end;
+    const JournalEntry* entry;  // in ENTRIES, so a later one is applied later
+    bool operator<(const Extension& other) const { return offset < other.offset; }
+  };
+  std::vector<Extension> extensions;  // of TOLVANE.DAT
   for (const JournalEntry& entry : entries) {
     switch (entry.tag) {
       case 'M':
@@ -483,23 +490,37 @@ std::optional<std::string> OutOfBounds(FileSystem& files, const std::vector<Jour
                  " runs past the largest offset";
         }
         if (entry.first + entry.second > post_counts->size) {
-          extensions.emplace_back(entry.first, entry.first + entry.second);
+          extensions.push_back({entry.first, entry.first + entry.second, &entry});
         }
         break;
     }
   }
   std::sort(extensions.begin(), extensions.end());
   uint64_t covered = post_counts ? post_counts->size : 0;
-  for (auto [offset, end] : extensions) {
-    if (offset > covered) {
-      return "a change at byte " + to_string(offset) + " of " + dat +
+  for (const Extension& extension : extensions) {
+    if (extension.offset > covered) {
+      return "a change at byte " + to_string(extension.offset) + " of " + dat +
              " would leave a gap behind its " + to_string(post_counts->size) + " bytes";
     }
-    covered = std::max(covered, end);
+    covered = std::max(covered, extension.end);
   }
-  if (post_counts && covered - post_counts->size > journal_size) {
-    return "the changes would extend " + dat + " by " + to_string(covered - post_counts->size) +
-           " bytes, more than the journal's " + to_string(journal_size);
+  if (extensions.empty()) return std::nullopt;
+  // The list grows by whole records, its new sentinel last: not by what
+  // the journal's size would allow.
+  if (covered % PosterRecord::kSize != 0) {
+    return "the changes would end " + dat + " at byte " + to_string(covered) +
+           ", inside a record of " + to_string(PosterRecord::kSize) + " bytes";
+  }
+  const JournalEntry* last = nullptr;  // the last entry, as applied, to write the new end
+  for (const Extension& extension : extensions) {
+    const JournalEntry& entry = *extension.entry;
+    if (extension.end == covered && (!last || &entry > last)) last = &entry;
+  }
+  char end_flag = 0;
+  journal.ReadExactly(last->data + (covered - 1 - last->first), &end_flag, 1);
+  if (end_flag != 1) {
+    return "the " + to_string(covered - post_counts->size) + " bytes the changes would add to " +
+           dat + " do not end with the list's sentinel";
   }
   return std::nullopt;
 }

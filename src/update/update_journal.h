@@ -96,15 +96,18 @@ class JournalWriter {
 // not complete.
 std::optional<std::vector<JournalEntry>> ReadJournal(File& journal);
 
-// Whether ENTRIES fit the files as they stand; otherwise what does not,
-// in words. A change fits when it lies within its file, or, for
-// TOLVANE.DAT, when the changes together extend the file without a gap
-// by no more than JOURNAL_SIZE, the journal's own byte count (new
-// posters extend it). A file that is missing bounds nothing: applying
+// Whether ENTRIES, read from JOURNAL, fit the files as they stand;
+// otherwise what does not, in words. A change fits when it lies within its
+// file, or, for TOLVANE.DAT, when the changes together extend the file
+// without a gap by whole 259-byte records whose last is the list's new
+// sentinel, as the journal holds them (new posters extend the list, the
+// sentinel behind them). A file that is missing bounds nothing: applying
 // leaves it alone. Anything else (a change far behind the end would make
-// a huge sparse file) is a journal that was not written for these files.
-std::optional<std::string> OutOfBounds(FileSystem& files, const std::vector<JournalEntry>& entries,
-                                       uint64_t journal_size);
+// a huge sparse file; a journal with holes, whose apparent size can be
+// anything, holds zeros and no sentinel there) is a journal that was not
+// written for these files.
+std::optional<std::string> OutOfBounds(FileSystem& files, File& journal,
+                                       const std::vector<JournalEntry>& entries);
 
 enum class JournalState {
   kJustWritten,  // by this run, which has changed nothing yet

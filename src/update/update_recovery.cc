@@ -39,7 +39,7 @@ void RecoverUnfinishedUpdate(FileSystem& files) {
     {
       std::unique_ptr<File> journal = files.Open(kJournalName, OpenMode::kRead);
       if (auto entries = ReadJournal(*journal)) {
-        if (std::optional<std::string> why = OutOfBounds(files, *entries, journal->Size())) {
+        if (std::optional<std::string> why = OutOfBounds(files, *journal, *entries)) {
           journal.reset();
           SetAside(files, *why);
         }

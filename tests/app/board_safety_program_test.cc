@@ -304,6 +304,25 @@ TEST(BoardSafetyProgramTest, AJournalOutsideTheFilesIsSetAsideAndNothingChanges)
   EXPECT_EQ(result.out, "") << "the run stops before its job";
 }
 
+TEST(BoardSafetyProgramTest, AJournalFullOfZerosDoesNotGrowTheTotals) {
+  // What a sparse journal reads as: its checksum holds, its entries lie
+  // within its apparent size, and 32768 "records" (8 MiB) are zeros.
+  SafetyBoard board;
+  {
+    PosixFileSystem files;
+    auto journal = files.Open((board.path() / "TOLVANE.JNL").string(), OpenMode::kCreateNew);
+    JournalWriter writer(*journal);
+    writer.AddPostCountBytes(kFreshPostCounts.size(), std::string(size_t{259} << 15, '\0'));
+    writer.Finish();
+  }
+  const ProgramResult result = board.Run({"/U"});
+  EXPECT_EQ(result.exit_code, 13) << result.err;
+  EXPECT_NE(result.err.find("do not end with the list's sentinel"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(*board.Read("TOLVANE.DAT"), kFreshPostCounts);
+  EXPECT_TRUE(board.Exists("TOLVANE.JNL.BAD"));
+}
+
 TEST(BoardSafetyProgramTest, SetupAndResetKeepTheTotalsTheyClear) {
   SafetyBoard board;
   ASSERT_EQ(board.Run({"/U"}).exit_code, 0);

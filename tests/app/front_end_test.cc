@@ -136,6 +136,18 @@ TEST_F(FrontEndTest, TheBrowserFinishesAStoppedUpdateFirstAndKeepsNoLock) {
   EXPECT_EQ(*files.Read("TOLVANE.DAT"), kSentinelRecord.Encode()) << "/S took the lock again";
 }
 
+TEST_F(FrontEndTest, AStaleCopyInTheHistoryFolderGoesAtTheNextJobThatLocks) {
+  // A board for each job: a run outside one takes no lock.
+  files.Create("DOOR.CTL", "");
+  files.Create("TOLVANE.DAT", SentinelBytes());
+  for (const char* job : {"/U", "/R", "/S"}) {
+    files.MakeDirectory("history");
+    files.Create("history/TOLVANE.$$$", std::string(100000, 'x'));  // a stopped copy
+    Run({job});
+    EXPECT_FALSE(files.Exists("history/TOLVANE.$$$")) << job;
+  }
+}
+
 // Rewrites TOLVANE.DAT at the first key the browser waits for, as an
 // update or a reset running meanwhile would.
 class ChangingConsole : public TestConsole {

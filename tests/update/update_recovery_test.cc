@@ -393,8 +393,10 @@ TEST(UpdateRecoveryTest, AJournalIsAppliedOnlyWithinTheFiles) {
   struct Change {
     char tag;
     uint64_t first;
-    uint64_t second;  // 'D': bytes of a record
+    uint64_t second;         // 'D': bytes of a record
+    std::string bytes = {};  // 'D': what they are; the first bytes of ANN's record when empty
   };
+  const std::string zeros(259, '\0');  // what a hole in a journal reads as
   struct Case {
     const char* what;
     std::vector<Change> changes;
@@ -402,7 +404,12 @@ TEST(UpdateRecoveryTest, AJournalIsAppliedOnlyWithinTheFiles) {
   };
   const Case cases[] = {
       {"counts within the file", {{'D', 256, 2}}, true},
-      {"a new poster, the sentinel first", {{'D', 777, 259}, {'D', 518, 259}}, true},
+      {"a new poster, the sentinel first", {{'D', 777, 259, Sentinel()}, {'D', 518, 259}}, true},
+      {"growth that ends inside a record", {{'D', 518, 100}}, false},
+      {"growth whose last record is no sentinel", {{'D', 518, 259, zeros}}, false},
+      {"a new poster behind a sentinel the journal does not hold",
+       {{'D', 518, 259}, {'D', 777, 259, zeros}},
+       false},
       {"a change far behind the end", {{'D', 1000000000000, 259}}, false},
       {"a new record with a gap in front", {{'D', 777, 259}}, false},
       {"an offset that overflows", {{'D', UINT64_MAX - 1, 259}}, false},
@@ -423,8 +430,11 @@ TEST(UpdateRecoveryTest, AJournalIsAppliedOnlyWithinTheFiles) {
       auto harvested = board.disk.Open("/harvest", OpenMode::kRead);
       JournalWriter writer(*journal);
       for (const Change& change : c.changes) {
-        if (change.tag == 'D')
-          writer.AddPostCountBytes(change.first, Record("ANN", 2).substr(0, change.second));
+        if (change.tag == 'D') {
+          writer.AddPostCountBytes(change.first, change.bytes.empty()
+                                                     ? Record("ANN", 2).substr(0, change.second)
+                                                     : change.bytes);
+        }
         if (change.tag == 'M') writer.AddMarkerMove(change.first, *harvested, 0, change.second);
         if (change.tag == 'R') writer.AddLogReplacement(change.first, change.second);
       }
