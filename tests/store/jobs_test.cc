@@ -120,6 +120,26 @@ TEST_F(StoreJobsTest, AResetReplacesTheFileInOneStepAndKeepsWhatLiesBehindTheSen
 // A store changes the old record into the new one whole, even when the
 // power goes: in place when the changed bytes lie in one 512-byte sector,
 // which the disk writes whole, else by a new file renamed over the old.
+TEST_F(StoreJobsTest, AHardLinkedSettingsFileIsStoredInPlaceOrNotAtAll) {
+  files.Create("SYSOP.DAT", SettingsBytes(1, 7));
+  files.SetLinks("SYSOP.DAT", 2);
+  SettingsFile settings = SettingsFile::Open(files, kSettingsNameJobs, settings_);
+  settings.Load();
+  settings_.day_counter = 2;  // one sector: in place, every name sees it
+  settings.Store();
+  EXPECT_EQ(*files.Read("SYSOP.DAT"), settings_.Encode());
+  const std::string stored = settings_.Encode();
+  settings_.display_dir.set(std::string(255, 'd'));  // across a sector boundary
+  const ProgramStop stop = StopOf([&] { settings.Store(); });
+  EXPECT_EQ(stop.exit_code(), 13);
+  EXPECT_EQ(stop.report(),
+            "tolvane: sysop.dat has 2 hard links; it would be written anew under this name alone "
+            "and the other names would keep the old file, so the run stopped before writing it "
+            "(keep one name, remove the others)");
+  EXPECT_EQ(*files.Read("SYSOP.DAT"), stored);
+  EXPECT_TRUE(files.renamed.empty());
+}
+
 TEST_F(StoreJobsTest, AStoreWritesOneSectorInPlaceOrTheFileAnew) {
   struct Case {
     const char* what;
