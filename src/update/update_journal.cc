@@ -196,12 +196,22 @@ void FinishMove(FileSystem& files, File& journal, const JournalEntry& move) {
   const MovePieces pieces(marker, move.second);
   if (log->Size() < marker + pieces.length()) return;
   const uint64_t count = pieces.count();
-  // The entry of piece P: its three old bytes and the moved bytes' CRC.
-  std::string table(static_cast<size_t>(count * kPieceEntry), '\0');
-  journal.ReadExactly(move.data, table.data(), table.size());
-  auto old_bytes = [&](uint64_t piece) {
-    return std::string_view(table).substr(static_cast<size_t>(piece * kPieceEntry), kOldBytes);
+  // The entries of the pieces from FIRST to LAST and of the one behind
+  // them (whose old bytes the last one takes), read as they are needed: a
+  // journal's table is never held whole.
+  std::string table;
+  uint64_t table_first = 0;
+  auto read_table = [&](uint64_t first, uint64_t last) {
+    const uint64_t end = std::min(count, last + 1);
+    table.resize(static_cast<size_t>((end - first) * kPieceEntry));
+    journal.ReadExactly(move.data + first * kPieceEntry, table.data(), table.size());
+    table_first = first;
   };
+  // The entry of piece P: its three old bytes and the moved bytes' CRC.
+  auto entry_of = [&](uint64_t piece) {
+    return table.data() + static_cast<size_t>((piece - table_first) * kPieceEntry);
+  };
+  auto old_bytes = [&](uint64_t piece) { return std::string_view(entry_of(piece), kOldBytes); };
   // First tell every piece, writing nothing: a piece that is neither
   // moved nor as it was means another log.
   std::vector<bool> moved(static_cast<size_t>(count));
@@ -215,11 +225,12 @@ void FinishMove(FileSystem& files, File& journal, const JournalEntry& move) {
   for (uint64_t first = 0; first < count; first += kPiecesPerRead) {
     const uint64_t last = std::min(count, first + kPiecesPerRead);
     const uint64_t at = read_region(first, last);
+    read_table(first, last);
     for (uint64_t p = first; p < last; ++p) {
       const std::string_view piece =
           std::string_view(region).substr(static_cast<size_t>(pieces.start(p) - at),
                                           static_cast<size_t>(pieces.end(p) - pieces.start(p)));
-      const char* entry = table.data() + p * kPieceEntry;
+      const char* entry = entry_of(p);
       const uint32_t crc = Crc32c(piece);
       if (crc == DecodeFixed32(entry + kMovedCrc)) {
         moved[static_cast<size_t>(p)] = true;
@@ -239,6 +250,7 @@ void FinishMove(FileSystem& files, File& journal, const JournalEntry& move) {
                     moved.begin() + static_cast<ptrdiff_t>(last), [](bool m) { return m; }))
       continue;
     const uint64_t at = read_region(first, last);
+    read_table(first, last);
     out = region;
     for (uint64_t p = first; p < last; ++p) {
       if (moved[static_cast<size_t>(p)]) continue;
