@@ -595,15 +595,47 @@ int PosixFileSystem::TryMakeDirectory(const std::string& path) {
   return 0;
 }
 
+namespace {
+
+// Whether PATH is there: false only when it is not (DOS error 2 or 3);
+// any other failure of the test stops with its error, naming NAME.
+bool PathThere(const std::string& path, const std::string& name, bool* is_directory) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (is_directory) *is_directory = S_ISDIR(st.st_mode);
+    return true;
+  }
+  const int error = Error(FileOperation::kOpen);
+  if (error == dos::kFileNotFound || error == dos::kPathNotFound) return false;
+  throw ProgramStop::RuntimeError(error, "finding " + name);
+}
+
+// Whether NAME, looked up as RESOLVED, is there, and what stands under
+// it: a directory.
+bool Found(const ResolvedPath& resolved, const std::string& name, bool* is_directory) {
+  if (resolved.error == dos::kPathNotFound) {
+    // The lookup may have been refused on the way (a directory that this
+    // user may not search or read), which the path as given tells.
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    PathThere(path, name, nullptr);
+    return false;
+  }
+  // An empty name, a drive letter: nothing is there.
+  if (resolved.error == dos::kFileNotFound || resolved.error == dos::kInvalidDrive) return false;
+  if (resolved.error) throw ProgramStop::RuntimeError(resolved.error, "finding " + name);
+  return PathThere(resolved.path, name, is_directory);
+}
+
+}  // namespace
+
 bool PosixFileSystem::Exists(const std::string& name) {
-  ResolvedPath resolved = Resolve(name);
-  return !resolved.error && resolved.exists;
+  return Found(Resolve(name), name, nullptr);
 }
 
 bool PosixFileSystem::IsDirectory(const std::string& name) {
-  ResolvedPath resolved = Resolve(name);
   bool is_directory = false;
-  return !resolved.error && PathExists(resolved.path, &is_directory) && is_directory;
+  return Found(Resolve(name), name, &is_directory) && is_directory;
 }
 
 size_t PosixFileSystem::LongestName(const std::string& directory) {

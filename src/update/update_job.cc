@@ -223,7 +223,8 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
     NoteMarker(files, harvested->move, today, !note, note);
   });
 
-  settings_file->Load();
+  // The settings stay as this job loaded and checked them: a store that
+  // landed since must not change what is published, nor where.
   const std::optional<DisplayType> type = DisplayTypeOf(settings.display_ext.value());
   // The display chain would delete the transfer list at once: it is
   // written only for a board without a display type, where it stays, and
@@ -241,7 +242,13 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
   posters.reset();
   post_counts.reset();
   RemoveOldScratchFiles(files);
-  if (!type) return JobOutcome::GoOn();
+  if (!type) {
+    // The posts are counted and trans.fer stays, which is all that such a
+    // board publishes; the front end goes on with the next switch as it
+    // always has. A nightly run must still not pass for one that
+    // published.
+    return JobOutcome::GoOnFailing(dos::kInvalidData, kNothingPublishedReport);
+  }
 
   KitOutputAdapter output(kit, console);
   RunDisplayChain(platform, output, settings, totals, *type);

@@ -342,6 +342,9 @@ int FakeFileSystem::TryMakeDirectory(const std::string& path) {
 }
 
 bool FakeFileSystem::Exists(const std::string& name) {
+  if (int fault = TakeFault(Op::kFind, name)) {
+    throw ProgramStop::RuntimeError(fault, "finding " + name);
+  }
   std::string key = Fold(Absolute(name));
   return Find(key, true) || directories_.count(key);
 }
@@ -367,6 +370,9 @@ std::vector<std::string> FakeFileSystem::Spellings(const std::string& name) {
 }
 
 bool FakeFileSystem::IsDirectory(const std::string& name) {
+  if (int fault = TakeFault(Op::kFind, name)) {
+    throw ProgramStop::RuntimeError(fault, "finding " + name);
+  }
   return directories_.count(Fold(Absolute(name))) != 0;
 }
 

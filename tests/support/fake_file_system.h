@@ -34,7 +34,8 @@ std::string AbsolutePath(const std::string& name, const std::string& current);
 
 class FakeFileSystem : public FileSystem {
  public:
-  enum class Op { kOpen, kCreate, kRead, kWrite, kSync, kRemove, kRename, kChangeDirectory };
+  // kFind: the existence and directory tests.
+  enum class Op { kOpen, kCreate, kRead, kWrite, kSync, kRemove, kRename, kChangeDirectory, kFind };
 
   FakeFileSystem();
 

@@ -52,6 +52,7 @@ TEST(DayCounterTest, AdvancesOnANewDateAndResetsWhenDue) {
     board.clock.today = c.today;
     SettingsRecord settings;
     SettingsFile file = SettingsFile::Open(board.files, "sysop.dat", settings);
+    file.Load();
     AdvanceDayCounter(board.files, board.clock, board.console, file);
     SettingsFields after = ReadSettings(board.Read("SYSOP.DAT"));
     EXPECT_EQ(after.day_counter, c.day_counter_after);
@@ -60,6 +61,8 @@ TEST(DayCounterTest, AdvancesOnANewDateAndResetsWhenDue) {
     EXPECT_EQ(board.Read("Tolvane.Dat"),
               c.reset ? Record("ANN", 0) + Sentinel() : Record("ANN", 5) + Sentinel());
     EXPECT_EQ(board.console.transcript().find("Reseting User Stats") != std::string::npos, c.reset);
+    // The kept copy is named for stderr.
+    EXPECT_EQ(board.console.reports().size(), c.reset ? 1u : 0u);
   }
 }
 
@@ -77,6 +80,7 @@ TEST(DayCounterTest, AWeeklyRunResetsOnItsEighthRunDate) {
     board.clock.today = {1997, 1, 1 + 3 * week};
     SettingsRecord settings;
     SettingsFile file = SettingsFile::Open(board.files, "sysop.dat", settings);
+    file.Load();
     AdvanceDayCounter(board.files, board.clock, board.console, file);
     const bool reset = board.Read("Tolvane.Dat") == Record("ANN", 0) + Sentinel();
     EXPECT_EQ(reset, week == 7) << "run date " << week + 1;
@@ -90,6 +94,7 @@ TEST(DayCounterTest, ADueResetWithoutPostCountsStopsBeforeTheDateIsStored) {
   ASSERT_TRUE(board.disk.TryRemove("Tolvane.Dat") == 0);
   SettingsRecord settings;
   SettingsFile file = SettingsFile::Open(board.files, "sysop.dat", settings);
+  file.Load();
   EXPECT_EQ(
       StopOf([&] { AdvanceDayCounter(board.files, board.clock, board.console, file); }).report(),
       "Runtime error 2 at opening TOLVANE.DAT.")
