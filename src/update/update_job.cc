@@ -98,8 +98,10 @@ class Counting : public HarvestSink {
 
 // Notes where the marker stands once the commit is made, for the next
 // run; a note that would say what the one standing says is left as it is.
-void NoteMarker(FileSystem& files, const MarkerMove& move, int32_t today, bool full_read,
+// Without a PREVIOUS note that served, the run read the log in full.
+void NoteMarker(FileSystem& files, const MarkerMove& move, int32_t today,
                 const std::optional<MarkerNote>& previous) {
+  const bool full_read = !previous;
   if (!move.marker_after) return;
   std::unique_ptr<File> log = files.OpenIfThere(kLogName, OpenMode::kRead);
   const std::optional<FileFacts> facts = files.Facts(kLogName, true);
@@ -288,9 +290,8 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
   }
 
   const HarvestedLog& harvested = counted->harvested;
-  const bool journaled = CommitUpdate(files, counted->posters, harvested.log, harvested.move, [&] {
-    NoteMarker(files, harvested.move, today, !note, note);
-  });
+  const bool journaled = CommitUpdate(files, counted->posters, harvested.log, harvested.move,
+                                      [&] { NoteMarker(files, harvested.move, today, note); });
   return FinishUpdate(platform, kit, settings_file, std::move(counted), journaled);
 }
 
