@@ -187,34 +187,28 @@ void MoveMarkerFirstFormat(FileSystem& files, File& journal, const JournalEntry&
   log->Sync();
 }
 
-// Finishes a move from the pieces on disk (update_journal.h says why each
-// piece can be told and mended).
-void FinishMove(FileSystem& files, File& journal, const JournalEntry& move) {
-  std::unique_ptr<File> log = OpenLog(files);
-  if (!log) return;
-  const uint64_t marker = move.first;
-  const MovePieces pieces(marker, move.second);
-  if (log->Size() < marker + pieces.length()) return;
+// Reads pieces FIRST to LAST (not included) of the region at MARKER of
+// LOG into REGION; returns where in the region they start.
+uint64_t ReadPieces(File& log, uint64_t marker, const MovePieces& pieces, uint64_t first,
+                    uint64_t last, std::string& region) {
+  const uint64_t at = pieces.start(first);
+  region.resize(static_cast<size_t>(pieces.end(last - 1) - at));
+  log.ReadExactly(marker + at, region.data(), region.size());
+  return at;
+}
+
+// Tells every piece of the region at MARKER of LOG from its checksums in
+// TABLE (the move's piece entries), writing nothing: for each piece,
+// whether it is moved already. Nullopt when a piece is neither moved nor
+// as it was, which means another log.
+std::optional<std::vector<bool>> TellPieces(File& log, uint64_t marker, const MovePieces& pieces,
+                                            const std::string& table) {
   const uint64_t count = pieces.count();
-  // The entry of piece P: its three old bytes and the moved bytes' CRC.
-  std::string table(static_cast<size_t>(count * kPieceEntry), '\0');
-  journal.ReadExactly(move.data, table.data(), table.size());
-  auto old_bytes = [&](uint64_t piece) {
-    return std::string_view(table).substr(static_cast<size_t>(piece * kPieceEntry), kOldBytes);
-  };
-  // First tell every piece, writing nothing: a piece that is neither
-  // moved nor as it was means another log.
   std::vector<bool> moved(static_cast<size_t>(count));
   std::string region;
-  auto read_region = [&](uint64_t first, uint64_t last) {
-    const uint64_t at = pieces.start(first);
-    region.resize(static_cast<size_t>(pieces.end(last - 1) - at));
-    log->ReadExactly(marker + at, region.data(), region.size());
-    return at;
-  };
   for (uint64_t first = 0; first < count; first += kPiecesPerRead) {
     const uint64_t last = std::min(count, first + kPiecesPerRead);
-    const uint64_t at = read_region(first, last);
+    const uint64_t at = ReadPieces(log, marker, pieces, first, last, region);
     for (uint64_t p = first; p < last; ++p) {
       const std::string_view piece =
           std::string_view(region).substr(static_cast<size_t>(pieces.start(p) - at),
@@ -224,21 +218,32 @@ void FinishMove(FileSystem& files, File& journal, const JournalEntry& move) {
       if (crc == DecodeFixed32(entry + kMovedCrc)) {
         moved[static_cast<size_t>(p)] = true;
       } else if (crc != DecodeFixed32(entry + kOldCrc)) {
-        return;
+        return std::nullopt;
       }
     }
   }
-  // Then move the pieces that are as they were: a byte takes the value
-  // three bytes on, in this piece or among the next piece's old bytes;
-  // the last three bytes of the region are the marker line.
+  return moved;
+}
+
+// Moves the pieces of the region at MARKER of LOG that are as they were
+// (not MOVED): a byte takes the value three bytes on, in this piece or
+// among the next piece's old bytes, which TABLE holds; the last three
+// bytes of the region are the marker line.
+void MovePiecesAsTheyWere(File& log, uint64_t marker, const MovePieces& pieces,
+                          const std::string& table, const std::vector<bool>& moved) {
+  auto old_bytes = [&](uint64_t piece) {
+    return std::string_view(table).substr(static_cast<size_t>(piece * kPieceEntry), kOldBytes);
+  };
+  const uint64_t count = pieces.count();
   bool wrote = false;
+  std::string region;
   std::string out;
   for (uint64_t first = 0; first < count; first += kPiecesPerRead) {
     const uint64_t last = std::min(count, first + kPiecesPerRead);
     if (std::all_of(moved.begin() + static_cast<ptrdiff_t>(first),
                     moved.begin() + static_cast<ptrdiff_t>(last), [](bool m) { return m; }))
       continue;
-    const uint64_t at = read_region(first, last);
+    const uint64_t at = ReadPieces(log, marker, pieces, first, last, region);
     out = region;
     for (uint64_t p = first; p < last; ++p) {
       if (moved[static_cast<size_t>(p)]) continue;
@@ -262,10 +267,25 @@ void FinishMove(FileSystem& files, File& journal, const JournalEntry& move) {
         out[static_cast<size_t>(i - at)] = value;
       }
     }
-    log->WriteAt(marker + at, out);
+    log.WriteAt(marker + at, out);
     wrote = true;
   }
-  if (wrote) log->Sync();
+  if (wrote) log.Sync();
+}
+
+// Finishes a move from the pieces on disk (update_journal.h says why each
+// piece can be told and mended).
+void FinishMove(FileSystem& files, File& journal, const JournalEntry& move) {
+  std::unique_ptr<File> log = OpenLog(files);
+  if (!log) return;
+  const uint64_t marker = move.first;
+  const MovePieces pieces(marker, move.second);
+  if (log->Size() < marker + pieces.length()) return;
+  // The entry of each piece: its three old bytes and the two CRCs.
+  std::string table(static_cast<size_t>(pieces.count() * kPieceEntry), '\0');
+  journal.ReadExactly(move.data, table.data(), table.size());
+  const std::optional<std::vector<bool>> moved = TellPieces(*log, marker, pieces, table);
+  if (moved) MovePiecesAsTheyWere(*log, marker, pieces, table, *moved);
 }
 
 // Appends to OUT the entries of pieces FIRST to LAST of a move of the
