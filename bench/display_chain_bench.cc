@@ -38,6 +38,7 @@ class SilentConsole : public Console {
   char ReadKey() override { return '\r'; }
   void Pause(int) override {}
   void Beep() override {}
+  void Report(std::string_view) override {}
 };
 
 class SilentKit : public KitOutput {

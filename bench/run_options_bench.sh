@@ -17,7 +17,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/bench_lib.sh
 source "$here/bench_lib.sh"
 BUILD="$here/../build"
-rows=200000
+rows=100000  # the preview's limit
 posters=100000
 repeat=3
 while [ $# -gt 0 ]; do
@@ -46,7 +46,8 @@ mkdir "$work/board"
 measure() {
   local runs=()
   for _ in $(seq "$repeat"); do
-    /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>&1
+    /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>&1 ||
+      { echo "failed: $*" >&2; exit 1; }
     runs+=("$(tail -1 "$work/time")")
   done
   printf '%s\n' "${runs[@]}" | median

@@ -13,17 +13,23 @@ constexpr int kRetryMilliseconds = 100;
 static_assert(kBoardLockWaitMilliseconds % 1000 == 0);
 }  // namespace
 
-bool BoardLock::Take(FileSystem& files, Clock& clock) {
-  return Wait(files, clock, false) == Taken::kYes;
+const char* const kBoardLockWaitReport =
+    "tolvane: another Tolvane run is working on this board (TOLVANE.LCK is locked); "
+    "waiting up to 60 seconds for it";
+static_assert(kBoardLockWaitMilliseconds == 60 * 1000, "the wait's line gives 60 seconds");
+
+bool BoardLock::Take(FileSystem& files, Clock& clock, Console& console) {
+  return Wait(files, clock, console, false) == Taken::kYes;
 }
 
-BoardLock::Taken BoardLock::TakeToRead(FileSystem& files, Clock& clock) {
-  return Wait(files, clock, true);
+BoardLock::Taken BoardLock::TakeToRead(FileSystem& files, Clock& clock, Console& console) {
+  return Wait(files, clock, console, true);
 }
 
-BoardLock::Taken BoardLock::Wait(FileSystem& files, Clock& clock, bool may_go_without) {
+BoardLock::Taken BoardLock::Wait(FileSystem& files, Clock& clock, Console& console,
+                                 bool may_go_without) {
   const long long deadline = clock.NowMilliseconds() + kBoardLockWaitMilliseconds;
-  for (;;) {
+  for (bool waiting = false;; waiting = true) {
     const int error = files.TryLock(kBoardLockName, &lock_);
     if (error == 0) return Taken::kYes;
     if (error != dos::kLockViolation) {
@@ -38,8 +44,29 @@ BoardLock::Taken BoardLock::Wait(FileSystem& files, Clock& clock, bool may_go_wi
                      (is_link ? " (it is a link; only a file will do)" : not_a_file));
     }
     if (clock.NowMilliseconds() >= deadline) return Taken::kBusy;
+    if (!waiting) console.Report(kBoardLockWaitReport);
     clock.Sleep(kRetryMilliseconds);
   }
+}
+
+void LockForEachStore::Hold(const std::function<void()>& store) {
+  if (lock_.held()) {
+    store();
+    return;
+  }
+  if (!lock_.Take(files_, clock_, console_)) {
+    throw ProgramStop::WithMessage(kBoardBusyExitCode,
+                                   "tolvane: another Tolvane run is working on this board (" +
+                                       std::string(kBoardLockName) + " is locked); gave up after " +
+                                       std::to_string(kBoardLockWaitMilliseconds / 1000) +
+                                       " seconds, the settings were not stored");
+  }
+  // Let go after the store, and after a store that stops the program too.
+  struct Release {
+    BoardLock& lock;
+    ~Release() { lock.Release(); }
+  } release{lock_};
+  store();
 }
 
 JobOutcome BoardBusy() {

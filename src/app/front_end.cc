@@ -6,7 +6,9 @@
 #include "browse/totals_browser.h"
 #include "config/configuration_program.h"
 #include "door/control_file.h"
+#include "door/door_kit.h"
 #include "platform/ascii_case.h"
+#include "store/board_files.h"
 #include "store/reset_job.h"
 #include "store/setup_job.h"
 #include "store/totals_history.h"
@@ -22,10 +24,12 @@ namespace {
 // gets the totals the readers' way (app/totals_reading.h), with the lock
 // for the read alone, so that browsing does not keep a nightly update
 // waiting, or without it when the user may not write the board. The
-// configuration program is an interactive session and takes no lock.
+// configuration program is an interactive session: it takes the lock for
+// each store alone.
 enum class Needs { kNothing, kTotals, kBoardLock };
 
-// A job gets the board lock to read the totals under (kTotals).
+// A job gets the board lock to read the totals under (kTotals), or to
+// store the settings under (the configuration program).
 using JobEntry = JobOutcome (*)(Platform&, SettingsRecord&, const std::vector<std::string>&,
                                 BoardLock&);
 
@@ -46,8 +50,9 @@ constexpr Job kJobs[] = {
        return JobOutcome::GoOn();
      }},
     {'C', Needs::kNothing,
-     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>&, BoardLock&) {
-       RunConfiguration(p.files, p.console, settings);
+     [](Platform& p, SettingsRecord& settings, const std::vector<std::string>&, BoardLock& lock) {
+       LockForEachStore store_lock(lock, p.files, p.clock, p.console);
+       RunConfiguration(p.files, p.console, settings, &store_lock);
        return JobOutcome::GoOn();
      }},
     {'E', Needs::kTotals,
@@ -65,6 +70,37 @@ constexpr Job kJobs[] = {
 };
 
 bool ShowsAlternativeUsage(char letter) { return letter == 'A' || letter == 'T' || letter == 'Z'; }
+
+// Whether the current directory is a board for the job of LETTER,
+// decided before the job takes the lock, so that a run outside a board
+// leaves no lock file there: an update run needs the door control file,
+// the reset job the totals. The setup job makes a board; the browser
+// decides as it reads (totals_reading.h).
+bool IsBoardFor(char letter, Platform& platform, const std::vector<std::string>& parameters) {
+  switch (letter) {
+    case 'U':
+      return DoorKit(platform.files, platform.console, parameters)
+          .FindsControlFile(kDoorControlFile);
+    case 'R':
+      return platform.files.Exists(kPostCountName);
+    default:
+      return true;
+  }
+}
+
+// The end of the job of LETTER outside a board, as the job itself ends
+// there, without running it: a writer that ran unlocked could meet a
+// board that has just appeared.
+[[noreturn]] void StopOutsideABoard(char letter, Platform& platform,
+                                    const std::vector<std::string>& parameters) {
+  if (letter == 'U') {
+    DoorKit(platform.files, platform.console, parameters)
+        .StopForMissingControlFile(kDoorControlFile);
+  }
+  // The reset job, as its open of TOLVANE.DAT ends it.
+  throw ProgramStop::RuntimeError(dos::kFileNotFound,
+                                  std::string("opening ") + kPostCountNameReset);
+}
 
 // The switch letter of a parameter: its second character, upper-cased,
 // when it begins with "/" and has one; 0 for any other parameter.
@@ -137,32 +173,51 @@ JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
     WriteUsage(console, false);
     return JobOutcome::EndProgram(0);
   }
-  BoardLock lock;  // once taken, held until the program ends
+  BoardLock lock;        // once taken for a job that changes the board, held until the program ends
+  int failing_code = 0;  // a job that went on but failed ends the program with it
   for (const std::string& given : parameters) {
-    console.Clear();
-    console.SetColour(colour::kWhite);
-    console.SetBackground(colour::kBlack);
     const char letter = SwitchLetter(given);
-    if (ShowsAlternativeUsage(letter)) {
-      console.Clear();
-      WriteUsage(console, true);
-      return JobOutcome::EndProgram(0);
+    const Job* job = nullptr;
+    for (const Job& entry : kJobs) {
+      if (entry.letter == letter) job = &entry;
     }
-    for (const Job& job : kJobs) {
-      if (job.letter != letter) continue;
-      // The first job that takes the lock finishes whatever a stopped
-      // update left half done, before anything else touches the board.
-      if (job.needs == Needs::kBoardLock && !lock.held()) {
+    // The lock is taken before the screen is cleared, so that the line of
+    // a wait shows on a terminal before the first frame. The first job
+    // that takes it finishes whatever a stopped update left half done,
+    // before anything else touches the board.
+    bool outside_board = false;
+    if (job && job->needs == Needs::kBoardLock && !lock.held()) {
+      outside_board = !IsBoardFor(letter, platform, parameters);
+      if (!outside_board) {
         RefuseWhatRootLeft(platform.files);
-        if (!lock.Take(platform.files, platform.clock)) return BoardBusy();
+        if (!lock.Take(platform.files, platform.clock, console)) return BoardBusy();
         RecoverUnfinishedUpdate(platform.files);
         RemoveStaleHistoryScratch(platform.files);
       }
-      JobOutcome outcome = job.run(platform, settings, parameters, lock);
-      if (outcome.ends_program()) return outcome;
+    }
+    console.Clear();
+    console.SetColour(colour::kWhite);
+    console.SetBackground(colour::kBlack);
+    if (ShowsAlternativeUsage(letter)) {
+      console.Clear();
+      WriteUsage(console, true);
+      return JobOutcome::EndProgram(failing_code);
+    }
+    if (!job) continue;
+    if (outside_board) StopOutsideABoard(letter, platform, parameters);
+    JobOutcome outcome = job->run(platform, settings, parameters, lock);
+    if (outcome.ends_program()) {
+      if (outcome.exit_code() == 0 && failing_code != 0) {
+        return JobOutcome::EndProgram(failing_code, outcome.report());
+      }
+      return outcome;
+    }
+    if (outcome.exit_code() != 0) {
+      console.Report(outcome.report());
+      failing_code = outcome.exit_code();
     }
   }
-  return JobOutcome::EndProgram(0);
+  return JobOutcome::EndProgram(failing_code);
 }
 
 }  // namespace tolvane

@@ -1,5 +1,6 @@
 #include "app/totals_reading.h"
 
+#include "platform/program_stop.h"
 #include "store/board_files.h"
 #include "store/unlocked_read.h"
 #include "update/update_recovery.h"
@@ -12,7 +13,12 @@ JobOutcome ReadTotals(Platform& platform, BoardLock& lock, ListEnd end, PosterLi
     *list = ReadPosterList(files, kPostCountName, end);
     return JobOutcome::GoOn();
   }
-  switch (lock.TakeToRead(files, platform.clock)) {
+  // Outside a board no lock file is made: the read ends as the open of a
+  // missing list does.
+  if (!files.Exists(kPostCountName)) {
+    throw ProgramStop::RuntimeError(dos::kFileNotFound, std::string("opening ") + kPostCountName);
+  }
+  switch (lock.TakeToRead(files, platform.clock, platform.console)) {
     case BoardLock::Taken::kBusy:
       return BoardBusy();
     case BoardLock::Taken::kMayNotOpen:

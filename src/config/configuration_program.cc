@@ -34,12 +34,14 @@ void DrawMainMenu(Console& console) {
 
 }  // namespace
 
-void RunConfiguration(FileSystem& files, Console& console, SettingsRecord& settings) {
+void RunConfiguration(FileSystem& files, Console& console, SettingsRecord& settings,
+                      StoreLock* lock) {
   std::optional<SettingsFile> file = SettingsFile::TryOpen(files, kSettingsNameConfig, settings);
   if (!file) {
     console.WriteLine(std::string("Creating ") + kSettingsNameMessage);
-    file = SettingsFile::Create(files, kSettingsNameConfig, settings);
+    StoreUnder(lock, [&] { file = SettingsFile::Create(files, kSettingsNameConfig, settings); });
   }
+  file->LockEachStore(lock);
   for (;;) {
     DrawMainMenu(console);
     switch (ReadCommand(console)) {

@@ -7,14 +7,20 @@
 // the in-memory record SETTINGS is not loaded there. It returns on Q.
 // Failures of the settings file stop the program with the run-time error
 // report.
+//
+// Each write of SYSOP.DAT (the creation and every store) is made under
+// LOCK, the board lock, when one is given: a store then never lands in
+// the middle of an update run.
 #pragma once
 
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "store/settings_file.h"
 #include "store/settings_record.h"
 
 namespace tolvane {
 
-void RunConfiguration(FileSystem& files, Console& console, SettingsRecord& settings);
+void RunConfiguration(FileSystem& files, Console& console, SettingsRecord& settings,
+                      StoreLock* lock = nullptr);
 
 }  // namespace tolvane

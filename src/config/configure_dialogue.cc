@@ -33,7 +33,9 @@ void Prompt(Console& console, std::string_view text, bool clear_row) {
 }
 
 void ReopenAndLoad(FileSystem& files, SettingsFile& file) {
+  StoreLock* lock = file.store_lock();
   file = SettingsFile::Open(files, kSettingsNameConfig, file.record());
+  file.LockEachStore(lock);
   file.Load();
 }
 

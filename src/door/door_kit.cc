@@ -35,6 +35,55 @@ void DoorKit::Start(std::string_view control_file_name) {
   SignOn();
 }
 
+std::string DoorKit::ControlFileNameFor(std::string_view control_file_name) const {
+  DoorSettings settings;
+  ApplyKitSwitches(parameters_, settings);
+  return ControlFileName(control_file_name, settings.control_file_suffix);
+}
+
+bool DoorKit::FindsControlFile(std::string_view control_file_name) {
+  return files_.Exists(ControlFileNameFor(control_file_name)) ||
+         files_.Exists(std::string(kFallbackControlFile));
+}
+
+void DoorKit::StopForMissingControlFile(std::string_view control_file_name) {
+  StopForUnreadableControlFile(control_file_name, dos::kFileNotFound, dos::kFileNotFound);
+}
+
+namespace {
+
+bool NotThere(int error) { return error == dos::kFileNotFound || error == dos::kPathNotFound; }
+
+// Why a file could not be opened, in a few words, for the one DOS error
+// that a sysop meets here; the number for the others.
+std::string WhyNotOpened(int error) {
+  if (error == dos::kAccessDenied) return "permission denied";
+  return "DOS error " + std::to_string(error);
+}
+
+}  // namespace
+
+void DoorKit::StopForUnreadableControlFile(std::string_view control_file_name, int error,
+                                           int fallback_error) {
+  const std::string name = ControlFileNameFor(control_file_name);
+  const std::string fallback(kFallbackControlFile);
+  // The screen says "missing" whatever the failure, as the kit always
+  // has; the line for stderr and the exit code tell a file that is there
+  // but cannot be read from one that is not.
+  const std::string screen = "Configuration file, " + name + ", is missing!";
+  if (!NotThere(error)) {
+    Stop(screen, error,
+         "the door control file " + name + " cannot be read (" + WhyNotOpened(error) + ")");
+  }
+  if (!NotThere(fallback_error)) {
+    Stop(screen, fallback_error,
+         "the door control file " + fallback + " cannot be read (" + WhyNotOpened(fallback_error) +
+             "), and " + name + " is missing");
+  }
+  Stop(screen, dos::kFileNotFound,
+       "the door control file " + name + " is missing (and so is " + fallback + ")");
+}
+
 void DoorKit::ReadControlFile(std::string_view control_file_name) {
   const std::string name = ControlFileName(control_file_name, settings_.control_file_suffix);
   int error = 0;
@@ -44,12 +93,11 @@ void DoorKit::ReadControlFile(std::string_view control_file_name) {
   if (!file && error == dos::kAccessDenied && !files_.NotAFile(name).empty()) {
     files_.Open(name, OpenMode::kRead);
   }
-  if (!file) file = files_.TryOpen(std::string(kFallbackControlFile), OpenMode::kRead, &error);
+  int fallback_error = 0;
   if (!file) {
-    Stop("Configuration file, " + name + ", is missing!", dos::kFileNotFound,
-         "the door control file " + name + " is missing (and so is " +
-             std::string(kFallbackControlFile) + ")");
+    file = files_.TryOpen(std::string(kFallbackControlFile), OpenMode::kRead, &fallback_error);
   }
+  if (!file) StopForUnreadableControlFile(control_file_name, error, fallback_error);
 
   TextReader reader(*file);
   for (int line_number = 1; !reader.AtEnd(); ++line_number) {

@@ -39,15 +39,24 @@ class DoorKit {
   // always "No Multiplexer Detected" on Linux (so /W, which only changes
   // what the kit does under a DOS multitasker, shows nothing).
   //
-  // A missing control file (under both names) or an invalid BBSTYPE or
-  // STATUS value ends the run here, so that a door set up wrong is
+  // A control file that opens under neither name, or an invalid BBSTYPE
+  // or STATUS value, ends the run here, so that a door set up wrong is
   // noticed at once rather than run on settings it guessed: two BELs, the
-  // "ERROR: " line and two BELs again straight to the console (/V does
-  // not hide them), a 2-second pause, then a ProgramStop with a line for
-  // stderr naming the file and the line: exit code 2 for the missing
-  // file, 13 (invalid data) for the value. A failed read of the file is
-  // the run-time error report.
+  // "ERROR: " line ("Configuration file, DOOR.CTL, is missing!" for any
+  // failed open) and two BELs again straight to the console (/V does not
+  // hide them), a 2-second pause, then a ProgramStop with a line for
+  // stderr naming the file and the line: exit code 2 for a file missing
+  // under both names, the DOS error of the open (5 for a permission) for
+  // one that is there but cannot be read, 13 (invalid data) for the
+  // value. A failed read of the file is the run-time error report.
   void Start(std::string_view control_file_name);
+
+  // Whether the control file that Start reads is there, under its name
+  // (with the /M suffix) or the fallback name, even if it cannot be read:
+  // the mark of a board's directory for an update run.
+  bool FindsControlFile(std::string_view control_file_name);
+  // Start's stop for a control file that is there under neither name.
+  [[noreturn]] void StopForMissingControlFile(std::string_view control_file_name);
 
   // KitClearScreen: the work area in the current colours, cursor to its
   // top left. Under /V (local screen off) it shows the local-off screen
@@ -75,6 +84,12 @@ class DoorKit {
 
  private:
   void ReadControlFile(std::string_view control_file_name);
+  // CONTROL_FILE_NAME with the /M suffix of the kit's switches.
+  std::string ControlFileNameFor(std::string_view control_file_name) const;
+  // Start's stop when neither name opened: ERROR for the control file's
+  // own name, FALLBACK_ERROR for the fallback's.
+  [[noreturn]] void StopForUnreadableControlFile(std::string_view control_file_name, int error,
+                                                 int fallback_error);
   // The "ERROR: REASON" stop on the screen; REPORT goes to stderr.
   [[noreturn]] void Stop(const std::string& reason, int exit_code, const std::string& report);
   void SignOn();

@@ -130,6 +130,13 @@ class Console {
   // cursor moves and colours (the ranking indicator) are left out there.
   virtual bool ShowsScreen() const { return true; }
 
+  // Writes LINE (CP437) as one line of standard error, in UTF-8, for a
+  // report that a run's log should keep (a wait, a kept copy): at once
+  // where that leaves the screen whole (plain mode, a terminal before its
+  // first frame), else once the terminal is given back, before the
+  // report of the program's end.
+  virtual void Report(std::string_view line) = 0;
+
   void WriteLine(std::string_view text) {
     Write(text);
     NewLine();

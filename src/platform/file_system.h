@@ -197,6 +197,11 @@ class FileSystem {
   // holds names that the lookup above takes for one.
   virtual std::vector<std::string> Spellings(const std::string& name) = 0;
 
+  // Whether something stands under NAME (a link followed), and whether it
+  // is a directory. Only a name that is really not there (DOS error 2 or
+  // 3, or a drive letter) answers false; a test that fails otherwise (a
+  // directory on the way that this user may not search, an I/O error)
+  // stops with its run-time error, "finding NAME".
   virtual bool Exists(const std::string& name) = 0;
   virtual bool IsDirectory(const std::string& name) = 0;
   // The current directory as an absolute path.

@@ -1,5 +1,7 @@
 // What a job hands back to the front end when it returns: go on with the
-// next parameter, or end the program with an exit code. Every ordinary
+// next parameter (for a job that did only part of its work, with the exit
+// code that the program ends with and a line for stderr), or end the
+// program with an exit code. Every ordinary
 // end is an outcome, and so is a failure the job expects and reports
 // itself (TOLVANE.DAT missing, the board busy), with its line for
 // stderr. Only what the jobs cannot carry on from is thrown as a
@@ -16,6 +18,12 @@ namespace tolvane {
 class JobOutcome {
  public:
   static JobOutcome GoOn() { return JobOutcome(false, 0, ""); }
+  // Go on with the next parameter; REPORT (CP437) goes to stderr at once,
+  // and the program ends with EXIT_CODE unless a later job ends it with
+  // a failure of its own.
+  static JobOutcome GoOnFailing(int exit_code, std::string report) {
+    return JobOutcome(false, exit_code, std::move(report));
+  }
   // REPORT (CP437) is the line for stderr; empty for an ordinary end.
   static JobOutcome EndProgram(int exit_code = 0, std::string report = "") {
     return JobOutcome(true, exit_code, std::move(report));

@@ -6,8 +6,8 @@
 
 namespace tolvane {
 
-PlainConsole::PlainConsole(std::istream& in, std::ostream& out, Clock& clock)
-    : in_(in), out_(out), clock_(clock) {}
+PlainConsole::PlainConsole(std::istream& in, std::ostream& out, Clock& clock, std::ostream& err)
+    : in_(in), out_(out), clock_(clock), err_(err) {}
 
 void PlainConsole::Clear() {
   column_ = 1;
@@ -98,5 +98,11 @@ void PlainConsole::Pause(int milliseconds) {
 }
 
 void PlainConsole::Finish() { Flush(); }
+
+void PlainConsole::Report(std::string_view line) {
+  Flush();
+  // Nobody is left to tell when stderr itself fails.
+  err_ << Cp437ToUtf8(line) << '\n' << std::flush;
+}
 
 }  // namespace tolvane

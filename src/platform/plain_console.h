@@ -20,6 +20,7 @@
 // failed write is remembered (OutputLost) and the run goes on.
 #pragma once
 
+#include <iostream>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -32,8 +33,8 @@ namespace tolvane {
 
 class PlainConsole : public Console {
  public:
-  // IN, OUT and CLOCK must outlive the console.
-  PlainConsole(std::istream& in, std::ostream& out, Clock& clock);
+  // IN, OUT, CLOCK and ERR (for Report) must outlive the console.
+  PlainConsole(std::istream& in, std::ostream& out, Clock& clock, std::ostream& err = std::cerr);
 
   void Clear() override;
   void ClearToEndOfRow() override {}
@@ -55,6 +56,9 @@ class PlainConsole : public Console {
   void Beep() override {}
   void Finish() override;
   bool OutputLost() const override { return lost_; }
+  // The text written so far goes first, so that a log of both streams
+  // keeps the order.
+  void Report(std::string_view line) override;
 
  private:
   std::string NextLineOrStop();
@@ -64,6 +68,7 @@ class PlainConsole : public Console {
   std::istream& in_;
   std::ostream& out_;
   Clock& clock_;
+  std::ostream& err_;
   int foreground_ = 7;
   int background_ = 0;
   int column_ = 1;

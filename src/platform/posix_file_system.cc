@@ -65,22 +65,50 @@ int LinkRuleFor(const std::string& path, const struct stat& link) {
   return MayFollowLink(geteuid(), FactsOf(link), FactsOf(directory)) ? 0 : dos::kAccessDenied;
 }
 
-// The entry of DIR spelled like PART ignoring case: the exact spelling
-// first, then the first match in byte order.
-std::optional<std::string> FindEntry(const std::string& dir, const std::string& part) {
-  std::string joined = dir.empty() ? part : (dir == "/" ? "/" + part : dir + "/" + part);
-  if (PathExists(joined)) return part;
-  DIR* handle = opendir(dir.empty() ? "." : dir.c_str());
-  if (!handle) return std::nullopt;
+std::string Joined(const std::string& dir, const std::string& part) {
+  return dir.empty() ? part : (dir == "/" ? "/" + part : dir + "/" + part);
+}
+
+// The entry of ENTRIES matching PART ignoring case, the first in byte order.
+std::optional<std::string> Match(const std::vector<std::string>& entries, const std::string& part) {
   std::optional<std::string> best;
+  for (const std::string& entry : entries) {
+    if (EqualIgnoringAsciiCase(entry, part) && (!best || entry < *best)) best = entry;
+  }
+  return best;
+}
+
+std::vector<std::string> ReadDirectory(const std::string& dir, bool* readable) {
+  std::vector<std::string> entries;
+  DIR* handle = opendir(dir.empty() ? "." : dir.c_str());
+  *readable = handle != nullptr;
+  if (!handle) return entries;
   while (dirent* entry = readdir(handle)) {
-    std::string_view entry_name(entry->d_name);
-    if (EqualIgnoringAsciiCase(entry_name, part) && (!best || entry_name < *best)) {
-      best = std::string(entry_name);
-    }
+    const std::string_view name(entry->d_name);
+    if (name != "." && name != "..") entries.emplace_back(name);
   }
   closedir(handle);
-  return best;
+  return entries;
+}
+
+// The entry of DIR spelled like PART ignoring case: the exact spelling
+// first, then the first match in byte order.
+std::optional<std::string> FindEntry(const std::string& dir, const std::string& part,
+                                     DirectoryListings* listings) {
+  if (PathExists(Joined(dir, part))) return part;
+  if (!listings) {
+    bool readable = false;
+    return Match(ReadDirectory(dir, &readable), part);
+  }
+  // A spelling another process has taken away since the listing was
+  // read, or none where the directory changed since: it is read again.
+  const std::vector<std::string>* entries = listings->Of(dir);
+  if (!entries) return std::nullopt;
+  std::optional<std::string> best = Match(*entries, part);
+  if (best && PathPresent(Joined(dir, *best))) return best;
+  if (best) listings->Forget(dir);
+  entries = listings->Of(dir, true);
+  return entries ? Match(*entries, part) : std::nullopt;
 }
 
 int Error(FileOperation operation) { return DosErrorFromErrno(errno, operation); }
@@ -211,7 +239,56 @@ class PosixFileLock : public FileLock {
 
 }  // namespace
 
-ResolvedPath ResolveCaseInsensitive(const std::string& name) {
+std::optional<DirectoryListings::Stamp> DirectoryListings::StampOf(const std::string& dir) {
+  struct stat st;
+  if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return std::nullopt;
+  return Stamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+               static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+const std::vector<std::string>* DirectoryListings::Of(const std::string& dir, bool fresh) {
+  auto found = listings_.find(dir);
+  if (found != listings_.end() && fresh && StampOf(dir) != found->second.stamp) {
+    listings_.erase(found);
+    found = listings_.end();
+  }
+  if (found == listings_.end()) {
+    // The stamp first: a change while the directory is read shows as one.
+    const std::optional<Stamp> stamp = StampOf(dir);
+    bool readable = false;
+    std::vector<std::string> entries = ReadDirectory(dir, &readable);
+    if (!stamp || !readable) return nullptr;
+    found = listings_.emplace(dir, Listing{*stamp, std::move(entries)}).first;
+  }
+  return &found->second.entries;
+}
+
+void DirectoryListings::Added(const std::string& path) {
+  auto found = listings_.find(DirectoryPart(path));
+  if (found == listings_.end()) return;
+  const std::string name = BaseName(path);
+  std::vector<std::string>& entries = found->second.entries;
+  if (std::find(entries.begin(), entries.end(), name) == entries.end()) entries.push_back(name);
+  if (const std::optional<Stamp> stamp = StampOf(found->first)) {
+    found->second.stamp = *stamp;
+  } else {
+    listings_.erase(found);
+  }
+}
+
+void DirectoryListings::Removed(const std::string& path) {
+  auto found = listings_.find(DirectoryPart(path));
+  if (found == listings_.end()) return;
+  std::vector<std::string>& entries = found->second.entries;
+  entries.erase(std::remove(entries.begin(), entries.end(), BaseName(path)), entries.end());
+  if (const std::optional<Stamp> stamp = StampOf(found->first)) {
+    found->second.stamp = *stamp;
+  } else {
+    listings_.erase(found);
+  }
+}
+
+ResolvedPath ResolveCaseInsensitive(const std::string& name, DirectoryListings* listings) {
   ResolvedPath result;
   std::string path = name;
   std::replace(path.begin(), path.end(), '\\', '/');
@@ -246,7 +323,7 @@ ResolvedPath ResolveCaseInsensitive(const std::string& name) {
     if (part == "." || part == "..") {
       found = part;
     } else {
-      found = FindEntry(current, part);
+      found = FindEntry(current, part, listings);
     }
     if (!found) {
       if (!last) {
@@ -277,8 +354,12 @@ ResolvedPath ResolveCaseInsensitive(const std::string& name) {
   return result;
 }
 
+ResolvedPath PosixFileSystem::Resolve(const std::string& name) {
+  return ResolveCaseInsensitive(name, &listings_);
+}
+
 std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode mode, int* error) {
-  ResolvedPath resolved = ResolveCaseInsensitive(name);
+  ResolvedPath resolved = Resolve(name);
   if (resolved.error) {
     *error = resolved.error;
     return nullptr;
@@ -320,7 +401,13 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
   int fd = -1;
   if (Creates(mode)) {
     fd = open(resolved.path.c_str(), flags, 0666);
-    if (fd < 0) *error = NoFollowOpenError();
+    if (fd < 0) {
+      *error = NoFollowOpenError();
+      // kCreateNew may have removed what stood there.
+      listings_.Forget(DirectoryPart(resolved.path));
+    } else {
+      listings_.Added(resolved.path);
+    }
   } else {
     fd = OpenAsItStands(resolved.path, flags, error);
   }
@@ -351,10 +438,11 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
 }
 
 int PosixFileSystem::TryRemove(const std::string& name) {
-  ResolvedPath resolved = ResolveCaseInsensitive(name);
+  ResolvedPath resolved = Resolve(name);
   if (resolved.error) return resolved.error;
   if (!resolved.present) return dos::kFileNotFound;
   if (unlink(resolved.path.c_str()) != 0) return Error(FileOperation::kOther);
+  listings_.Removed(resolved.path);
   return 0;
 }
 
@@ -362,11 +450,11 @@ namespace {
 
 // The paths of a rename's two names; 0 or the DOS error.
 int ResolveRename(const std::string& from, const std::string& to, ResolvedPath* source,
-                  ResolvedPath* target) {
-  *source = ResolveCaseInsensitive(from);
+                  ResolvedPath* target, DirectoryListings* listings) {
+  *source = ResolveCaseInsensitive(from, listings);
   if (source->error) return source->error;
   if (!source->present) return dos::kFileNotFound;
-  *target = ResolveCaseInsensitive(to);
+  *target = ResolveCaseInsensitive(to, listings);
   return target->error;
 }
 
@@ -374,19 +462,26 @@ int ResolveRename(const std::string& from, const std::string& to, ResolvedPath* 
 
 int PosixFileSystem::TryRename(const std::string& from, const std::string& to) {
   ResolvedPath source, target;
-  if (int error = ResolveRename(from, to, &source, &target)) return error;
+  if (int error = ResolveRename(from, to, &source, &target, &listings_)) return error;
   if (rename(source.path.c_str(), target.path.c_str()) != 0) return Error(FileOperation::kOther);
+  listings_.Removed(source.path);
+  listings_.Added(target.path);
   return 0;
 }
 
 int PosixFileSystem::TryRenameNew(const std::string& from, const std::string& to) {
   ResolvedPath source, target;
-  if (int error = ResolveRename(from, to, &source, &target)) return error;
+  if (int error = ResolveRename(from, to, &source, &target, &listings_)) return error;
   if (target.present) return dos::kFileExists;
+  // The listings learn of the new name whichever way it is made.
+  listings_.Removed(source.path);
+  listings_.Added(target.path);
   if (renameat2(AT_FDCWD, source.path.c_str(), AT_FDCWD, target.path.c_str(), RENAME_NOREPLACE) ==
       0) {
     return 0;
   }
+  listings_.Forget(DirectoryPart(source.path));
+  listings_.Forget(DirectoryPart(target.path));
   if (errno == EEXIST) return dos::kFileExists;
   if (errno != EINVAL && errno != ENOSYS) return Error(FileOperation::kOther);
   // A file system without the exclusive rename: a hard link is made
@@ -399,7 +494,7 @@ int PosixFileSystem::TryRenameNew(const std::string& from, const std::string& to
 }
 
 std::optional<FileFacts> PosixFileSystem::Facts(const std::string& name, bool follow_links) {
-  ResolvedPath resolved = ResolveCaseInsensitive(name);
+  ResolvedPath resolved = Resolve(name);
   if (resolved.error) return std::nullopt;
   struct stat st;
   const int result =
@@ -409,7 +504,7 @@ std::optional<FileFacts> PosixFileSystem::Facts(const std::string& name, bool fo
 }
 
 int PosixFileSystem::TryResolveLink(const std::string& name, std::string* path) {
-  ResolvedPath resolved = ResolveCaseInsensitive(name);
+  ResolvedPath resolved = Resolve(name);
   if (resolved.error) return resolved.error;
   struct stat st;
   if (lstat(resolved.path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
@@ -425,7 +520,7 @@ int PosixFileSystem::TryResolveLink(const std::string& name, std::string* path) 
 }
 
 std::optional<FileStamp> PosixFileSystem::Stamp(const std::string& name) {
-  ResolvedPath resolved = ResolveCaseInsensitive(name);
+  ResolvedPath resolved = Resolve(name);
   if (resolved.error == dos::kFileNotFound || resolved.error == dos::kPathNotFound) {
     return std::nullopt;
   }
@@ -446,32 +541,65 @@ std::optional<FileStamp> PosixFileSystem::Stamp(const std::string& name) {
 }
 
 int PosixFileSystem::TryMakeDirectory(const std::string& path) {
-  ResolvedPath resolved = ResolveCaseInsensitive(path);
+  ResolvedPath resolved = Resolve(path);
   if (resolved.error) return resolved.error;
   if (mkdir(resolved.path.c_str(), 0777) != 0) return Error(FileOperation::kOther);
+  listings_.Added(resolved.path);
   return 0;
 }
 
+namespace {
+
+// Whether PATH is there: false only when it is not (DOS error 2 or 3);
+// any other failure of the test stops with its error, naming NAME.
+bool PathThere(const std::string& path, const std::string& name, bool* is_directory) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0) {
+    if (is_directory) *is_directory = S_ISDIR(st.st_mode);
+    return true;
+  }
+  const int error = Error(FileOperation::kOpen);
+  if (error == dos::kFileNotFound || error == dos::kPathNotFound) return false;
+  throw ProgramStop::RuntimeError(error, "finding " + name);
+}
+
+// Whether NAME, looked up as RESOLVED, is there, and what stands under
+// it: a directory.
+bool Found(const ResolvedPath& resolved, const std::string& name, bool* is_directory) {
+  if (resolved.error == dos::kPathNotFound) {
+    // The lookup may have been refused on the way (a directory that this
+    // user may not search or read), which the path as given tells.
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    PathThere(path, name, nullptr);
+    return false;
+  }
+  // An empty name, a drive letter: nothing is there.
+  if (resolved.error == dos::kFileNotFound || resolved.error == dos::kInvalidDrive) return false;
+  if (resolved.error) throw ProgramStop::RuntimeError(resolved.error, "finding " + name);
+  return PathThere(resolved.path, name, is_directory);
+}
+
+}  // namespace
+
 bool PosixFileSystem::Exists(const std::string& name) {
-  ResolvedPath resolved = ResolveCaseInsensitive(name);
-  return !resolved.error && resolved.exists;
+  return Found(Resolve(name), name, nullptr);
 }
 
 bool PosixFileSystem::IsDirectory(const std::string& name) {
-  ResolvedPath resolved = ResolveCaseInsensitive(name);
   bool is_directory = false;
-  return !resolved.error && PathExists(resolved.path, &is_directory) && is_directory;
+  return Found(Resolve(name), name, &is_directory) && is_directory;
 }
 
 size_t PosixFileSystem::LongestName(const std::string& directory) {
-  ResolvedPath resolved = ResolveCaseInsensitive(directory.empty() ? "." : directory);
+  ResolvedPath resolved = Resolve(directory.empty() ? "." : directory);
   if (resolved.error || !resolved.exists) return kCommonLongestName;
   const long limit = pathconf(resolved.path.c_str(), _PC_NAME_MAX);
   return limit > 0 ? static_cast<size_t>(limit) : kCommonLongestName;
 }
 
 size_t PosixFileSystem::LongestPath(const std::string& directory) {
-  ResolvedPath resolved = ResolveCaseInsensitive(directory.empty() ? "." : directory);
+  ResolvedPath resolved = Resolve(directory.empty() ? "." : directory);
   if (resolved.error || !resolved.exists) return kCommonLongestPath;
   const long limit = pathconf(resolved.path.c_str(), _PC_PATH_MAX);
   return limit > 0 ? static_cast<size_t>(limit) : kCommonLongestPath;
@@ -489,17 +617,19 @@ std::string PosixFileSystem::CurrentDirectory() {
 }
 
 int PosixFileSystem::TryChangeDirectory(const std::string& path) {
-  ResolvedPath resolved = ResolveCaseInsensitive(path);
+  ResolvedPath resolved = Resolve(path);
   if (resolved.error) return resolved.error;
   if (!resolved.exists) return dos::kPathNotFound;
   if (chdir(resolved.path.c_str()) != 0) {
     return errno == ENOENT || errno == ENOTDIR ? dos::kPathNotFound : Error(FileOperation::kOther);
   }
+  // Relative directories name other places now.
+  listings_.ForgetAll();
   return 0;
 }
 
 void PosixFileSystem::SyncDirectory(const std::string& path) {
-  ResolvedPath resolved = ResolveCaseInsensitive(path.empty() ? "." : path);
+  ResolvedPath resolved = Resolve(path.empty() ? "." : path);
   std::string place = "flushing directory " + (path.empty() ? std::string(".") : path);
   if (resolved.error) throw ProgramStop::RuntimeError(resolved.error, place);
   int fd = open(resolved.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -516,7 +646,7 @@ void PosixFileSystem::SyncDirectory(const std::string& path) {
 uint32_t PosixFileSystem::RunUser() { return static_cast<uint32_t>(geteuid()); }
 
 bool PosixFileSystem::MayUse(const std::string& name, bool write) {
-  ResolvedPath resolved = ResolveCaseInsensitive(name);
+  ResolvedPath resolved = Resolve(name);
   if (resolved.error || !resolved.exists) return false;
   bool is_directory = false;
   PathExists(resolved.path, &is_directory);
@@ -530,14 +660,18 @@ std::vector<std::string> PosixFileSystem::Spellings(const std::string& name) {
   std::replace(path.begin(), path.end(), '\\', '/');
   const std::string directory = DirectoryPart(path);
   const std::string part = BaseName(path);
-  ResolvedPath resolved = ResolveCaseInsensitive(directory.empty() ? "." : directory);
+  ResolvedPath resolved = Resolve(directory.empty() ? "." : directory);
   if (resolved.error || part.empty()) return found;
-  DIR* handle = opendir(resolved.path.c_str());
-  if (!handle) return found;
-  while (dirent* entry = readdir(handle)) {
-    if (EqualIgnoringAsciiCase(entry->d_name, part)) found.emplace_back(entry->d_name);
+  const std::string dir = directory.empty() ? "" : resolved.path;
+  const std::vector<std::string>* entries = listings_.Of(dir, true);
+  if (!entries) return found;
+  for (const std::string& entry : *entries) {
+    // Only entries still there: the listing may be older than another
+    // process's removal.
+    if (EqualIgnoringAsciiCase(entry, part) && PathPresent(Joined(dir, entry))) {
+      found.push_back(entry);
+    }
   }
-  closedir(handle);
   std::sort(found.begin(), found.end());
   return found;
 }
@@ -549,7 +683,7 @@ constexpr int kNoWait = O_NONBLOCK | O_NOCTTY;
 }  // namespace
 
 int PosixFileSystem::TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) {
-  ResolvedPath resolved = ResolveCaseInsensitive(name);
+  ResolvedPath resolved = Resolve(name);
   if (resolved.error) return resolved.error;
   // Only those who may write the board may hold its lock: anyone who can
   // open the lock file can flock it and keep every update off the board.
@@ -566,6 +700,7 @@ int PosixFileSystem::TryLock(const std::string& name, std::unique_ptr<FileLock>*
     fd = open(resolved.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | kNoWait,
               wanted);
     made = fd >= 0;
+    if (made) listings_.Added(resolved.path);
     if (fd < 0 && errno == EEXIST)
       fd = open(resolved.path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | kNoWait);
     if (fd < 0 && errno != ENOENT) break;

@@ -2,6 +2,8 @@
 // case-insensitive name lookup described in file_system.h.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +11,52 @@
 #include "platform/file_system.h"
 
 namespace tolvane {
+
+// What ResolveCaseInsensitive (below) finds.
+struct ResolvedPath {
+  std::string path;
+  bool exists = false;   // something is there, a link followed to its end
+  bool present = false;  // something is there, a link that leads nowhere too
+  int error = 0;
+};
+
+// The entries of the directories a run has looked into, read once each:
+// a name not there under its own spelling is looked up in the listing
+// instead of in a new read of the directory. The run's own creations,
+// renames and removals keep it current. What another process did since
+// shows too: a spelling the listing names is checked to be still there,
+// and where the listing names none, the directory's change time and
+// identity say whether anything changed since it was read (then it is
+// read again). A name the listing lacks is always looked for with stat
+// under its own spelling first.
+class DirectoryListings {
+ public:
+  // The entries of DIR ("" for the current directory), read when not yet
+  // known or when FRESH and the directory changed since; nullptr when DIR
+  // cannot be read.
+  const std::vector<std::string>* Of(const std::string& dir, bool fresh = false);
+  void Forget(const std::string& dir) { listings_.erase(dir); }
+  void ForgetAll() { listings_.clear(); }
+  // PATH, a path the run made or removed, as ResolveCaseInsensitive
+  // spells it: the listing of its directory takes the change, and the
+  // directory's new stamp.
+  void Added(const std::string& path);
+  void Removed(const std::string& path);
+
+ private:
+  struct Stamp {
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t changed_ns = 0;  // the directory's modification time
+    bool operator==(const Stamp&) const = default;
+  };
+  struct Listing {
+    Stamp stamp;
+    std::vector<std::string> entries;
+  };
+  static std::optional<Stamp> StampOf(const std::string& dir);
+  std::map<std::string, Listing> listings_;
+};
 
 class PosixFileSystem : public FileSystem {
  public:
@@ -31,18 +79,18 @@ class PosixFileSystem : public FileSystem {
   int TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) override;
   size_t LongestName(const std::string& directory) override;
   size_t LongestPath(const std::string& directory) override;
+
+ private:
+  ResolvedPath Resolve(const std::string& name);
+
+  DirectoryListings listings_;
 };
 
 // Finds the on-disk path for NAME, each part matched ignoring case. The
 // last part keeps the given spelling when no entry matches it. Returns the
 // DOS error (3 for a missing directory part, 15 for a drive letter) on
-// failure.
-struct ResolvedPath {
-  std::string path;
-  bool exists = false;   // something is there, a link followed to its end
-  bool present = false;  // something is there, a link that leads nowhere too
-  int error = 0;
-};
-ResolvedPath ResolveCaseInsensitive(const std::string& name);
+// failure. LISTINGS, when given, serve the lookups of the parts not found
+// under their own spelling.
+ResolvedPath ResolveCaseInsensitive(const std::string& name, DirectoryListings* listings = nullptr);
 
 }  // namespace tolvane

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "platform/cp437.h"
+
 namespace tolvane {
 namespace {
 
@@ -51,6 +53,16 @@ void ArmSignals(int in_fd, int out_fd, const termios& saved) {
     // A signal the caller chose to ignore (nohup) stays ignored.
     if (g_restore.previous[i].sa_handler == SIG_IGN) continue;
     sigaction(kEndingSignals[i], &action, nullptr);
+  }
+}
+
+// Nobody is left to tell when stderr itself fails.
+void WriteToStderr(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(STDERR_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<size_t>(n));
   }
 }
 
@@ -114,6 +126,17 @@ void TerminalConsole::Restore() noexcept {
   }
   tcsetattr(in_fd_, TCSADRAIN, &saved_);
   DisarmSignals();
+  for (const std::string& report : held_reports_) WriteToStderr(report);
+  held_reports_.clear();
+}
+
+void TerminalConsole::Report(std::string_view line) {
+  std::string text = Cp437ToUtf8(line) + "\n";
+  if (sent_ && !finished_) {
+    held_reports_.push_back(std::move(text));
+  } else {
+    WriteToStderr(text);
+  }
 }
 
 TerminalSize TerminalConsole::Size() const {
@@ -173,6 +196,7 @@ void TerminalConsole::Show(const ScreenModel& next) {
 
 void TerminalConsole::Send(const std::string& bytes) {
   if (broken_) return;
+  if (!bytes.empty()) sent_ = true;
   size_t sent = 0;
   while (sent < bytes.size()) {
     const ssize_t n = write(out_fd_, bytes.data() + sent, bytes.size() - sent);

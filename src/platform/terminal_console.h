@@ -15,6 +15,9 @@
 #include <termios.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/ansi_renderer.h"
 #include "platform/model_console.h"
@@ -42,6 +45,9 @@ class TerminalConsole : private TerminalConsoleInput, public ModelConsole {
 
   void Finish() override;
   bool OutputLost() const override { return broken_; }
+  // To the standard error descriptor: at once before the first frame,
+  // else held until the terminal's modes are back.
+  void Report(std::string_view line) override;
   // On a terminal at least 80 columns wide the row goes out as a line
   // (RenderCellLine) rather than in a frame: the terminal scrolls as it
   // does for any text, and keeps the rows in its scrollback.
@@ -60,6 +66,8 @@ class TerminalConsole : private TerminalConsoleInput, public ModelConsole {
   termios saved_;
   ScreenModel shown_;
   TerminalSize shown_size_;
+  std::vector<std::string> held_reports_;  // UTF-8, each with its line end
+  bool sent_ = false;                      // something of the screen went out
   bool drawn_ = false;
   // The terminal shows the lines WriteCellLine sent, which stand where
   // the terminal scrolled them; shown_ is the model they left. A frame

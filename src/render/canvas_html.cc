@@ -213,7 +213,8 @@ std::string StyleSheet(const Canvas& canvas) {
 
 void AppendCell(std::string& out, unsigned char byte) {
   if (IsBlank(byte)) {
-    out += "<i></i>";
+    // A space, so that text copied from the page keeps its gaps.
+    out += "<i> </i>";
     return;
   }
   if (ShapeOf(byte)) {

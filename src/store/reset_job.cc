@@ -16,13 +16,14 @@ constexpr char kShadeBlock = static_cast<char>(0xB2);
 constexpr uint64_t kRecordsPerPiece = 4096;
 }  // namespace
 
-void ResetTotals(FileSystem& files, Clock& clock, Console& console, SettingsRecord& settings,
-                 const std::string* run_date) {
+namespace {
+
+// Every count of TOLVANE.DAT to 0, with the screen's lines up to the
+// blocks.
+void ResetCounts(FileSystem& files, Clock& clock, Console& console) {
   RefuseToReplaceHardLinked(files, kPostCountNameReset);
   {
     std::unique_ptr<File> file = files.Open(kPostCountNameReset, OpenMode::kReadWrite);
-    KeepTotalsCopy(files, clock, *file);
-    console.WriteLine("Reseting User Stats");
 
     // The records through the sentinel, read in pieces: the records
     // behind it, however many, are neither kept in memory nor changed.
@@ -41,6 +42,8 @@ void ResetTotals(FileSystem& files, Clock& clock, Console& console, SettingsReco
         found_sentinel = record[PosterRecord::kEndFlagOffset] != 0;
       }
     }
+    if (counts_change) KeepTotalsCopy(files, clock, console, *file);
+    console.WriteLine("Reseting User Stats");
     console.SetColour(colour::kYellow);
     console.Write(std::string(static_cast<size_t>(processed), kShadeBlock));
     // The whole file is written anew and renamed over the old one, so a
@@ -71,13 +74,30 @@ void ResetTotals(FileSystem& files, Clock& clock, Console& console, SettingsReco
                                       std::string("reading ") + kPostCountNameReset);
     }
   }
-  SettingsFile settings_file = SettingsFile::Open(files, kSettingsNameJobs, settings);
-  settings_file.Load();
-  settings.day_counter = 1;
-  if (run_date) settings.last_run_date.set(*run_date);
+}
+
+void StoreCounterAndFinish(Console& console, SettingsFile& settings_file,
+                           const std::string* run_date) {
+  settings_file.record().day_counter = 1;
+  if (run_date) settings_file.record().last_run_date.set(*run_date);
   settings_file.Store();
   console.NewLine();
   console.WriteLine("Done...");
+}
+
+}  // namespace
+
+void ResetTotals(FileSystem& files, Clock& clock, Console& console, SettingsRecord& settings) {
+  ResetCounts(files, clock, console);
+  SettingsFile settings_file = SettingsFile::Open(files, kSettingsNameJobs, settings);
+  settings_file.Load();
+  StoreCounterAndFinish(console, settings_file, nullptr);
+}
+
+void ResetTotals(FileSystem& files, Clock& clock, Console& console, SettingsFile& settings_file,
+                 const std::string& run_date) {
+  ResetCounts(files, clock, console);
+  StoreCounterAndFinish(console, settings_file, &run_date);
 }
 
 }  // namespace tolvane

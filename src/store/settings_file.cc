@@ -52,7 +52,19 @@ void SettingsFile::Load() {
   *record_ = SettingsRecord::Decode(file_.Read());
 }
 
+void StoreUnder(StoreLock* lock, const std::function<void()>& store) {
+  if (lock) {
+    lock->Hold(store);
+  } else {
+    store();
+  }
+}
+
 void SettingsFile::Store() {
+  StoreUnder(store_lock_, [this] { StoreNow(); });
+}
+
+void SettingsFile::StoreNow() {
   File& file = file_.file();
   const std::string record = record_->Encode();
   std::string stored(record.size(), '\0');

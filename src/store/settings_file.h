@@ -8,6 +8,7 @@
 // (board_files.h); it is closed when the object goes.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,20 @@
 #include "store/settings_record.h"
 
 namespace tolvane {
+
+// The board lock around one store, for the configuration program: it is
+// an interactive session beside the board's update runs, so it holds the
+// lock for each store alone rather than for the session.
+class StoreLock {
+ public:
+  virtual ~StoreLock() = default;
+  // Runs STORE with the board lock held. When the lock cannot be had, the
+  // program stops (ProgramStop) and STORE does not run.
+  virtual void Hold(const std::function<void()>& store) = 0;
+};
+
+// Runs STORE under LOCK, or as it is when LOCK is null.
+void StoreUnder(StoreLock* lock, const std::function<void()>& store);
 
 class SettingsFile {
  public:
@@ -42,17 +57,26 @@ class SettingsFile {
   // date and the counter), just those bytes are written in place. Any
   // other store writes the file anew under a scratch name, the records
   // behind record 0 as they are, and renames it over the old one. A store
-  // that changes nothing writes nothing.
+  // that changes nothing writes nothing. With a store lock set, the store
+  // is made under it.
   void Store();
   SettingsRecord& record() { return *record_; }
+
+  // Every later Store() is made under LOCK (null for none), which must
+  // outlive the object.
+  void LockEachStore(StoreLock* lock) { store_lock_ = lock; }
+  StoreLock* store_lock() const { return store_lock_; }
 
  private:
   SettingsFile(FileSystem& files, std::unique_ptr<File> file, SettingsRecord& record)
       : files_(&files), file_(std::move(file), SettingsRecord::kSize), record_(&record) {}
 
+  void StoreNow();
+
   FileSystem* files_;  // to write the file anew
   RecordFile file_;
   SettingsRecord* record_;
+  StoreLock* store_lock_ = nullptr;
 };
 
 }  // namespace tolvane

@@ -22,7 +22,7 @@ void CreatePostCountFile(FileSystem& files, Clock& clock, Console& console) {
   RefuseToReplaceHardLinked(files, kPostCountName);
   if (files.Exists(kPostCountName)) {
     std::unique_ptr<File> old = files.Open(kPostCountName, OpenMode::kRead);
-    if (HoldsPosters(*old)) KeepTotalsCopy(files, clock, *old);
+    if (HoldsPosters(*old)) KeepTotalsCopy(files, clock, console, *old);
   }
   // The new file replaces the old one in one step, so a stop leaves the
   // old totals or the empty list, never no file at all.

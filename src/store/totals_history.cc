@@ -44,10 +44,11 @@ void RemoveStaleHistoryScratch(FileSystem& files) {
   if (files.Facts(scratch, false)) files.Remove(scratch);
 }
 
-void KeepTotalsCopy(FileSystem& files, Clock& clock, File& totals) {
+void KeepTotalsCopy(FileSystem& files, Clock& clock, Console& console, File& totals) {
   MakeHistoryDirectory(files);
   const std::string scratch = InHistory(kScratchName);
   const Date today = clock.Today();
+  std::string kept;
   try {
     {
       std::unique_ptr<File> copy = files.Open(scratch, OpenMode::kCreateNew);
@@ -57,7 +58,10 @@ void KeepTotalsCopy(FileSystem& files, Clock& clock, File& totals) {
     for (int n = 1;; ++n) {
       const std::string name = HistoryCopyName(today, n);
       const int error = files.TryRenameNew(scratch, name);
-      if (error == 0) break;
+      if (error == 0) {
+        kept = name;
+        break;
+      }
       if (error != dos::kFileExists) {
         throw ProgramStop::RuntimeError(error, "renaming " + scratch + " to " + name);
       }
@@ -67,6 +71,7 @@ void KeepTotalsCopy(FileSystem& files, Clock& clock, File& totals) {
     throw;
   }
   files.SyncDirectory(kHistoryDirectory);
+  console.Report("tolvane: the totals as they stood are kept in " + kept);
 }
 
 }  // namespace tolvane

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/console.h"
 #include "platform/file_system.h"
 #include "store/board_files.h"
 
@@ -23,8 +24,9 @@ std::string HistoryCopyName(const Date& date, int n);
 // is missing. The copy is written under a scratch name and synced, then
 // given its name exclusively and the folder synced, so a stop leaves no
 // torn copy. A failure stops the program with the run-time error report,
-// before the job changes anything.
-void KeepTotalsCopy(FileSystem& files, Clock& clock, File& totals);
+// before the job changes anything. The kept copy is reported on CONSOLE,
+// by its name, for stderr.
+void KeepTotalsCopy(FileSystem& files, Clock& clock, Console& console, File& totals);
 
 // Deletes the scratch copy that a job stopped half-way through its copy
 // left in the history folder (it can be as big as the totals), as the

@@ -14,7 +14,6 @@ std::string DateText(const Date& date) {
 void AdvanceDayCounter(FileSystem& files, Clock& clock, Console& console,
                        SettingsFile& settings_file) {
   const std::string today = DateText(clock.Today());
-  settings_file.Load();
   SettingsRecord& settings = settings_file.record();
   if (settings.last_run_date.value() != today) {
     if (settings.reset_days > 0) {
@@ -26,7 +25,7 @@ void AdvanceDayCounter(FileSystem& files, Clock& clock, Console& console,
     // kept to 0..32767) means no automatic reset, as 0 does: read as it
     // stands it would empty the totals on every new day.
     if (settings.reset_days > 0 && settings.day_counter > settings.reset_days) {
-      ResetTotals(files, clock, console, settings, &today);
+      ResetTotals(files, clock, console, settings_file, today);
     }
   }
   settings.last_run_date.set(today);

@@ -16,11 +16,12 @@ namespace tolvane {
 // Month/day/year in decimal without leading zeros: 1/5/1997, 12/25/1996.
 std::string DateText(const Date& date);
 
-// Loads SETTINGS; on a new date advances DayCounter when ResetDays is
-// positive and, when DayCounter then exceeds it (both signed 16-bit),
-// runs the reset job, which sets DayCounter to 1; then stores today's
-// date. ResetDays 0 or below never resets. Afterwards the in-memory
-// record equals what was stored.
+// On SETTINGS as the update run loaded them (the job loads them once):
+// on a new date advances DayCounter when ResetDays is positive and, when
+// DayCounter then exceeds it (both signed 16-bit), runs the reset job,
+// which sets DayCounter to 1; then stores today's date. ResetDays 0 or
+// below never resets. Afterwards the in-memory record equals what was
+// stored.
 void AdvanceDayCounter(FileSystem& files, Clock& clock, Console& console, SettingsFile& settings);
 
 }  // namespace tolvane

@@ -225,11 +225,11 @@ std::unique_ptr<CountedRun> CountUpdate(Platform& platform, LogIntake& intake,
 
 // The run after its commit point (JOURNALED when the commit went through
 // the journal): the transfer list or the display files.
-JobOutcome FinishUpdate(Platform& platform, DoorKit& kit, SettingsFile& settings_file,
+JobOutcome FinishUpdate(Platform& platform, DoorKit& kit, const SettingsRecord& settings,
                         std::unique_ptr<CountedRun> counted, bool journaled) {
   FileSystem& files = platform.files;
-  settings_file.Load();
-  const SettingsRecord& settings = settings_file.record();
+  // The settings stay as this job loaded and checked them: a store that
+  // landed since must not change what is published, nor where.
   const std::optional<DisplayType> type = DisplayTypeOf(settings.display_ext.value());
   // The display chain would delete the transfer list at once: it is
   // written only for a board without a display type, where it stays, and
@@ -246,7 +246,13 @@ JobOutcome FinishUpdate(Platform& platform, DoorKit& kit, SettingsFile& settings
       type ? ShownPosters(counted->posters, settings) : std::vector<ListedPoster>{};
   counted.reset();  // the index's memory and TOLVANE.DAT, before the display chain
   RemoveOldScratchFiles(files);
-  if (!type) return JobOutcome::GoOn();
+  if (!type) {
+    // The posts are counted and trans.fer stays, which is all that such a
+    // board publishes; the front end goes on with the next switch, as
+    // after any job that does not end the program. A nightly run must
+    // still not pass for one that published.
+    return JobOutcome::GoOnFailing(dos::kInvalidData, kNothingPublishedReport);
+  }
 
   KitOutputAdapter output(kit, platform.console);
   RunDisplayChain(platform, output, settings, totals, *type);
@@ -292,7 +298,7 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
   const HarvestedLog& harvested = counted->harvested;
   const bool journaled = CommitUpdate(files, counted->posters, harvested.log, harvested.move,
                                       [&] { NoteMarker(files, harvested.move, today, note); });
-  return FinishUpdate(platform, kit, settings_file, std::move(counted), journaled);
+  return FinishUpdate(platform, kit, settings, std::move(counted), journaled);
 }
 
 }  // namespace tolvane

@@ -12,7 +12,9 @@
 //
 // Outcomes: with a display type configured (DisplayExt exactly ".BBS" or
 // ".ANS"), the display chain runs and the program ends with exit code 0;
-// with any other the front end goes on with the next parameter.
+// with any other the front end goes on with the next parameter, and the
+// program ends with exit code 13 and a line for stderr saying that the
+// posts were counted and nothing was published.
 // TOLVANE.DAT missing (a beep, "» TOLVANE.DAT missing, run Tolvane /S for
 // setup") or MOTLEY.LOG missing ("error finding MOTLEY.LOG") ends the
 // program with exit code 2 and a line for stderr that a nightly run's log
@@ -28,6 +30,11 @@
 #include "store/settings_record.h"
 
 namespace tolvane {
+
+// The line for stderr of a run on a board without a display type.
+inline constexpr const char* kNothingPublishedReport =
+    "tolvane: SYSOP.DAT names no display type: the posts were counted, nothing was published "
+    "(tolvane /C sets it)";
 
 // SETTINGS is the run's in-memory settings record; PARAMETERS are the
 // command line's, for the door kit's switches.

@@ -383,7 +383,7 @@ uint64_t JournalWriter::PutHead(char tag, uint64_t first, uint64_t second) {
 
 void JournalWriter::AddMarkerMove(uint64_t marker, File& log, uint64_t from, uint64_t to) {
   const uint64_t harvested = to - from;
-  entries_.push_back(MarkerMoveEntry{marker, harvested, PutHead('P', marker, harvested)});
+  entries_.emplace_back(MarkerMoveEntry{marker, harvested, PutHead('P', marker, harvested)});
   const MovePieces pieces(marker, harvested);
   const uint64_t count = pieces.count();
   // Reading and checking a backlog of hundreds of megabytes is most of a
@@ -409,11 +409,11 @@ void JournalWriter::AddMarkerMove(uint64_t marker, File& log, uint64_t from, uin
 
 void JournalWriter::AddLogReplacement(uint64_t scratch_length, uint64_t copied_to) {
   PutHead('R', scratch_length, copied_to);
-  entries_.push_back(LogReplacementEntry{scratch_length, copied_to});
+  entries_.emplace_back(LogReplacementEntry{scratch_length, copied_to});
 }
 
 void JournalWriter::AddPostCountBytes(uint64_t offset, std::string_view bytes) {
-  entries_.push_back(PostCountEntry{offset, bytes.size(), PutHead('D', offset, bytes.size())});
+  entries_.emplace_back(PostCountEntry{offset, bytes.size(), PutHead('D', offset, bytes.size())});
   Put(bytes);
 }
 
@@ -451,17 +451,17 @@ std::optional<std::vector<JournalEntry>> ReadJournal(File& journal) {
     if (tag == 'D' || (tag == 'M' && first_format)) {
       if (!reader.Skip(second)) return std::nullopt;
       if (tag == 'D') {
-        entries.push_back(PostCountEntry{first, second, data});
+        entries.emplace_back(PostCountEntry{first, second, data});
       } else {
-        entries.push_back(FirstFormatMoveEntry{first, second, data});
+        entries.emplace_back(FirstFormatMoveEntry{first, second, data});
       }
     } else if (tag == 'P' && !first_format) {
       // A move longer than the journal could describe was never written.
       if (second > reader.size() * kSector) return std::nullopt;
       if (!reader.Skip(MovePieces(first, second).count() * kPieceEntry)) return std::nullopt;
-      entries.push_back(MarkerMoveEntry{first, second, data});
+      entries.emplace_back(MarkerMoveEntry{first, second, data});
     } else if (tag == 'R') {
-      entries.push_back(LogReplacementEntry{first, second});
+      entries.emplace_back(LogReplacementEntry{first, second});
     } else {
       return std::nullopt;
     }

@@ -214,6 +214,38 @@ TEST(BoardSafetyProgramTest, AReadOnlyLogStopsBothWaysOfMovingTheMarkerWithNothi
   }
 }
 
+// "Cannot read" is not "missing": a file or a directory that is there but
+// may not be read gives the run-time error of the failure, not the words
+// for a missing file, and the board is left as it was.
+TEST(BoardSafetyProgramTest, WhatCannotBeReadIsNotReportedMissing) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "running as another user needs root";
+  {
+    SafetyBoard board;
+    board.HandToOtherUser();
+    board.Give("DOOR.CTL", kOtherUser, kOtherUser, 0);  // not even the owner may read it
+    const ProgramResult result = board.RunAsOtherUser({"/U"});
+    EXPECT_EQ(result.exit_code, 5);
+    EXPECT_EQ(result.out, "ERROR: Configuration file, DOOR.CTL, is missing!\n") << "as it was";
+    EXPECT_EQ(result.err,
+              "tolvane: the door control file DOOR.CTL cannot be read (permission denied)\n");
+    EXPECT_EQ(*board.Read("MOTLEY.LOG"), kLog);
+  }
+  {
+    // The display directory inside one that the run may not search: once
+    // reported as a directory that does not exist, after the counting.
+    SafetyBoard board;
+    board.Write("SYSOP.DAT", DisplaySettings(".ANS", "top10.ANS", "locked/disp"));
+    fs::create_directories(board.path() / "locked/disp");
+    board.HandToOtherUser();
+    board.Give("locked", kOtherUser, kOtherUser, 0);
+    const ProgramResult result = board.RunAsOtherUser({"/U"});
+    EXPECT_EQ(result.exit_code, 5);
+    EXPECT_EQ(result.err, "Runtime error 5 at finding locked/disp.\n");
+    EXPECT_EQ(*board.Read("MOTLEY.LOG"), kLog) << "stopped before anything changed";
+    EXPECT_EQ(*board.Read("TOLVANE.DAT"), kFreshPostCounts);
+  }
+}
+
 TEST(BoardSafetyProgramTest, ALinkedLogIsWrittenAnewWhereTheLinkLeads) {
   if (!RunsAsRoot()) GTEST_SKIP() << "the link's owners matter for runs as root";
   SafetyBoard board;
@@ -293,22 +325,27 @@ TEST(BoardSafetyProgramTest, AJournalFullOfZerosDoesNotGrowTheTotals) {
 
 TEST(BoardSafetyProgramTest, SetupAndResetKeepTheTotalsTheyClear) {
   SafetyBoard board;
-  const std::string totals = *board.Read("TOLVANE.DAT");
   ASSERT_EQ(board.Run({"/U"}).exit_code, 0);
   const std::string counted = *board.Read("TOLVANE.DAT");
-  ASSERT_NE(counted, totals);
+  ASSERT_NE(counted, kFreshPostCounts);
   SystemClock clock;
   const Date before = clock.Today();
-  const ProgramResult setup = board.Run({"/S"});
   const ProgramResult reset = board.Run({"/R"});
+  const std::string zeroed = *board.Read("TOLVANE.DAT");
+  const ProgramResult idle_reset = board.Run({"/R"});
+  const ProgramResult setup = board.Run({"/S"});
   const Date after = clock.Today();
+  EXPECT_EQ(reset.out, "Reseting User Stats\n\u2593\u2593\u2593\nDone...\n");
   EXPECT_EQ(setup.out, "Creating Tolvane.Dat\nSetup complete. Run Tolvane /C for configuration\n");
-  EXPECT_EQ(reset.out, "Reseting User Stats\n\u2593\nDone...\n");
   if (before.day != after.day) GTEST_SKIP() << "the date changed during the test";
   const std::string first = HistoryCopyName(before, 1);
   const std::string second = HistoryCopyName(before, 2);
-  EXPECT_EQ(board.Read(first), counted) << "/S kept the counted totals";
-  EXPECT_EQ(board.Read(second), kFreshPostCounts) << "/R kept the empty list it reset";
+  EXPECT_EQ(board.Read(first), counted) << "/R kept the counted totals";
+  EXPECT_EQ(reset.err, "tolvane: the totals as they stood are kept in " + first + "\n");
+  EXPECT_EQ(idle_reset.err, "") << "totals without a post are not kept";
+  EXPECT_EQ(board.Read(second), zeroed) << "/S kept the posters' names";
+  EXPECT_EQ(setup.err, "tolvane: the totals as they stood are kept in " + second + "\n");
+  EXPECT_FALSE(board.Exists(HistoryCopyName(before, 3)));
   EXPECT_EQ(board.List(),
             (std::vector<std::string>{"DOOR.CTL", "MOTLEY.LOG", "SYSOP.DAT", "TOLVANE.DAT",
                                       "TOLVANE.LCK", "TOLVANE.MRK", "disp", "history", "top10.ans",

@@ -7,6 +7,7 @@
 #include "store/poster_record.h"
 #include "support/fake_platform.h"
 #include "support/record_bytes.h"
+#include "update/update_job.h"
 
 namespace tolvane {
 namespace {
@@ -16,13 +17,29 @@ class FrontEndTest : public ::testing::Test, public FakePlatform {
   // Runs the front end; the exit code of its end, or of its stop.
   int Run(const std::vector<std::string>& parameters) {
     try {
-      return RunFrontEnd(platform, settings_, parameters).exit_code();
+      const JobOutcome outcome = RunFrontEnd(platform, settings_, parameters);
+      report_ = outcome.report();
+      return outcome.exit_code();
     } catch (const ProgramStop& stop) {
+      report_ = stop.report();
       return stop.exit_code();
     }
   }
 
+  // A board whose update run counts and publishes nothing: no display type.
+  void MakeBoardWithoutDisplayType() {
+    files.Create("DOOR.CTL", "");
+    files.Create("SYSOP.DAT", std::string(1133, '\0') + "\x01");
+    files.Create("TOLVANE.DAT", kSentinelRecord.Encode());
+    files.Create("MOTLEY.LOG", "ANN\r\nposting\r\n");
+  }
+  // SYSOP.DAT's reset days.
+  int16_t StoredResetDays() const {
+    return SettingsRecord::Decode(*files.Read("SYSOP.DAT")).reset_days;
+  }
+
   SettingsRecord settings_;
+  std::string report_;  // of the last Run's end
 };
 
 TEST_F(FrontEndTest, EveryParameterMustBeTakenBySomething) {
@@ -120,6 +137,9 @@ TEST_F(FrontEndTest, TheBrowserFinishesAStoppedUpdateFirstAndKeepsNoLock) {
 }
 
 TEST_F(FrontEndTest, AStaleCopyInTheHistoryFolderGoesAtTheNextJobThatLocks) {
+  // A board for each job: a run outside one takes no lock.
+  files.Create("DOOR.CTL", "");
+  files.Create("TOLVANE.DAT", SentinelBytes());
   for (const char* job : {"/U", "/R", "/S"}) {
     files.MakeDirectory("history");
     files.Create("history/TOLVANE.$$$", std::string(100000, 'x'));  // a stopped copy
@@ -176,6 +196,75 @@ TEST_F(FrontEndTest, TheBusyEndIsExitCode33WithItsLine) {
   EXPECT_EQ(busy.report(),
             "tolvane: another Tolvane run is working on this board (TOLVANE.LCK is locked); "
             "gave up after 60 seconds, nothing was changed");
+}
+
+// The edit screen's keys that store 7 as the days between resets, then
+// quit the configuration program.
+constexpr const char* kStoreResetDays = "E\r47\r\rQ\r";
+
+TEST_F(FrontEndTest, TheConfigurationProgramTakesTheLockForEachStoreAlone) {
+  files.Create("SYSOP.DAT", std::string(1133, '\0') + "\x01");
+  // Another run holds the board for the whole wait: the store is not made.
+  files.lock_held_elsewhere = true;
+  console.Type(kStoreResetDays);
+  EXPECT_EQ(Run({"/C"}), kBoardBusyExitCode);
+  EXPECT_EQ(report_,
+            "tolvane: another Tolvane run is working on this board (TOLVANE.LCK is locked); "
+            "gave up after 60 seconds, the settings were not stored");
+  EXPECT_EQ(StoredResetDays(), 0);
+  EXPECT_EQ(console.reports(), std::vector<std::string>{kBoardLockWaitReport});
+  EXPECT_GE(clock.now, kBoardLockWaitMilliseconds);
+}
+
+TEST_F(FrontEndTest, TheConfigurationProgramLetsTheLockGoOrUsesTheOneHeld) {
+  files.Create("SYSOP.DAT", std::string(1133, '\0') + "\x01");
+  console.Type(kStoreResetDays);
+  EXPECT_EQ(Run({"/C"}), 0) << report_;
+  EXPECT_EQ(StoredResetDays(), 7);
+  EXPECT_FALSE(files.lock_held()) << "let go after the store";
+
+  files.Create("SYSOP.DAT", std::string(1133, '\0') + "\x01");
+  console.Type(kStoreResetDays);
+  // A second lock of the file in one process would wait for the first.
+  EXPECT_EQ(Run({"/S", "/C"}), 0) << report_;
+  EXPECT_EQ(StoredResetDays(), 7);
+  EXPECT_TRUE(console.reports().empty()) << "no wait";
+}
+
+TEST_F(FrontEndTest, AWaitForTheLockIsReportedOnceBeforeTheScreenIsCleared) {
+  // Notes what the screen held when a report came.
+  class WatchingConsole : public TestConsole {
+   public:
+    void Report(std::string_view line) override {
+      rows_at_report.push_back(RowText(1));
+      TestConsole::Report(line);
+    }
+    std::vector<std::string> rows_at_report;
+  } watching;
+  watching.Write("old screen");
+  Platform waiting{files, watching, clock, speaker, random};
+  files.lock_held_elsewhere = true;
+  EXPECT_EQ(RunFrontEnd(waiting, settings_, {"/S"}).exit_code(), kBoardBusyExitCode);
+  EXPECT_EQ(watching.reports(), std::vector<std::string>{kBoardLockWaitReport});
+  EXPECT_EQ(watching.rows_at_report, std::vector<std::string>{"old screen"});
+}
+
+TEST_F(FrontEndTest, ABoardWithoutADisplayTypeEndsTheProgramWith13) {
+  MakeBoardWithoutDisplayType();
+  EXPECT_EQ(Run({"/U", "/S"}), 13) << "the later switch runs";
+  ASSERT_FALSE(console.reports().empty());
+  EXPECT_EQ(console.reports().front(), kNothingPublishedReport);
+  EXPECT_EQ(*files.Read("TOLVANE.DAT"), kSentinelRecord.Encode()) << "/S ran";
+  EXPECT_TRUE(files.Exists("trans.fer")) << "such a board's only output";
+
+  MakeBoardWithoutDisplayType();
+  console.Type("q");
+  EXPECT_EQ(Run({"/U", "/E", "/A"}), 13) << "ordinary ends keep it";
+
+  // A later job that fails ends the program with its own code.
+  MakeBoardWithoutDisplayType();
+  EXPECT_EQ(Run({"/U", "/C"}), 1) << "input ended in /C";
+  EXPECT_EQ(report_, kInputEndedMessage);
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 // End-to-end runs of build/tolvane in plain mode in a scratch board.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "support/program_runner.h"
 
@@ -142,6 +148,88 @@ TEST(ProgramTest, ShortFormsOfHelpAndVersion) {
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_EQ(version.out, board.Run({"--version"}).out);
   EXPECT_EQ(board.Run({"-h", "--help"}).exit_code, 64) << "one option given twice";
+}
+
+// A run in a directory that is no board for its job (a crontab line
+// without its --board, say) fails as before and leaves no lock file.
+TEST(ProgramTest, ARunOutsideABoardLeavesNothingBehind) {
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+  } kCases[] = {
+      {{"/U"},
+       "ERROR: Configuration file, DOOR.CTL, is missing!\n",
+       "tolvane: the door control file DOOR.CTL is missing (and so is ddplus.ctl)\n"},
+      {{"/M7", "/U"},
+       "ERROR: Configuration file, DOOR7.CTL, is missing!\n",
+       "tolvane: the door control file DOOR7.CTL is missing (and so is ddplus.ctl)\n"},
+      {{"/E"}, "", "Runtime error 2 at opening Tolvane.Dat.\n"},
+      {{"--export", "csv"}, "", "Runtime error 2 at opening Tolvane.Dat.\n"},
+      {{"/R"}, "", "Runtime error 2 at opening TOLVANE.DAT.\n"},
+  };
+  for (const auto& c : kCases) {
+    TempBoard home;
+    home.Write("MOTLEY.LOG", "ANN\r\nposting\r\n");  // a log alone makes no board
+    const ProgramResult result = home.Run(c.args);
+    EXPECT_EQ(result.exit_code, 2) << c.args.back();
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(home.List(), std::vector<std::string>{"MOTLEY.LOG"}) << c.args.back();
+  }
+}
+
+// Holds the board lock of BOARD, as another run would, until the object
+// goes or Release().
+class HeldLock {
+ public:
+  explicit HeldLock(const TempBoard& board)
+      : fd_(open((board.path() / "TOLVANE.LCK").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    EXPECT_EQ(flock(fd_, LOCK_EX | LOCK_NB), 0);
+  }
+  ~HeldLock() { Release(); }
+  // Lets go after DELAY, from another thread.
+  void ReleaseAfter(std::chrono::milliseconds delay) {
+    releaser_ = std::thread([this, delay] {
+      std::this_thread::sleep_for(delay);
+      close(fd_);
+    });
+  }
+  void Release() {
+    if (releaser_.joinable()) releaser_.join();
+  }
+
+ private:
+  int fd_;
+  std::thread releaser_;
+};
+
+const std::string kWaitLine =
+    "tolvane: another Tolvane run is working on this board (TOLVANE.LCK is locked); waiting up "
+    "to 60 seconds for it\n";
+
+TEST(ProgramTest, AWaitForTheBoardLockIsReportedAsItBegins) {
+  TempBoard board;
+  board.Write("SYSOP.DAT", std::string(1133, '\0') + "\x01");
+  {
+    HeldLock held(board);
+    held.ReleaseAfter(std::chrono::milliseconds(700));
+    const ProgramResult setup = board.Run({"/S"});
+    EXPECT_EQ(setup.exit_code, 0) << setup.err;
+    EXPECT_EQ(setup.err, kWaitLine);
+  }
+  // The configuration program's store waits the same way, then is made.
+  {
+    HeldLock held(board);
+    held.ReleaseAfter(std::chrono::milliseconds(700));
+    const ProgramResult configure = board.Run({"/C"}, "E\n4\n7\n\nQ\n");
+    EXPECT_EQ(configure.exit_code, 0) << configure.err;
+    EXPECT_EQ(configure.err, kWaitLine);
+    EXPECT_EQ(board.Read("SYSOP.DAT")->substr(256, 2), std::string("\x07\x00", 2))
+        << "ResetDays 7 stored";
+  }
+  const ProgramResult free = board.Run({"/S"});
+  EXPECT_EQ(free.err, "") << "no wait, no line";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "platform/posix_file_system.h"
 #include "support/other_user.h"
 #include "support/program_runner.h"
+#include "support/record_bytes.h"
 #include "update/update_journal.h"
 
 namespace tolvane {
@@ -89,7 +91,11 @@ TEST(RootRunProgramTest, ARootRunWorksAsTheBoardsOwner) {
   for (const std::vector<std::string>& job : {std::vector<std::string>{"/U"}, {"/R"}, {"/S"}}) {
     const ProgramResult result = board.Run(job);
     EXPECT_EQ(result.exit_code, 0) << job[0] << ": " << result.err;
-    EXPECT_EQ(result.err, "") << job[0];
+    // /R keeps the counted totals and /S the names, each saying so.
+    const std::string kept = "tolvane: the totals as they stood are kept in history/";
+    EXPECT_EQ(result.err.substr(0, job[0] == "/U" ? 0 : kept.size()), job[0] == "/U" ? "" : kept)
+        << job[0];
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), job[0] == "/U" ? 0 : 1);
   }
   EXPECT_TRUE(board.Exists("TOLVANE.LCK"));
   EXPECT_TRUE(board.Exists("history"));
@@ -131,7 +137,10 @@ TEST(RootRunProgramTest, NothingTheOwnerPlantsReachesAFileOfRoots) {
        [](const OwnersBoard& b, const RootsPlace& p) { b.Link("top10.ans", p.secret()); },
        {"/U"}},
       {"the history folder",
-       [](const OwnersBoard& b, const RootsPlace& p) { b.Link("history", p.path()); },
+       [](const OwnersBoard& b, const RootsPlace& p) {
+         b.Write("TOLVANE.DAT", PosterBytes("ANN", 3) + SentinelBytes());  // a post to keep
+         b.Link("history", p.path());
+       },
        {"/R"}},
       {"a journal for root's file",
        [](const OwnersBoard& b, const RootsPlace& p) {

@@ -109,6 +109,54 @@ TEST(DoorKitTest, FindsTheControlFile) {
   }
 }
 
+// A control file that is there but cannot be opened still falls back to
+// ddplus.ctl, and the screen still says "missing", as the kit always has;
+// only the line for stderr and the exit code tell it from a missing one.
+TEST(DoorKitTest, AControlFileThatCannotBeReadIsNotMissing) {
+  struct Case {
+    std::vector<std::string> files;       // created, each with COMPORT 1
+    std::vector<std::string> unreadable;  // of those, the ones whose open fails with 5
+    int exit_code;                        // 0: the run goes on
+    std::string report;
+  };
+  const std::vector<Case> cases = {
+      {{"DOOR.CTL"},
+       {"DOOR.CTL"},
+       5,
+       "tolvane: the door control file DOOR.CTL cannot be read (permission denied)"},
+      {{"DOOR.CTL", "ddplus.ctl"},
+       {"DOOR.CTL", "ddplus.ctl"},
+       5,
+       "tolvane: the door control file DOOR.CTL cannot be read (permission denied)"},
+      {{"ddplus.ctl"},
+       {"ddplus.ctl"},
+       5,
+       "tolvane: the door control file ddplus.ctl cannot be read (permission denied), and "
+       "DOOR.CTL is missing"},
+      {{"DOOR.CTL", "ddplus.ctl"}, {"DOOR.CTL"}, 0, ""},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem files;
+    TestConsole console;
+    for (const std::string& name : c.files) files.Create(name, "COMPORT 1\r\n");
+    for (const std::string& name : c.unreadable) {
+      files.FailNext(FakeFileSystem::Op::kOpen, name, dos::kAccessDenied);
+    }
+    DoorKit kit(files, console, {"/U"});
+    EXPECT_TRUE(kit.FindsControlFile("DOOR.CTL")) << "a board all the same";
+    const std::optional<ProgramStop> stop = StartKit(kit);
+    if (c.exit_code == 0) {
+      EXPECT_FALSE(stop) << "the fallback is read";
+      EXPECT_EQ(kit.settings().com_port, 1);
+      continue;
+    }
+    ASSERT_TRUE(stop) << c.report;
+    EXPECT_EQ(stop->exit_code(), c.exit_code);
+    EXPECT_EQ(stop->report(), c.report);
+    EXPECT_EQ(console.transcript(), "ERROR: Configuration file, DOOR.CTL, is missing!\n");
+  }
+}
+
 TEST(DoorKitTest, InvalidParameterStopsBeforeTheLinesAfterIt) {
   Fixture f({}, "COMPORT 3\r\nSTATUS YES\r\nCOMPORT 4\r\n");
   std::optional<ProgramStop> stop = StartKit(f.kit);

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "platform/posix_file_system.h"
 #include "platform/program_stop.h"
@@ -41,6 +43,9 @@ class FakeBoard {
   void MakeDirectory(const std::string& path) { fs_.MakeDirectory(path); }
   void MakeLink(const std::string& name, const std::string& target) { fs_.MakeLink(name, target); }
   void MakeFifo(const std::string& name) { fs_.MakeSpecial(name, FileKind::kFifo); }
+  // Another process's doings, behind the file service's back.
+  void MakeFileElsewhere(const std::string& name) { fs_.Create(name, "theirs"); }
+  void RemoveElsewhere(const std::string& name) { fs_.TryRemove(name); }
   // Of what stands under NAME, a link itself; "" for the board directory.
   void SetOwner(const std::string& name, uint32_t owner, uint32_t group) {
     fs_.SetOwner(name.empty() ? "." : name, owner, group);
@@ -69,6 +74,10 @@ class RealBoard {
     std::filesystem::create_symlink(target, root_ / name);
   }
   void MakeFifo(const std::string& name) { ASSERT_EQ(mkfifo((root_ / name).c_str(), 0644), 0); }
+  void MakeFileElsewhere(const std::string& name) {
+    std::ofstream(root_ / name, std::ios::binary) << "theirs";
+  }
+  void RemoveElsewhere(const std::string& name) { std::filesystem::remove(root_ / name); }
   void SetOwner(const std::string& name, uint32_t owner, uint32_t group) {
     ASSERT_EQ(lchown((root_ / name).c_str(), owner, group), 0);
   }
@@ -101,6 +110,32 @@ TYPED_TEST(FileSystemContractTest, EverySpellingReachesOneFile) {
   EXPECT_TRUE(this->fs().Exists("ToLvAnE.dAt"));
   EXPECT_EQ(this->fs().TryRemove("Tolvane.DAT"), 0);
   EXPECT_FALSE(this->fs().Exists("TOLVANE.DAT"));
+}
+
+// The real service reads a directory once and keeps its listing: the
+// run's own changes and those of another process since must show all
+// the same.
+TYPED_TEST(FileSystemContractTest, EverySpellingFindsWhatTheRunAndOthersChanged) {
+  WriteWhole(this->fs(), "Sysop.Dat", "ours");
+  EXPECT_TRUE(this->fs().Exists("SYSOP.DAT"));  // the listing is read here
+  this->board_.MakeFileElsewhere("Door.Ctl");
+  EXPECT_EQ(ReadWhole(this->fs(), "DOOR.CTL"), "theirs");
+  WriteWhole(this->fs(), "trans.fer", "made");
+  EXPECT_EQ(ReadWhole(this->fs(), "TRANS.FER"), "made");
+  EXPECT_EQ(this->fs().TryRename("TRANS.FER", "Copi.Txt"), 0);
+  EXPECT_FALSE(this->fs().Exists("Trans.Fer"));
+  EXPECT_EQ(ReadWhole(this->fs(), "COPI.TXT"), "made");
+  EXPECT_EQ(this->fs().TryRemove("copi.txt"), 0);
+  EXPECT_FALSE(this->fs().Exists("COPI.TXT"));
+  this->board_.RemoveElsewhere("Door.Ctl");
+  EXPECT_FALSE(this->fs().Exists("door.ctl"));
+  EXPECT_EQ(this->fs().Spellings("sysop.dat"), std::vector<std::string>{"Sysop.Dat"});
+  // A second spelling beside it, which only a real directory can hold.
+  if constexpr (std::is_same_v<TypeParam, RealBoard>) {
+    this->board_.MakeFileElsewhere("SYSOP.DAT");
+    EXPECT_EQ(this->fs().Spellings("sysop.dat"),
+              (std::vector<std::string>{"SYSOP.DAT", "Sysop.Dat"}));
+  }
 }
 
 TYPED_TEST(FileSystemContractTest, RenameReplacesAnExistingNameOfAnySpelling) {

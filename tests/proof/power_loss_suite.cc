@@ -43,6 +43,7 @@
 #include "support/fake_file_system.h"
 #include "support/fakes.h"
 #include "update/marker_note.h"
+#include "update/update_job.h"
 #include "update/update_recovery.h"
 
 namespace tolvane::proof {
@@ -80,15 +81,18 @@ struct Outcome {
 };
 
 // Runs WORK on FILES with a zero-filled settings record and the other
-// fakes, as a new start of the program has them.
+// fakes, as a new start of the program has them; what the run reported
+// for stderr goes to *REPORTED when given.
 Outcome WithPlatform(FileSystem& files, const std::string& input,
-                     const std::function<void(Platform&, SettingsRecord&)>& work) {
+                     const std::function<void(Platform&, SettingsRecord&)>& work,
+                     std::string* reported = nullptr) {
   FakeClock clock;
   FakeSpeaker speaker;
   FakeRandom random;
   std::istringstream in(input);
   std::ostringstream out;
-  PlainConsole console(in, out, clock);
+  std::ostringstream err;
+  PlainConsole console(in, out, clock, err);
   Platform platform{files, console, clock, speaker, random};
   SettingsRecord settings;
   try {
@@ -96,16 +100,25 @@ Outcome WithPlatform(FileSystem& files, const std::string& input,
   } catch (const ProgramStop& stop) {
     if (stop.exit_code() != 0) return {false, stop.report()};
   }
+  if (reported) *reported = err.str();
   return {};
 }
 
 Outcome RunJob(FileSystem& files, const std::string& job) {
   Outcome ended;
-  const Outcome stopped =
-      WithPlatform(files, Answers(job), [&](Platform& platform, SettingsRecord& settings) {
+  int exit_code = 0;
+  std::string reported;
+  const Outcome stopped = WithPlatform(
+      files, Answers(job),
+      [&](Platform& platform, SettingsRecord& settings) {
         const JobOutcome outcome = RunFrontEnd(platform, settings, {"/" + job});
-        if (outcome.exit_code() != 0) ended = {false, outcome.report()};
-      });
+        exit_code = outcome.exit_code();
+        if (exit_code != 0) ended = {false, outcome.report()};
+      },
+      &reported);
+  // A board without a display type ends the run with 13 and its line once
+  // its posts are counted: the good end of such a board.
+  if (exit_code == 13 && reported == std::string(kNothingPublishedReport) + "\n") ended = {};
   return stopped.ok ? ended : stopped;
 }
 

@@ -40,16 +40,25 @@ make_work() {
   fi
 }
 
+# counted_only RC ERR: whether an update run that ended with RC and wrote
+# the file ERR ended as a board without a display type ends a good run:
+# exit code 13 and its one line, the posts counted, nothing published.
+counted_only() {
+  [ "$1" -eq 13 ] && [ "$(cat "$2")" = "tolvane: SYSOP.DAT names no display type: the posts were counted, nothing was published (tolvane /C sets it)" ]
+}
+
 # run_update DIR [PREFIX...]: runs "tolvane /U" in DIR in plain mode
 # (stdin and stdout not a terminal), optionally under a wrapper such as
 # strace; stdout and stderr go to DIR.out / DIR.err beside DIR (or to
-# $IO_PREFIX.out / .err when IO_PREFIX is set). Returns the exit code.
+# $IO_PREFIX.out / .err when IO_PREFIX is set). Returns the exit code, 0
+# for the good end of a board without a display type (counted_only).
 run_update() {
   local dir=$1
   shift
   local rc=0
   # The outer subshell takes the shell's "Killed" notice of a stopped run.
   ( (cd "$dir" && exec "$@" "$TOLVANE" /U </dev/null >"${IO_PREFIX:-$dir}.out" 2>"${IO_PREFIX:-$dir}.err"); exit $? ) 2>/dev/null || rc=$?
+  if counted_only $rc "${IO_PREFIX:-$dir}.err"; then rc=0; fi
   return $rc
 }
 
@@ -59,6 +68,7 @@ run_job() {
   shift 2
   local rc=0
   ( (cd "$dir" && exec "$@" "$TOLVANE" "$switch" </dev/null >"${IO_PREFIX:-$dir}.out" 2>"${IO_PREFIX:-$dir}.err"); exit $? ) 2>/dev/null || rc=$?
+  if [ "$switch" = /U ] && counted_only $rc "${IO_PREFIX:-$dir}.err"; then rc=0; fi
   return $rc
 }
 

@@ -213,8 +213,10 @@ TEST(CanvasHtmlGeometryTest, RowsAndCellsAreExactlyTheirSize) {
   // 77 glyphs end at 616 pixels, where the block begins.
   EXPECT_EQ(PixelsOtherThan(shot, 616, 624, 32, 48, 12), 0) << "the block in column 78";
   EXPECT_EQ(PixelsOtherThan(shot, 624, 640, 32, 48, colour::kBlack), 0);
-  // The descenders stay in their row, and the blue row is blue throughout.
+  // The descenders stay in their row, and the blue row is blue throughout
+  // and nowhere above.
   EXPECT_EQ(PixelsOtherThan(shot, 0, 640, 64, 80, kBlue), 0);
+  EXPECT_EQ(PixelsOtherThan(shot, 0, 640, 48, 64, kBlue), 640 * 16);
   EXPECT_EQ(PixelsOtherThan(shot, 0, 640, 80, 96, colour::kBlack), 0) << "nothing below";
 }
 

@@ -193,11 +193,11 @@ TEST(CanvasViewsTest, ThePageEscapesEveryCharacterAndLoadsNothing) {
                       "content=\"default-src 'none'; style-src 'unsafe-inline'\">"),
             std::string::npos);
   EXPECT_NE(page.find("<title>&lt;b&gt;top10.ans</title>"), std::string::npos);
-  // Every cell a box of its own; blanks empty, the face in its text form,
+  // Every cell a box of its own; blanks a space, the face in its text form,
   // the frame's corner and line as shapes.
   EXPECT_NE(page.find("<div><span class=\"f14 b0\"><i>&lt;</i><i>s</i><i>c</i>"),
             std::string::npos);
-  EXPECT_NE(page.find("<i>&gt;</i><i></i><i>&amp;</i><i></i><i>&quot;</i><i>&#39;</i>"
+  EXPECT_NE(page.find("<i>&gt;</i><i> </i><i>&amp;</i><i> </i><i>&quot;</i><i>&#39;</i>"
                       "<i>\xE2\x98\xBA\xEF\xB8\x8E</i></span></div>\n"
                       "<div><span class=\"f14 b0\"><i class=\"gC9\"></i><i class=\"gCD\"></i>"
                       "</span></div>\n"),

@@ -62,7 +62,9 @@ TEST_F(StoreJobsTest, AnAutomaticResetStoresTheRunDateWithTheCounter) {
   files.Create("TOLVANE.DAT", PosterBytes("A", 4) + SentinelBytes());
   files.Create("SYSOP.DAT", SettingsBytes(8, 7));
   const std::string today = "3/7/1997";
-  ResetTotals(files, clock, console, settings_, &today);
+  SettingsFile settings_file = SettingsFile::Open(files, "SYSOP.DAT", settings_);
+  settings_file.Load();
+  ResetTotals(files, clock, console, settings_file, today);
   SettingsRecord stored = SettingsRecord::Decode(*files.Read("SYSOP.DAT"));
   EXPECT_EQ(stored.day_counter, 1);
   EXPECT_EQ(stored.last_run_date.value(), today);
@@ -118,6 +120,26 @@ TEST_F(StoreJobsTest, AResetReplacesTheFileInOneStepAndKeepsWhatLiesBehindTheSen
 // A store changes the old record into the new one whole, even when the
 // power goes: in place when the changed bytes lie in one 512-byte sector,
 // which the disk writes whole, else by a new file renamed over the old.
+TEST_F(StoreJobsTest, AHardLinkedSettingsFileIsStoredInPlaceOrNotAtAll) {
+  files.Create("SYSOP.DAT", SettingsBytes(1, 7));
+  files.SetLinks("SYSOP.DAT", 2);
+  SettingsFile settings = SettingsFile::Open(files, kSettingsNameJobs, settings_);
+  settings.Load();
+  settings_.day_counter = 2;  // one sector: in place, every name sees it
+  settings.Store();
+  EXPECT_EQ(*files.Read("SYSOP.DAT"), settings_.Encode());
+  const std::string stored = settings_.Encode();
+  settings_.display_dir.set(std::string(255, 'd'));  // across a sector boundary
+  const ProgramStop stop = StopOf([&] { settings.Store(); });
+  EXPECT_EQ(stop.exit_code(), 13);
+  EXPECT_EQ(stop.report(),
+            "tolvane: sysop.dat has 2 hard links; it would be written anew under this name alone "
+            "and the other names would keep the old file, so the run stopped before writing it "
+            "(keep one name, remove the others)");
+  EXPECT_EQ(*files.Read("SYSOP.DAT"), stored);
+  EXPECT_TRUE(files.renamed.empty());
+}
+
 TEST_F(StoreJobsTest, AStoreWritesOneSectorInPlaceOrTheFileAnew) {
   struct Case {
     const char* what;
@@ -167,6 +189,8 @@ TEST_F(StoreJobsTest, SetupAndResetsKeepWhatTheyClearInTheHistoryFolder) {
   clock.today = {1997, 3, 7};
   CreatePostCountFile(files, clock, console);
   EXPECT_EQ(files.Read("history/TOLVANE-1997-03-07.DAT"), totals);
+  EXPECT_EQ(console.reports(), std::vector<std::string>{"tolvane: the totals as they stood are "
+                                                        "kept in history/TOLVANE-1997-03-07.DAT"});
   CreatePostCountFile(files, clock, console);  // an empty list is not kept
   EXPECT_EQ(files.List("history"), std::vector<std::string>{"TOLVANE-1997-03-07.DAT"});
 
@@ -178,10 +202,15 @@ TEST_F(StoreJobsTest, SetupAndResetsKeepWhatTheyClearInTheHistoryFolder) {
   EXPECT_EQ(files.Read("history/TOLVANE-1997-03-07-2.DAT"), totals);
   EXPECT_EQ(files.Read("history/TOLVANE-1997-03-07-3.DAT"),
             PosterBytes("BOB", 2) + SentinelBytes());
+  EXPECT_EQ(console.reports().back(),
+            "tolvane: the totals as they stood are kept in history/TOLVANE-1997-03-07-3.DAT");
+  EXPECT_EQ(console.reports().size(), 3u) << "one line for each copy";
+  // Totals without a post: a daily reset of an idle board keeps nothing.
   clock.today = {2001, 10, 1};
   ResetTotals(files, clock, console, settings_);
-  EXPECT_EQ(files.Read("history/TOLVANE-2001-10-01.DAT"), PosterBytes("BOB", 0) + SentinelBytes());
-  EXPECT_EQ(files.List("history").size(), 4u) << "no scratch file is left";
+  EXPECT_EQ(*files.Read("TOLVANE.DAT"), PosterBytes("BOB", 0) + SentinelBytes());
+  EXPECT_EQ(files.List("history").size(), 3u) << "no copy and no scratch file";
+  EXPECT_EQ(console.reports().size(), 3u);
 }
 
 TEST_F(StoreJobsTest, AJobWhoseCopyFailsChangesNothing) {

@@ -30,6 +30,7 @@ FileFacts FactsOf(const FakeFileSystem::Inode& inode) {
   facts.group = inode.group;
   facts.mode = inode.mode;
   facts.size = inode.link ? inode.link->size() : inode.bytes.size();
+  facts.links = inode.links;
   return facts;
 }
 
@@ -341,6 +342,9 @@ int FakeFileSystem::TryMakeDirectory(const std::string& path) {
 }
 
 bool FakeFileSystem::Exists(const std::string& name) {
+  if (int fault = TakeFault(Op::kFind, name)) {
+    throw ProgramStop::RuntimeError(fault, "finding " + name);
+  }
   std::string key = Fold(Absolute(name));
   return Find(key, true) || directories_.count(key);
 }
@@ -366,6 +370,9 @@ std::vector<std::string> FakeFileSystem::Spellings(const std::string& name) {
 }
 
 bool FakeFileSystem::IsDirectory(const std::string& name) {
+  if (int fault = TakeFault(Op::kFind, name)) {
+    throw ProgramStop::RuntimeError(fault, "finding " + name);
+  }
   return directories_.count(Fold(Absolute(name))) != 0;
 }
 
@@ -451,6 +458,10 @@ void FakeFileSystem::SetOwner(const std::string& name, uint32_t owner, uint32_t 
       directory != directories_.end() ? directory->second : files_.at(key).inode;
   inode->owner = owner;
   inode->group = group;
+}
+
+void FakeFileSystem::SetLinks(const std::string& name, uint64_t links) {
+  files_.at(Fold(Absolute(name))).inode->links = links;
 }
 
 void FakeFileSystem::SetMode(const std::string& name, uint32_t mode) {

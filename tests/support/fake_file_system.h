@@ -34,7 +34,8 @@ std::string AbsolutePath(const std::string& name, const std::string& current);
 
 class FakeFileSystem : public FileSystem {
  public:
-  enum class Op { kOpen, kCreate, kRead, kWrite, kSync, kRemove, kRename, kChangeDirectory };
+  // kFind: the existence and directory tests.
+  enum class Op { kOpen, kCreate, kRead, kWrite, kSync, kRemove, kRename, kChangeDirectory, kFind };
 
   FakeFileSystem();
 
@@ -72,6 +73,8 @@ class FakeFileSystem : public FileSystem {
   // Owner and mode of what stands under NAME (a link itself, not followed).
   void SetOwner(const std::string& name, uint32_t owner, uint32_t group);
   void SetMode(const std::string& name, uint32_t mode);
+  // The hard links the file under NAME has, as Facts tells them.
+  void SetLinks(const std::string& name, uint64_t links);
   // The bytes of a file, a link followed; nullopt when it does not exist.
   std::optional<std::string> Read(const std::string& name) const;
   // The stored spelling of an existing file's last part.
@@ -112,6 +115,9 @@ class FakeFileSystem : public FileSystem {
     uint32_t owner = 0;
     uint32_t group = 0;
     uint32_t mode = 0644;
+    // The hard links it has, as a test sets them; renames and removals
+    // here leave the number alone.
+    uint64_t links = 1;
     int64_t change_time_ns = 0;
   };
 

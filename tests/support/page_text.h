@@ -1,6 +1,6 @@
 // The text a page of --html shows, for tests that look for words in it:
-// the cells' characters with the markup taken out, a blank cell a space,
-// the escapes left as they are.
+// the cells' characters with the markup taken out, the escapes left as
+// they are.
 #pragma once
 
 #include <regex>
@@ -9,9 +9,8 @@
 namespace tolvane {
 
 inline std::string PageText(const std::string& page) {
-  static const std::regex kBlank("<i></i>");
   static const std::regex kMarkup("<[^>]*>");
-  return std::regex_replace(std::regex_replace(page, kBlank, " "), kMarkup, "");
+  return std::regex_replace(page, kMarkup, "");
 }
 
 }  // namespace tolvane

@@ -47,13 +47,17 @@ class TestConsole : public TestConsoleParts, public ModelConsole {
   const std::vector<int>& pauses() const { return clock.sleeps; }
   long long beeps() const { return screen().Beeps(); }
   const std::string& transcript() const { return transcript_; }
+  // The lines reported for stderr, in order, CP437.
+  const std::vector<std::string>& reports() const { return reports_; }
 
   void Write(std::string_view text) override;
   void NewLine() override;
   std::string ReadLine(size_t max_length = kMaxInputLine) override;
+  void Report(std::string_view line) override { reports_.emplace_back(line); }
 
  private:
   std::string transcript_;
+  std::vector<std::string> reports_;
 };
 
 }  // namespace tolvane

@@ -52,6 +52,7 @@ TEST(DayCounterTest, AdvancesOnANewDateAndResetsWhenDue) {
     board.clock.today = c.today;
     SettingsRecord settings;
     SettingsFile file = SettingsFile::Open(board.files, "sysop.dat", settings);
+    file.Load();
     AdvanceDayCounter(board.files, board.clock, board.console, file);
     SettingsFields after = ReadSettings(board.Read("SYSOP.DAT"));
     EXPECT_EQ(after.day_counter, c.day_counter_after);
@@ -77,6 +78,7 @@ TEST(DayCounterTest, AWeeklyRunResetsOnItsEighthRunDate) {
     board.clock.today = {1997, 1, 1 + 3 * week};
     SettingsRecord settings;
     SettingsFile file = SettingsFile::Open(board.files, "sysop.dat", settings);
+    file.Load();
     AdvanceDayCounter(board.files, board.clock, board.console, file);
     const bool reset = board.Read("Tolvane.Dat") == Record("ANN", 0) + Sentinel();
     EXPECT_EQ(reset, week == 7) << "run date " << week + 1;
@@ -90,6 +92,7 @@ TEST(DayCounterTest, ADueResetWithoutPostCountsStopsBeforeTheDateIsStored) {
   ASSERT_TRUE(board.disk.TryRemove("Tolvane.Dat") == 0);
   SettingsRecord settings;
   SettingsFile file = SettingsFile::Open(board.files, "sysop.dat", settings);
+  file.Load();
   EXPECT_EQ(
       StopOf([&] { AdvanceDayCounter(board.files, board.clock, board.console, file); }).report(),
       "Runtime error 2 at opening TOLVANE.DAT.")

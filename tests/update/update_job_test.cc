@@ -103,7 +103,8 @@ TEST(UpdateJobTest, HandsOverForExactlyDotBbsAndDotAns) {
     RunOutcome outcome = board.Run();
     const bool builds = ext == ".BBS" || ext == ".ANS";
     EXPECT_EQ(outcome.returned, !builds);
-    EXPECT_EQ(outcome.exit_code, 0) << outcome.report;
+    EXPECT_EQ(outcome.exit_code, builds ? 0 : 13) << outcome.report;
+    EXPECT_EQ(outcome.report, builds ? "" : kNothingPublishedReport);
     if (builds) {
       EXPECT_EQ(board.disk.List("disp").size(), 2u) << "the display file and its ASCII duplicate";
       EXPECT_FALSE(board.disk.Read("trans.fer")) << "a run that publishes writes no transfer list";
@@ -408,6 +409,38 @@ TEST(UpdateJobTest, ADisplayNameThatWouldReplaceABoardFileStopsBeforeAnyChange) 
     EXPECT_EQ(board.Read("MOTLEY.LOG"), "ANN\r\nposting\r\n") << "not even marked";
     EXPECT_EQ(board.Read("top10.bbs"), std::string(17, '\n'));
   }
+}
+
+// A store of SYSOP.DAT that lands while the run counts (a configuration
+// program of an older build, or a hand edit) changes nothing of what the
+// run publishes: the run publishes with the record it loaded and checked.
+TEST(UpdateJobTest, AStoreThatLandsMidRunDoesNotChangeWhatIsPublished) {
+  UpdateBoard board;
+  board.disk.MakeDirectory("disp");
+  for (const char* name : {"top10.bbs", "top10.ans", "top10.asc"}) {
+    board.disk.Create(name, ExampleFile(name));
+  }
+  board.disk.Create("MOTLEY.LOG", kMarker + "ANN\r\nposting\r\n");
+  SettingsRecord checked;
+  checked.display_ext.set(".ANS");
+  checked.display_file_name.set("top10.ANS");
+  checked.display_dir.set("disp");
+  board.disk.Create("SYSOP.DAT", checked.Encode());
+  SettingsRecord landing = checked;
+  landing.display_file_name.set("TOLVANE.DAT");  // the guard would refuse it
+  landing.display_dir.set("");
+  int stores = 0;
+  board.files.before = [&](Change change, const std::string& name) {
+    if (stores == 0 && change == Change::kCreate && name.find("JNL") != std::string::npos) {
+      board.disk.Create("SYSOP.DAT", landing.Encode());
+      ++stores;
+    }
+  };
+  const RunOutcome outcome = board.Run();
+  ASSERT_EQ(stores, 1) << "the store landed";
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.report;
+  EXPECT_EQ(board.Read("Tolvane.Dat"), Record("ANN", 1) + Sentinel()) << "the totals stay";
+  EXPECT_NE(board.Read("disp/top10.ANS").find("ANN... 1"), std::string::npos);
 }
 
 TEST(UpdateJobTest, ARunThatFailsLeavesNoScratchFileOfItsOwn) {

@@ -15,6 +15,7 @@
 #include "platform/system_clock.h"
 #include "support/program_runner.h"
 #include "update/day_counter.h"
+#include "update/update_job.h"
 #include "update_board.h"
 
 namespace tolvane {
@@ -38,9 +39,11 @@ TEST(UpdateProgramTest, CountsTheNewLinesAndLeavesTheFilesByteForByte) {
   const std::string today_before = DateText(clock.Today());
   ProgramResult result = board.Run({"/U"});
   const std::string today_after = DateText(clock.Today());
-  EXPECT_EQ(result.exit_code, 0) << result.err;
+  // A board without a display type: counted, nothing published, and a
+  // nightly run says so.
+  EXPECT_EQ(result.exit_code, 13) << result.err;
   EXPECT_EQ(result.out, kSignOn);
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, std::string(kNothingPublishedReport) + "\n");
   EXPECT_EQ(*board.Read("Tolvane.Dat"), Record("ANN", 4) + Record("JOHN DOE", 1) + Sentinel());
   EXPECT_EQ(*board.Read("trans.fer"), "ANN\r\n4\r\nJOHN DOE\r\n1\r\n\r\n0\r\n");
   EXPECT_EQ(
@@ -133,11 +136,11 @@ void ExpectEveryPostingCountedOnce(DoorStyle style) {
   int status = 0;
   while (waitpid(door, &status, WNOHANG) == 0) {
     ProgramResult result = board.Run({"/U"});
-    ASSERT_EQ(result.exit_code, 0) << result.err;
+    ASSERT_EQ(result.exit_code, 13) << result.err;  // no display type
     ++runs;
   }
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  ASSERT_EQ(board.Run({"/U"}).exit_code, 0);
+  ASSERT_EQ(board.Run({"/U"}).exit_code, 13);
   std::string expected_dat = Record("ANN", 3);
   std::string expected_log = "OLD\r\n";
   for (int n = 0; n < callers; ++n) {
