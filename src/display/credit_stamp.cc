@@ -13,8 +13,8 @@ std::vector<std::string> StampLines(const std::vector<std::string>& filled_lines
   stamped.reserve(filled_lines.size() + 3);
   for (size_t i = 0; i < kHeaderLines; ++i) stamped.push_back(LineAt(filled_lines, i));
   for (size_t i = 0; i < kFillLines; ++i) {
-    stamped.push_back(OverlayEntry(LineAt(filled_lines, kHeaderLines + i),
-                                   LineAt(entries, kFillLines + i), second_column));
+    stamped.push_back(OverlayRankedEntry(LineAt(filled_lines, kHeaderLines + i),
+                                         LineAt(entries, kFillLines + i), second_column));
   }
   for (size_t i = kHeaderLines + kFillLines; i < filled_lines.size(); ++i) {
     stamped.push_back(filled_lines[i]);

@@ -21,4 +21,11 @@ namespace tolvane {
 // An empty entry leaves the line as it is.
 std::string OverlayEntry(std::string_view line, std::string_view entry, size_t column);
 
+// The same for a ranked entry, which begins with a caller's name: a pause
+// that the line's bytes right in front of the entry would complete with
+// its first characters ("%" before "PA", "%P" before "A", in either case,
+// Renegade's %PA) is broken there, the template's "%" becoming a blank.
+// The name itself comes broken already (poster_ranking.h: BreakCodes).
+std::string OverlayRankedEntry(std::string_view line, std::string_view entry, size_t column);
+
 }  // namespace tolvane

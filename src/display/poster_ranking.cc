@@ -18,16 +18,38 @@ bool PosterRanking::Excludes(std::string_view name) const {
       [&](const std::string& excluded) { return !excluded.empty() && name.starts_with(excluded); });
 }
 
+namespace {
+
+bool IsLetter(char c, char upper) { return c == upper || c == upper - 'A' + 'a'; }
+
+}  // namespace
+
+void BreakCodes(std::string& name) {
+  const size_t n = name.size();
+  for (size_t i = 0; i < n; ++i) {
+    char& c = name[i];
+    if (IsControlByte(static_cast<unsigned char>(c))) {
+      c = ' ';
+    } else if (c == '@') {
+      c = kAtLookAlike;
+    } else if (c == '%') {
+      const bool pause = i + 2 < n && IsLetter(name[i + 1], 'P') && IsLetter(name[i + 2], 'A');
+      const bool at_end = i + 1 == n || (i + 2 == n && IsLetter(name[i + 1], 'P'));
+      if (pause || at_end) c = ' ';
+    }
+  }
+}
+
 void PosterRanking::Add(std::string_view name, int16_t count) {
   if (count < 1 || Excludes(name)) return;
   const size_t offset = text_.size();
-  text_.append(name);
-  // The name goes into a file that every caller's terminal shows: a
-  // control byte in it (ESC above all, which starts an ANSI sequence)
-  // could redraw the caller's screen, so it is written as a blank.
-  std::replace_if(
-      text_.begin() + static_cast<std::ptrdiff_t>(offset), text_.end(),
-      [](char c) { return IsControlByte(static_cast<unsigned char>(c)); }, ' ');
+  // The name goes into a file that every caller's terminal shows and the
+  // BBS reads codes from: a control byte (ESC above all, which starts an
+  // ANSI sequence) could redraw the caller's screen, an @-code clear it or
+  // a pause hold it.
+  std::string shown(name);
+  BreakCodes(shown);
+  text_.append(shown);
   text_.append("... ").append(std::to_string(count));
   if (text_.size() - offset > kMaxLineLength) text_.resize(offset + kMaxLineLength);
   ranked_.push_back({offset, static_cast<uint16_t>(text_.size() - offset), count});

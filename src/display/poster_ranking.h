@@ -20,9 +20,9 @@ class PosterRanking {
 
   // Takes the next poster of the list. It is ranked when COUNT is 1 or
   // more and no excluded name begins NAME (letter case counts; SYSOP
-  // keeps off SYSOP and SYSOPS, not sysop or SYS). In the ranking list,
-  // and so in every display file, each byte of the name below 32 or 127
-  // is a blank.
+  // keeps off SYSOP and SYSOPS, not sysop or SYS), judged on NAME as it
+  // stands. In the ranking list, and so in every display file, the name
+  // can send no control and form no code (BreakCodes).
   void Add(std::string_view name, int16_t count);
 
   // The ranking list: one line per ranked poster, "NAME... COUNT", cut at
@@ -46,6 +46,20 @@ class PosterRanking {
   std::string text_;
   std::vector<Ranked> ranked_;
 };
+
+// The glyph that stands for "@" in a name, and the blank for the "%" of
+// a pause: CP437 alpha looks like the at sign, and no BBS reads a code
+// from it.
+inline constexpr char kAtLookAlike = static_cast<char>(0xE0);
+
+// NAME as a display file may show it, of the same length so no column
+// moves: a byte below 32 or 127 (ESC above all) becomes a blank; every
+// "@" becomes kAtLookAlike, so no @...@ run (Wildcat!'s @CLS@, @0C@,
+// @PAUSE@) can open or close in it, whatever the template holds around
+// it; and a "%" that "PA" follows (Renegade's %PA, in either case), or
+// that ends the name or comes right before its last "P" (where bytes
+// behind the name could complete it), becomes a blank.
+void BreakCodes(std::string& name);
 
 // The places in TOTALS of the posters RANKING ranks, in its order (highest
 // count first, equal counts in list order), at most MOST of them. Adding

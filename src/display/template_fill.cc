@@ -12,8 +12,8 @@ std::vector<std::string> FillTemplateLines(const std::vector<std::string>& templ
   filled.reserve(template_lines.size() + kHeaderLines + 2);
   for (size_t i = 0; i < kHeaderLines; ++i) filled.push_back(LineAt(template_lines, i));
   for (size_t i = 0; i < kFillLines; ++i) {
-    filled.push_back(OverlayEntry(LineAt(template_lines, kHeaderLines + 2 * i), LineAt(entries, i),
-                                  first_column));
+    filled.push_back(OverlayRankedEntry(LineAt(template_lines, kHeaderLines + 2 * i),
+                                        LineAt(entries, i), first_column));
   }
   // Line 16 is read before the template's end is looked at, so it is
   // written even when the template is shorter.

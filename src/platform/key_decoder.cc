@@ -1,6 +1,7 @@
 #include "platform/key_decoder.h"
 
 #include "platform/cp437.h"
+#include "platform/key_source.h"
 
 namespace tolvane {
 namespace {
@@ -14,7 +15,8 @@ constexpr int kLongestSequence = 32;
 void KeyDecoder::Flush(std::string& keys) {
   if (state_ == State::kEscape) keys += static_cast<char>(kEsc);
   if (state_ == State::kUtf8) keys += '?';
-  // An unfinished control sequence is dropped.
+  // A control sequence cut off by the gap was still a key press.
+  if (state_ == State::kControlSequence || state_ == State::kSingleShift) keys += kExtendedKey;
   state_ = State::kGround;
 }
 
@@ -56,7 +58,8 @@ std::string KeyDecoder::Feed(unsigned char byte, long long elapsed_ms) {
       break;
     case State::kControlSequence:
       if (byte >= 0x40 && byte <= 0x7E) {
-        state_ = State::kGround;  // final byte: the whole key is dropped
+        state_ = State::kGround;  // final byte: the sequence was one key
+        keys += kExtendedKey;
       } else if (byte >= 0x20 && byte <= 0x3F) {
         if (++sequence_length_ > kLongestSequence) state_ = State::kGround;
       } else {
@@ -66,6 +69,7 @@ std::string KeyDecoder::Feed(unsigned char byte, long long elapsed_ms) {
     case State::kSingleShift:
       if (byte >= 0x20 && byte <= 0x7E) {
         state_ = State::kGround;
+        keys += kExtendedKey;
       } else {
         Ground(byte, keys);
       }

@@ -2,7 +2,8 @@
 // console hands on: one CP437 byte per key. UTF-8 characters become their
 // CP437 byte ('?' when the code page lacks them or the bytes are broken),
 // Enter arrives as '\r' whether the terminal sends CR or LF, and the
-// escape sequences of cursor, function and editing keys are dropped.
+// escape sequence of a cursor, function or editing key becomes one
+// kExtendedKey (key_source.h).
 //
 // A lone ESC and the start of an escape sequence begin with the same byte;
 // what tells them apart is time: a sequence's bytes come together, a

@@ -1,12 +1,15 @@
-// The browser run as build/tolvane /E in plain mode: its two ways out as
-// the rest of the command line sees them.
+// The browser run as build/tolvane /E: its two ways out as the rest of the
+// command line sees them, in plain mode, and its keys on a real terminal.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "store/poster_record.h"
 #include "support/program_runner.h"
 #include "support/record_bytes.h"
+#include "support/tmux_pane.h"
 
 namespace tolvane {
 namespace {
@@ -41,6 +44,29 @@ TEST(BrowserProgramTest, TheSentinelEndsTheProgramSoTheNextSwitchDoesNotRun) {
   EXPECT_EQ(result.out.find("Reseting"), std::string::npos);
   EXPECT_EQ(board.Read("TOLVANE.DAT"), kTotals);
   EXPECT_EQ(result.out.substr(result.out.size() - 20), "Number of posts : 3\n");
+}
+
+TEST(BrowserProgramTest, EveryKeyOfATerminalShowsTheNextPoster) {
+  ASSERT_TRUE(HaveTmux()) << "tmux is needed for this test (scripts/install-deps.sh installs it)";
+  TempBoard board;
+  const std::pair<std::string, std::string> keys[] = {
+      {"Up", "B1"},    {"Left", "B2"},    {"DC", "B3"}, {"F5", "B4"},   {"F1", "B5"},
+      {"PPage", "B6"}, {"C-Right", "B7"}, {"x", "B8"},  {"Enter", "B9"}};
+  std::string totals = PosterBytes("B0", 1);
+  for (const auto& [key, next] : keys) totals += PosterBytes(next, 1);
+  board.Write("TOLVANE.DAT", totals + PosterBytes("", 0, 1));
+  board.Write("SYSOP.DAT", std::string(1133, '\0') + '\x01');
+  TmuxPane pane("browse", board.path(), {"/E"});
+  pane.WaitFor("B0");
+  for (const auto& [key, next] : keys) {
+    pane.Press(key);
+    pane.WaitFor(next);
+  }
+  // Had a key counted twice, the sentinel would have ended the program.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(pane.Status(), "running");
+  pane.Press("Down");
+  EXPECT_EQ(pane.WaitForExit(), "0");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "display/credit_stamp.h"
 #include "display_board.h"
@@ -131,6 +132,29 @@ TEST(DisplayChainTest, ANameCannotSendControlsToTheCallers) {
     const std::string bytes = *board.files.Read(published);
     EXPECT_NE(bytes.find(" [2J [31mEVIL... 3"), std::string::npos) << published;
     EXPECT_EQ(bytes.find('\x1B'), std::string::npos) << published;
+  }
+}
+
+TEST(DisplayChainTest, ANameFormsNoCodeInEitherFile) {
+  for (const auto& [type, ext, file] : {std::tuple{DisplayType::kWildcat, ".BBS", "hello1.bbs"},
+                                        std::tuple{DisplayType::kRenegade, ".ANS", "hello1.ans"}}) {
+    ChainBoard board(ext, file);
+    board.totals = {{"@CLS@", 9}, {"@0C@RED", 8}, {"%PA", 7}, {"NOW%pa", 6}, {"ANN", 5}};
+    EXPECT_EQ(board.Run(type).exit_code(), 0);
+    const std::string dir = "/board/disp/";
+    for (const std::string& published : {dir + file, dir + "hello1.asc"}) {
+      std::string bytes = *board.files.Read(published);
+      EXPECT_NE(bytes.find("\xE0"
+                           "CLS\xE0... 9"),
+                std::string::npos)
+          << published;
+      // Only the closing code may pause.
+      if (published.ends_with(".ans")) bytes.erase(bytes.rfind("%PA"));
+      if (published.ends_with(".bbs")) bytes.erase(bytes.rfind("@PAUSE@"));
+      for (const char* code : {"@", "%PA", "%pa"}) {
+        EXPECT_EQ(bytes.find(code), std::string::npos) << published << ": " << code;
+      }
+    }
   }
 }
 

@@ -42,3 +42,26 @@ TEST(OverlayEntryTest, EveryLengthCase) {
 
 }  // namespace
 }  // namespace tolvane
+
+namespace tolvane {
+namespace {
+
+TEST(OverlayRankedEntryTest, APauseTheTemplateWouldCompleteWithTheNameIsBroken) {
+  const OverlayCase cases[] = {
+      {"a % in front of PA", "12%.......", "PAUL... 3", 4, "12 PAUL... 3"},
+      {"either case", "12%.......", "pat... 3", 4, "12 pat... 3"},
+      {"%P in front of A", "1%P.......", "ANN... 3", 4, "1 PANN... 3"},
+      {"appended behind a short line", "12%", "PAUL... 3", 9, "12 PAUL... 3"},
+      {"a name that completes nothing", "12%.......", "PETE... 3", 4, "12%PETE... 3"},
+      {"no % in front", "12x.......", "PAUL... 3", 4, "12xPAUL... 3"},
+      {"the first column's name in front of the second", "ABC%......", "PAUL... 3", 5,
+       "ABC PAUL... 3"},
+  };
+  for (const OverlayCase& c : cases) {
+    EXPECT_EQ(OverlayRankedEntry(c.line, c.entry, c.column), c.expected) << c.what;
+  }
+  EXPECT_EQ(OverlayRankedEntry("%.....", "", 2), "%.....");
+}
+
+}  // namespace
+}  // namespace tolvane

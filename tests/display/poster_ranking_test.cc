@@ -34,6 +34,33 @@ TEST(PosterRankingTest, ControlBytesOfANameAreWrittenAsBlanks) {
   EXPECT_EQ(Rank({{name, 3}}), (Lines{" [2JEVIL    \x80\xAF\xFF~... 3"}));
 }
 
+TEST(PosterRankingTest, ANameFormsNoCodeAndKeepsItsLength) {
+  const std::string a = "\xE0";  // what stands for "@"
+  const struct {
+    std::string name;
+    std::string shown;
+  } cases[] = {
+      {"@CLS@", a + "CLS" + a},
+      {"@0C@BOB", a + "0C" + a + "BOB"},
+      {"@PAUSE@", a + "PAUSE" + a},
+      {"B@D", "B" + a + "D"},  // a lone @ could pair with one of the template
+      {"%PA", " PA"},
+      {"%pA", " pA"},
+      {"%PAUL", " PAUL"},
+      {"50%", "50 "},  // bytes behind the name could complete these
+      {"X%P", "X P"},
+      {"X%p", "X p"},
+      {"100% BOB", "100% BOB"},
+      {"%PX", "%PX"},
+      {"PAUL", "PAUL"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Rank({{c.name, 3}}), (Lines{c.shown + "... 3"})) << c.name;
+  }
+  // Exclusion looks at the name as it stands.
+  EXPECT_EQ(Rank({{"@CLS@", 3}, {"%PA", 2}, {"ANN", 1}}, {"@CLS", "%P"}), (Lines{"ANN... 1"}));
+}
+
 TEST(PosterRankingTest, EveryCountFromOneUpIsRanked) {
   // 500 and more rank like any other count; 0 and below never.
   EXPECT_EQ(Rank({{"A", 499},

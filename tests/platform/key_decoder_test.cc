@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/key_source.h"
+
 namespace tolvane {
 namespace {
 
@@ -39,23 +41,29 @@ TEST(KeyDecoderTest, Cases) {
     std::string keys;
   };
   const long long gap = KeyDecoder::kSequenceGapMs;
+  const std::string x(1, kExtendedKey);
   const Case cases[] = {
       {"plain keys", Burst("ab1 "), 0, "ab1 "},
       {"CR is Enter", Burst("\r"), 0, "\r"},
       {"LF is Enter", Burst("\n"), 0, "\r"},
       {"backspace and DEL pass", Burst("\b\x7F"), 0, "\b\x7F"},
       {"Ctrl-C passes as byte 3", Burst("\x03"), 0, "\x03"},
-      {"cursor up dropped", Burst("\x1b[A"), 0, ""},
-      {"keys around an arrow", Burst("a\x1b[Db"), 0, "ab"},
-      {"function key F5 dropped", Burst("\x1b[15~x"), 0, "x"},
-      {"modified arrow dropped", Burst("\x1b[1;5C"), 0, ""},
-      {"application-mode arrow dropped", Burst("\x1bOAz"), 0, "z"},
-      {"F1 as SS3 dropped", Burst("\x1bOP"), 0, ""},
+      {"cursor up is one key", Burst("\x1b[A"), 0, x},
+      {"keys around an arrow", Burst("a\x1b[Db"), 0, "a" + x + "b"},
+      {"Delete is one key", Burst("\x1b[3~"), 0, x},
+      {"function key F5 is one key", Burst("\x1b[15~x"), 0, x + "x"},
+      {"modified arrow is one key", Burst("\x1b[1;5C"), 0, x},
+      {"two arrows in one burst", Burst("\x1b[B\x1b[B"), 0, x + x},
+      {"application-mode arrow is one key", Burst("\x1bOAz"), 0, x + "z"},
+      {"F1 as SS3 is one key", Burst("\x1bOP"), 0, x},
       {"lone ESC waits for the gap", Burst("\x1b"), gap - 1, ""},
       {"lone ESC after the gap", Burst("\x1b"), gap, "\x1b"},
       {"ESC then a late [ is two keys", {{0x1B, 500}, {'[', gap}}, 0, "\x1b["},
       {"ESC then a late [ and A", {{0x1B, 500}, {'[', gap + 50}, {'A', 0}}, 0, "\x1b[A"},
-      {"sequence cut by the gap is dropped", {{0x1B, 500}, {'[', 0}, {'1', 0}, {'x', gap}}, 0, "x"},
+      {"sequence cut by the gap is a key",
+       {{0x1B, 500}, {'[', 0}, {'1', 0}, {'x', gap}},
+       0,
+       x + "x"},
       {"ESC ESC", Burst("\x1b\x1b"), gap, "\x1b\x1b"},
       {"Alt and a key", Burst("\x1bx"), 0, "\x1bx"},
       {"control byte breaks a sequence", Burst("\x1b[1\r"), 0, "\r"},
@@ -81,7 +89,7 @@ TEST(KeyDecoderTest, WaitingShowsBytesHeldBack) {
   EXPECT_TRUE(decoder.Waiting());
   decoder.Feed('[', 0);
   EXPECT_TRUE(decoder.Waiting());
-  EXPECT_EQ(decoder.Feed('B', 0), "");
+  EXPECT_EQ(decoder.Feed('B', 0), std::string(1, kExtendedKey));
   EXPECT_FALSE(decoder.Waiting());
   // A runaway sequence is given up on.
   decoder.Feed(0x1B, 1000);
