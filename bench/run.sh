@@ -143,6 +143,33 @@ fresh_run() {
   if [ "$3" = cold ]; then cold "${files[@]}"; else warm "${files[@]}"; fi
 }
 
+# restore_run BASE RUN CACHE: RUN as BASE again after a daily run, without
+# copying the whole log: the run moved the marker in place, so only the
+# bytes from the marker on changed; the log keeps its inode, so the note
+# copied from BASE is renamed to it once more. A log the run replaced is
+# copied whole.
+restore_run() {
+  local log_inode
+  log_inode=$(stat -c %i "$2/MOTLEY.LOG" 2>/dev/null || echo none)
+  if [ "$log_inode" != "$(cat "$2.inode" 2>/dev/null)" ]; then
+    fresh_run "$1" "$2" "$3"
+    stat -c %i "$2/MOTLEY.LOG" >"$2.inode"
+    return
+  fi
+  local from
+  from=$(cat "$1.marker")
+  dd if="$1/MOTLEY.LOG" of="$2/MOTLEY.LOG" bs=1M skip="$from" seek="$from" iflag=skip_bytes \
+    oflag=seek_bytes conv=notrunc status=none
+  truncate -s "$(stat -c %s "$1/MOTLEY.LOG")" "$2/MOTLEY.LOG"
+  find "$2" -mindepth 1 -maxdepth 1 ! -name MOTLEY.LOG ! -name TOLVANE.LCK -exec rm -rf {} +
+  find "$1" -mindepth 1 -maxdepth 1 ! -name MOTLEY.LOG -exec cp -a {} "$2/" \;
+  mkdir -p "$2/disp"
+  "$PROOF_BOARD" renote "$2"
+  sync
+  mapfile -t files < <(board_files "$2")
+  if [ "$3" = cold ]; then cold "${files[@]}"; else warm "${files[@]}"; fi
+}
+
 # make_board DIR: a board with the display type set (its DisplayDir is
 # DIR's run directory's disp).
 make_board() {
@@ -198,6 +225,8 @@ for line in "${cases[@]}"; do
     # The last run: it harvests nothing and notes where it left the marker.
     (cd "$base" && "$TOLVANE" /U </dev/null >/dev/null 2>&1)
     rm -rf "$base/disp" "$dir/run"
+    # Where the new lines start: the bytes a run may change.
+    stat -c %s "$base/MOTLEY.LOG" | awk '{ print ($1 > 3 ? $1 - 3 : 0) }' >"$base.marker"
     if [ "$new" -gt 0 ]; then
       "$GENERATOR" --new-lines "$new" --callers "$callers" --unmarked --random-start 7 \
         --out "$dir/new.gen"
@@ -227,7 +256,7 @@ for line in "${cases[@]}"; do
       out="$dir/t.$tool.$cores.$cache"
       case $tool in
         tolvane)
-          fresh_run "$base" "$run" "$cache"
+          if [ "$kind" = first ]; then fresh_run "$base" "$run" "$cache"; else restore_run "$base" "$run" "$cache"; fi
           timed "$out" "$cores" "$run" /dev/null "$TOLVANE" /U
           ;;
         mawk | gawk) timed "$out" "$cores" "$dir" "$dir/$tool.out" "$tool" -f "$here/tally.awk" "$base/MOTLEY.LOG" ;;
@@ -274,7 +303,7 @@ for line in "${cases[@]}"; do
       fresh_run "$base" "$run" warm
       # The timer's fork starts the program: every clone after it is
       # one more thread of the program, every exit one fewer.
-      strace -f -qq -e trace=clone,clone3 -o "$dir/threads.trace" \
+      strace -f -q -e trace=clone,clone3 -o "$dir/threads.trace" \
         "$TIMER" --cores "$cores" --chdir "$run" --stdout /dev/null -- "$TOLVANE" /U >/dev/null
       threads=$(awk '/clone3?\(/ && / = [0-9]+$/ { live++; if (live > most) most = live }
                      /\+\+\+ exited/ { if (live > 0) live-- }
@@ -303,7 +332,7 @@ for line in "${cases[@]}"; do
     goal "fixed-100k: system calls besides data reads and writes (strace -f -c)" "$calls" 99
     summary+="  fixed-100k system calls: $callsout"$'\n'
   fi
-  rm -rf "$run"
+  rm -rf "$run" "$run.inode"
 done
 
 # The goals across cases.
