@@ -1,32 +1,50 @@
 #!/usr/bin/env bash
-# Benchmarks of "tolvane /U" against what a sysop could use instead.
+# Benchmarks of "tolvane /U" against what a sysop could run instead, and
+# against the floors a run cannot go below.
 #
-# For each case a realistic MOTLEY.LOG is generated (motley_log_generator,
-# fixed random start), a board with the display type set is made, and in
-# the same run, side by side and with the log in the page cache, this is
-# timed: tolvane /U in plain mode (the whole chain: harvest, tally, merge,
-# ranking, both display files), the awk tally of the same new lines
-# (bench/tally.awk) under mawk and under gawk, each called by name, "cat"
-# of the log to /dev/null and "cp" of the log. Peak memory comes from
-# /usr/bin/time. Each figure is the median of --repeat runs. One more run
-# of /U under strace gives the time spent in fsync: the flushing of what
-# the run rewrote.
+# Every command is started the same way, fork and exec with no shell
+# between (bench/fork_exec_timer), with its output into a file or
+# /dev/null; wall time beside CPU time (user + system) and peak memory.
+# The commands of a case run side by side, interleaved, --repeat times;
+# each figure is the median (peak memory: the highest). Cores: "all", or
+# the first 1 or 2 cores the bench may use (sched_setaffinity in the
+# timer, as taskset does). Cache: "warm", the board's files read into the
+# page cache as a board's long-lived files are; "cold", each of them
+# dropped from it (posix_fadvise DONTNEED, dd iflag=nocache) before the
+# run.
 #
 #   bench/run.sh [--build DIR] [--sizes small|all] [--repeat N] [--work DIR]
-#                [--cases "first-10m daily-10m"]
+#                [--cases "first-1m daily-10m"]
 #
-# small: 10,000 and 1,000,000 new lines and the daily case at 1,000,000
-# harvested lines (a minute), and the export of 10,000 to 1,000,000 posters
-# (bench/run_export_bench.sh, whose goals are checked here too); all: also 10,000,000 new lines (with
-# 100,000, 200,000 and 10,000 callers), the daily case at 10,000,000
-# harvested lines and a TOLVANE.DAT of 1 GiB whose sentinel is record 13
-# (about 5 minutes and 5 GB of disk).
+# Cases (small: about 5 minutes; all adds the rows marked "all"):
+#   first-10k, first-1m, first-1m-2x     a first run over an unmarked
+#                                        backlog (1M: also on 1 and 2 cores)
+#   first-10m, first-10m-2x, first-10m-10k   the same, 10M lines (all; 10m:
+#                                        also on 1 and 2 cores)
+#   daily-0, daily-1m, daily-10m          10,000 new lines behind 0, 1M, 10M
+#   daily-30m (all)                      harvested lines, 100,000 posters,
+#                                        warm and cold (1m: also on 1 and 2
+#                                        cores); the board has the note its
+#                                        last run left
+#   posters-10k, posters-1m              10,000 new lines, TOLVANE.DAT of
+#                                        10,000 and 1,000,000 posters
+#                                        (100,000: daily-0)
+#   fixed-100k                           nothing new, 100,000 posters
+# and the export's cases (bench/run_export_bench.sh).
 #
-# Targets (checked at the end): every first-10m case at most 0.5 x mawk,
-# first-1m and first-1m-2x at most 0.7 x mawk, daily-10m at most 2.5 x
-# cat and daily-1m at most 3 x cat, peak memory at most 16 MiB plus three
-# times TOLVANE.DAT (for stale-1g: three times the listed records, since
-# memory must not grow with the records behind the sentinel).
+# Goals, each checked at the end (MISSED on a miss):
+#   first-1m on one core   /U at most 0.5 x mawk on one core
+#   first-10m on one core  /U at most 0.4 x mawk on one core (all)
+#   daily-10m              /U at most 1.25 x daily-0, warm and cold
+#   posters-1m             /U at most 3 x a cat of its TOLVANE.DAT + /U of posters-10k
+#   fixed-100k             /U at most 2.5 x its floor (tolvane --version + a
+#                          cat of TOLVANE.DAT, SYSOP.DAT and DOOR.CTL), and
+#                          fewer than 100 system calls besides data reads and
+#                          writes (strace -f -c)
+#   threads                no more threads at once than cores, on 1 and 2
+#                          cores (first-1m under strace -f)
+#   memory                 every /U at most 16 MiB + 3 x TOLVANE.DAT
+#   the export's           (bench/run_export_bench.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/bench_lib.sh
@@ -47,211 +65,293 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-# Absolute: the runs of /U are started inside each case's board.
 BUILD=$(cd "$BUILD" && pwd)
 TOLVANE="$BUILD/tolvane"
 GENERATOR="$BUILD/bench/motley_log_generator"
+TOTALS="$BUILD/bench/totals_generator"
+TIMER="$BUILD/bench/fork_exec_timer"
 PROOF_BOARD="$BUILD/tests/proof/proof_board"
-for tool in "$TOLVANE" "$GENERATOR" "$PROOF_BOARD" /usr/bin/time; do
+for tool in "$TOLVANE" "$GENERATOR" "$TOTALS" "$TIMER" "$PROOF_BOARD"; do
   [ -x "$tool" ] || { echo "missing $tool (build first)" >&2; exit 1; }
 done
-for tool in mawk gawk; do
+for tool in mawk gawk strace bc; do
   command -v "$tool" >/dev/null || { echo "missing $tool (scripts/install-deps.sh)" >&2; exit 1; }
 done
-have_strace=0
-command -v strace >/dev/null && have_strace=1
 if [ -z "$work" ]; then
   work=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-bench-XXXXXX")
   trap 'rm -rf "$work"' EXIT
 fi
 mkdir -p "$work"
+export LC_ALL=C
 
-#     name          new lines  callers  harvested  stale MiB
+#     name           kind     new lines  callers  harvested  posters
 cases=(
-  "first-10k      10000      100      0          0"
-  "first-1m       1000000    10000    0          0"
-  "first-1m-2x    1000000    20000    0          0"
-  "daily-1m       10000      10000    1000000    0"
+  "first-10k       first    10000      100      0          0"
+  "first-1m        first    1000000    10000    0          0"
+  "first-1m-2x     first    1000000    20000    0          0"
+  "daily-0         daily    10000      1000     0          100000"
+  "daily-1m        daily    10000      1000     1000000    100000"
+  "daily-10m       daily    10000      1000     10000000   100000"
+  "posters-10k     daily    10000      1000     0          10000"
+  "posters-1m      daily    10000      1000     0          1000000"
+  "fixed-100k      fixed    0          0        0          100000"
 )
 if [ "$sizes" = all ]; then
   cases+=(
-    "first-10m      10000000   100000   0          0"
-    "first-10m-2x   10000000   200000   0          0"
-    "first-10m-10k  10000000   10000    0          0"
-    "daily-10m      10000      100000   10000000   0"
-    "stale-1g       10000      100      0          1024"
+    "first-10m       first    10000000   100000   0          0"
+    "first-10m-2x    first    10000000   200000   0          0"
+    "first-10m-10k   first    10000000   10000    0          0"
+    "daily-30m       daily    10000      1000     30000000   100000"
   )
 fi
 
-now() { date +%s.%N; }
 ratio() { echo "$1 / $2" | bc -l; }
+fmt() { printf "%.${2:-3}f" "$1"; }
 
-# make_board DIR RUNDIR: a board with the display type set and a fresh
-# TOLVANE.DAT, to be copied to RUNDIR and run there (DisplayDir is
-# RUNDIR/disp).
-make_board() {
-  rm -rf "$1"
-  "$PROOF_BOARD" fixture fresh "$1" "$2/disp"
-  rm -rf "$2"
+# timed OUT CORES DIR STDOUT CMD...: appends "wall cpu peak_kib" of one
+# run of CMD in DIR on CORES cores (0: all); stops the bench when CMD fails.
+timed() {
+  local out=$1 cores=$2 dir=$3 stdout=$4
+  shift 4
+  local wall cpu kib bytes status
+  read -r wall cpu kib bytes status < <("$TIMER" --cores "$cores" --chdir "$dir" --stdout "$stdout" -- "$@")
+  if [ "$status" != 0 ]; then
+    echo "failed with exit code $status: $*" >&2
+    [ ! -f "$dir.out" ] || head -c 400 "$dir.out" >&2
+    exit 1
+  fi
+  echo "$wall $cpu $kib" >>"$out"
 }
+median_of() { cut -d' ' -f"$2" "$1" | median; }
+highest_of() { cut -d' ' -f"$2" "$1" | sort -n | tail -n 1; }
 
-# fresh_run BASE RUN: a copy of the board to run in, written to disk
-# first: a board's log has long been on disk when the update runs, and a
-# flush must not pay for the copy.
+# The board's files in the page cache (warm) or out of it (cold). Dirty
+# pages cannot be dropped: the run directory is synced first.
+warm() { local f; for f in "$@"; do cat "$f" >/dev/null; done; }
+cold() { local f; for f in "$@"; do dd if="$f" iflag=nocache count=0 status=none; done; }
+board_files() { find "$1" -maxdepth 2 -type f ! -name '*.gen' ! -name '*.out'; }
+
+# fresh_run BASE RUN CACHE: a copy of the board to run in, on disk, its
+# marker's note made to name the copy's log as it named the base's.
 fresh_run() {
   rm -rf "$2"
   cp -a "$1" "$2"
   mkdir -p "$2/disp"
+  "$PROOF_BOARD" renote "$2"
   sync
-  reread "$2/MOTLEY.LOG"
+  mapfile -t files < <(board_files "$2")
+  if [ "$3" = cold ]; then cold "${files[@]}"; else warm "${files[@]}"; fi
 }
 
-# reread FILE: drops FILE from the page cache and reads it back in, as
-# the log of a board would be: read from the disk, not just written. The
-# kernel keeps pages read in in larger pieces than pages just copied, and
-# reading those is markedly faster; cat and tolvane must see the same.
-reread() {
-  dd if="$1" iflag=nocache count=0 status=none
-  cat "$1" >/dev/null
-}
-
-# time_command OUTFILE CMD...: appends "seconds peak-KiB" of one run;
-# fails as CMD does.
-time_command() {
-  local out=$1
-  shift
-  local start end status=0
-  start=$(now)
-  /usr/bin/time -f "%M" -o "$work/rss" "$@" || status=$?
-  end=$(now)
-  echo "$(echo "$end - $start" | bc -l) $(tail -n 1 "$work/rss")" >>"$out"
-  return $status
-}
-
-# flush_seconds DIR: the seconds one run of /U in DIR spends in fsync.
-flush_seconds() {
-  (cd "$1" && strace -f --seccomp-bpf -qq -T -e trace=fsync,fdatasync -o "$work/fsync.trace" \
-    "$TOLVANE" /U </dev/null >/dev/null 2>&1) || true
-  awk -F'<' '{ sub(/>.*/, "", $NF); s += $NF } END { printf "%.3f", s }' "$work/fsync.trace"
-}
-
-# awk_agrees NAME OUT POSTERS TOTAL: the tally in OUT counts what tolvane
-# counted, POSTERS posters with TOTAL posts (totals stop at 32767).
-awk_agrees() {
-  local name=$1 out=$2 posters=$3 total=$4 awk_posters awk_total
-  awk_posters=$(grep -c '' "$out" || true)
-  awk_total=$(awk -F'\t' '{ s += ($2 > 32767 ? 32767 : $2) } END { print s + 0 }' "$out")
-  [ "$posters" = "$awk_posters" ] && [ "$total" = "$awk_total" ] ||
-    summary+="  DIFFERENT COUNTS: $name: tolvane $posters posters with $total posts, $(basename "$out" .out) $awk_posters with $awk_total"$'\n'
-}
-
-printf '%s\n' "| case | new lines | callers | harvested | log MiB | /U s | mawk s | gawk s | cat s | cp s | /U : mawk | /U : gawk | /U : cat | fsync s | peak MiB | TOLVANE.DAT MiB | memory limit MiB |"
-printf '%s\n' "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
-declare -A seconds
-summary=""
-for line in "${cases[@]}"; do
-  read -r name new callers harvested stale <<<"$line"
-  if [ -n "$only" ] && [[ " $only " != *" $name "* ]]; then continue; fi
-  dir="$work/$name"
-  mkdir -p "$dir"
-  log="$dir/MOTLEY.LOG.gen"
-  [ -f "$log" ] || "$GENERATOR" --new-lines "$new" --callers "$callers" --harvested "$harvested" \
-    --out "$log"
-  base="$dir/base"
-  make_board "$base" "$dir/run"
-  if [ "$harvested" -gt 0 ] || [ "$stale" -gt 0 ]; then
-    # The daily case: the board has already counted the harvested part.
-    # The stale case: 13 callers counted, then the file grown to STALE
-    # MiB behind its sentinel (a sparse file of zero records).
-    if [ "$stale" -gt 0 ]; then
-      "$GENERATOR" --new-lines 2000 --callers 13 --out "$base/MOTLEY.LOG"
-    else
-      "$GENERATOR" --new-lines "$harvested" --callers "$callers" --out "$base/MOTLEY.LOG"
-    fi
-    fresh_run "$base" "$dir/run"
-    (cd "$dir/run" && "$TOLVANE" /U </dev/null >/dev/null 2>&1)
-    cp "$dir/run/TOLVANE.DAT" "$dir/run/SYSOP.DAT" "$base/"
-    [ "$stale" -eq 0 ] || truncate -s "${stale}M" "$base/TOLVANE.DAT"
+# restore_run BASE RUN CACHE: RUN as BASE again after a daily run, without
+# copying the whole log: the run moved the marker in place, so only the
+# bytes from the marker on changed; the log keeps its inode, so the note
+# copied from BASE is renamed to it once more. A log the run replaced is
+# copied whole.
+restore_run() {
+  local log_inode
+  log_inode=$(stat -c %i "$2/MOTLEY.LOG" 2>/dev/null || echo none)
+  if [ "$log_inode" != "$(cat "$2.inode" 2>/dev/null)" ]; then
+    fresh_run "$1" "$2" "$3"
+    stat -c %i "$2/MOTLEY.LOG" >"$2.inode"
+    return
   fi
-  cp "$log" "$base/MOTLEY.LOG"
-  reread "$log"
+  local from
+  from=$(cat "$1.marker")
+  dd if="$1/MOTLEY.LOG" of="$2/MOTLEY.LOG" bs=1M skip="$from" seek="$from" iflag=skip_bytes \
+    oflag=seek_bytes conv=notrunc status=none
+  truncate -s "$(stat -c %s "$1/MOTLEY.LOG")" "$2/MOTLEY.LOG"
+  find "$2" -mindepth 1 -maxdepth 1 ! -name MOTLEY.LOG ! -name TOLVANE.LCK -exec rm -rf {} +
+  find "$1" -mindepth 1 -maxdepth 1 ! -name MOTLEY.LOG -exec cp -a {} "$2/" \;
+  mkdir -p "$2/disp"
+  "$PROOF_BOARD" renote "$2"
+  sync
+  mapfile -t files < <(board_files "$2")
+  if [ "$3" = cold ]; then cold "${files[@]}"; else warm "${files[@]}"; fi
+}
+
+# make_board DIR: a board with the display type set (its DisplayDir is
+# DIR's run directory's disp).
+make_board() {
+  rm -rf "$1"
+  "$PROOF_BOARD" fixture fresh "$1" "$(dirname "$1")/run/disp"
+}
+
+# The rows of the table, and the goals.
+rows=""
+summary=""
+goals=""
+declare -A wall cpu peak
+row() {  # KEY CASE COMMAND CORES CACHE FILE
+  local key=$1 t c k
+  t=$(median_of "$6" 1)
+  c=$(median_of "$6" 2)
+  k=$(highest_of "$6" 3)
+  wall[$key]=$t
+  cpu[$key]=$c
+  peak[$key]=$k
+  rows+="| $2 | $3 | $4 | $5 | $(fmt "$t") | $(fmt "$c") | $(fmt "$(echo "$k / 1024" | bc -l)" 1) |"$'\n'
+}
+goal() {  # TEXT VALUE LIMIT
+  if [ "$(echo "$2 <= $3" | bc -l)" = 1 ]; then
+    goals+="  met: $1: $(fmt "$2" 2) (goal $(fmt "$3" 2))"$'\n'
+  else
+    goals+="  MISSED: $1: $(fmt "$2" 2) (goal $(fmt "$3" 2))"$'\n'
+  fi
+}
+wanted() { [ -z "$only" ] || [[ " $only " == *" $1 "* ]]; }
+
+for line in "${cases[@]}"; do
+  read -r name kind new callers harvested posters <<<"$line"
+  wanted "$name" || continue
+  dir="$work/$name"
+  base="$dir/base"
+  run="$dir/run"
+  mkdir -p "$dir"
+  make_board "$base"
+  if [ "$kind" = first ]; then
+    log="$dir/MOTLEY.LOG.gen"
+    "$GENERATOR" --new-lines "$new" --callers "$callers" --out "$log"
+    cp "$log" "$base/MOTLEY.LOG"
+  else
+    mkdir -p "$dir/totals"
+    "$TOTALS" "$dir/totals" "$posters" >/dev/null
+    cp "$dir/totals/TOLVANE.DAT" "$base/TOLVANE.DAT"
+    if [ "$harvested" -gt 0 ]; then
+      "$GENERATOR" --new-lines 0 --callers 100000 --harvested "$harvested" --out "$base/MOTLEY.LOG"
+    else
+      printf '\xaf\r\n' >"$base/MOTLEY.LOG"
+    fi
+    # The last run: it harvests nothing and notes where it left the marker.
+    (cd "$base" && "$TOLVANE" /U </dev/null >/dev/null 2>&1)
+    rm -rf "$base/disp" "$dir/run"
+    # Where the new lines start: the bytes a run may change.
+    stat -c %s "$base/MOTLEY.LOG" | awk '{ print ($1 > 3 ? $1 - 3 : 0) }' >"$base.marker"
+    if [ "$new" -gt 0 ]; then
+      "$GENERATOR" --new-lines "$new" --callers "$callers" --unmarked --random-start 7 \
+        --out "$dir/new.gen"
+      cat "$dir/new.gen" >>"$base/MOTLEY.LOG"
+    fi
+  fi
+  # What runs in this case: "TOOL CORES CACHE".
+  runs=("tolvane 0 warm")
+  case $kind in
+    first)
+      runs+=("mawk 0 warm" "gawk 0 warm" "cat 0 warm")
+      if [ "$name" = first-1m ] || [ "$name" = first-10m ]; then
+        runs+=("tolvane 1 warm" "mawk 1 warm" "cat 1 warm" "tolvane 2 warm" "mawk 2 warm" "cat 2 warm")
+      fi
+      ;;
+    daily)
+      runs+=("tolvane 0 cold")
+      [ "$name" != daily-1m ] || runs+=("tolvane 1 warm" "tolvane 2 warm" "tolvane 1 cold" "tolvane 2 cold")
+      [ "$name" != posters-1m ] || runs+=("catdat 0 warm")
+      ;;
+    fixed) runs+=("version 0 warm" "floorcat 0 warm") ;;
+  esac
   rm -f "$dir"/t.*
   for ((r = 0; r < repeat; r++)); do
-    fresh_run "$base" "$dir/run"
-    # cat of the very log tolvane reads next, in the same state.
-    time_command "$dir/t.cat" sh -c "cat '$dir/run/MOTLEY.LOG' >/dev/null"
-    (cd "$dir/run" && time_command "$dir/t.tolvane" "$TOLVANE" /U </dev/null >"$dir/run.out" 2>&1) ||
-      { echo "tolvane /U failed in $name:"; cat "$dir/run.out"; exit 1; }
-    for awk in mawk gawk; do
-      time_command "$dir/t.$awk" sh -c "LC_ALL=C $awk -f '$here/tally.awk' '$log' >'$dir/$awk.out'"
+    for spec in "${runs[@]}"; do
+      read -r tool cores cache <<<"$spec"
+      out="$dir/t.$tool.$cores.$cache"
+      case $tool in
+        tolvane)
+          if [ "$kind" = first ]; then fresh_run "$base" "$run" "$cache"; else restore_run "$base" "$run" "$cache"; fi
+          timed "$out" "$cores" "$run" /dev/null "$TOLVANE" /U
+          ;;
+        mawk | gawk) timed "$out" "$cores" "$dir" "$dir/$tool.out" "$tool" -f "$here/tally.awk" "$base/MOTLEY.LOG" ;;
+        cat) timed "$out" "$cores" "$dir" /dev/null cat "$base/MOTLEY.LOG" ;;
+        catdat) timed "$out" "$cores" "$dir" /dev/null cat "$base/TOLVANE.DAT" ;;
+        version) timed "$out" "$cores" "$dir" /dev/null "$TOLVANE" --version ;;
+        floorcat) timed "$out" "$cores" "$dir" /dev/null cat "$base/TOLVANE.DAT" "$base/SYSOP.DAT" "$base/DOOR.CTL" ;;
+      esac
     done
-    rm -f "$dir/copy.log"
-    sync
-    time_command "$dir/t.cp" cp "$log" "$dir/copy.log"
   done
-  t_u=$(cut -d' ' -f1 "$dir/t.tolvane" | median)
-  t_mawk=$(cut -d' ' -f1 "$dir/t.mawk" | median)
-  t_gawk=$(cut -d' ' -f1 "$dir/t.gawk" | median)
-  t_cat=$(cut -d' ' -f1 "$dir/t.cat" | median)
-  t_cp=$(cut -d' ' -f1 "$dir/t.cp" | median)
-  rss=$(cut -d' ' -f2 "$dir/t.tolvane" | sort -n | tail -n 1)
-  dat=$(stat -c %s "$dir/run/TOLVANE.DAT")
-  log_size=$(stat -c %s "$log")
-  read -r posters total < <("$PROOF_BOARD" totals "$dir/run/TOLVANE.DAT")
-  if [ "$stale" -gt 0 ]; then
-    limit=$(echo "16 + 3 * ($posters + 1) * 259 / 1048576" | bc -l)
-  else
-    limit=$(echo "16 + 3 * $dat / 1048576" | bc -l)
+  for spec in "${runs[@]}"; do
+    read -r tool cores cache <<<"$spec"
+    case $tool in
+      tolvane) label="tolvane /U" ;;
+      mawk | gawk) label="$tool -f tally.awk" ;;
+      cat) label="cat MOTLEY.LOG" ;;
+      catdat) label="cat TOLVANE.DAT" ;;
+      version) label="tolvane --version" ;;
+      floorcat) label="cat TOLVANE.DAT SYSOP.DAT DOOR.CTL" ;;
+    esac
+    row "$name.$tool.$cores.$cache" "$name" "$label" "$([ "$cores" = 0 ] && echo all || echo "$cores")" \
+      "$cache" "$dir/t.$tool.$cores.$cache"
+  done
+  # Memory: 16 MiB + 3 x TOLVANE.DAT, for every run of /U.
+  dat=$(stat -c %s "$base/TOLVANE.DAT")
+  fresh_run "$base" "$run" warm
+  (cd "$run" && "$TOLVANE" /U </dev/null >/dev/null 2>&1)
+  dat=$(( $(stat -c %s "$run/TOLVANE.DAT") > dat ? $(stat -c %s "$run/TOLVANE.DAT") : dat ))
+  goal "$name: /U peak memory in MiB, at most 16 + 3 x TOLVANE.DAT" \
+    "$(echo "${peak[$name.tolvane.0.warm]} / 1024" | bc -l)" "$(echo "16 + 3 * $dat / 1048576" | bc -l)"
+  # The tallies must agree on what a first run counts.
+  if [ "$kind" = first ]; then
+    read -r counted total < <("$PROOF_BOARD" totals "$run/TOLVANE.DAT")
+    for awk in mawk gawk; do
+      awk_posters=$(grep -c '' "$dir/$awk.out" || true)
+      awk_total=$(awk -F'\t' '{ s += ($2 > 32767 ? 32767 : $2) } END { print s + 0 }' "$dir/$awk.out")
+      [ "$counted" = "$awk_posters" ] && [ "$total" = "$awk_total" ] ||
+        summary+="  DIFFERENT COUNTS: $name: tolvane $counted posters with $total posts, $awk $awk_posters with $awk_total"$'\n'
+    done
   fi
-  flush="n/a"
-  if [ $have_strace = 1 ]; then
-    fresh_run "$base" "$dir/run"
-    flush=$(flush_seconds "$dir/run")
+  if [ "$name" = first-1m ]; then
+    # Threads at once, on one and two cores: the most alive together.
+    for cores in 1 2; do
+      fresh_run "$base" "$run" warm
+      # The timer's fork starts the program: every clone after it is
+      # one more thread of the program, every exit one fewer.
+      strace -f -q -e trace=clone,clone3 -o "$dir/threads.trace" \
+        "$TIMER" --cores "$cores" --chdir "$run" --stdout /dev/null -- "$TOLVANE" /U >/dev/null
+      threads=$(awk '/clone3?\(/ && / = [0-9]+$/ { live++; if (live > most) most = live }
+                     /\+\+\+ exited/ { if (live > 0) live-- }
+                     END { print most + 0 }' "$dir/threads.trace")
+      goal "threads of /U at once on $cores core(s), its main thread included" "$threads" "$cores"
+    done
+    goal "first-1m on one core: /U : mawk, wall" \
+      "$(ratio "${wall[first-1m.tolvane.1.warm]}" "${wall[first-1m.mawk.1.warm]}")" 0.5
   fi
-  seconds[$name]=$t_u
-  printf '| %s | %s | %s | %s | %.0f | %.3f | %.3f | %.3f | %.3f | %.3f | %.2f | %.2f | %.1f | %s | %.1f | %.1f | %.1f |\n' \
-    "$name" "$new" "$callers" "$harvested" "$(echo "$log_size / 1048576" | bc -l)" "$t_u" "$t_mawk" \
-    "$t_gawk" "$t_cat" "$t_cp" "$(ratio "$t_u" "$t_mawk")" "$(ratio "$t_u" "$t_gawk")" \
-    "$(ratio "$t_u" "$t_cat")" "$flush" "$(echo "$rss / 1024" | bc -l)" \
-    "$(echo "$dat / 1048576" | bc -l)" "$limit"
-  # The tallies must agree on the new lines of a first run.
-  if [ "$harvested" -eq 0 ] && [ "$stale" -eq 0 ]; then
-    awk_agrees "$name" "$dir/mawk.out" "$posters" "$total"
-    awk_agrees "$name" "$dir/gawk.out" "$posters" "$total"
+  if [ "$name" = first-10m ]; then
+    goal "first-10m on one core: /U : mawk, wall" \
+      "$(ratio "${wall[first-10m.tolvane.1.warm]}" "${wall[first-10m.mawk.1.warm]}")" 0.4
   fi
-  over=$(echo "$rss / 1024 > $limit" | bc -l)
-  [ "$over" = 0 ] || summary+="  MISSED: $name: peak memory $((rss / 1024)) MiB is over the limit of $(printf '%.1f' "$limit") MiB"$'\n'
-  target_of_mawk=""
-  case $name in
-    first-10m*) target_of_mawk=0.5 ;;
-    first-1m | first-1m-2x) target_of_mawk=0.7 ;;
-  esac
-  if [ -n "$target_of_mawk" ] && [ "$(echo "$t_u <= $target_of_mawk * $t_mawk" | bc -l)" != 1 ]; then
-    summary+="  MISSED: $name: /U takes $(printf '%.2f' "$(ratio "$t_u" "$t_mawk")") x mawk (target $target_of_mawk)"$'\n'
+  if [ "$name" = fixed-100k ]; then
+    floor=$(echo "${wall[$name.version.0.warm]} + ${wall[$name.floorcat.0.warm]}" | bc -l)
+    goal "fixed-100k: /U : its floor (tolvane --version + cat of TOLVANE.DAT, SYSOP.DAT, DOOR.CTL)" \
+      "$(ratio "${wall[$name.tolvane.0.warm]}" "$floor")" 2.5
+    fresh_run "$base" "$run" warm
+    (cd "$run" && strace -f -c -o "$dir/calls" "$TOLVANE" /U </dev/null >/dev/null 2>&1)
+    # strace -c: % time, seconds, usecs/call, calls, [errors,] syscall.
+    data='^(read|pread64|readv|preadv|write|pwrite64|writev|pwritev)$'
+    calls=$(awk -v data="$data" '$1 ~ /^[0-9.]+$/ && $NF != "total" && $NF !~ data { n += $4 }
+                                 END { print n + 0 }' "$dir/calls")
+    callsout=$(awk -v data="$data" '$1 ~ /^[0-9.]+$/ && $NF != "total" && $NF !~ data { printf "%s %s, ", $NF, $4 }' \
+      "$dir/calls")
+    goal "fixed-100k: system calls besides data reads and writes (strace -f -c)" "$calls" 99
+    summary+="  fixed-100k system calls: $callsout"$'\n'
   fi
-  target_of_cat=""
-  case $name in
-    daily-10m) target_of_cat=2.5 ;;
-    daily-1m) target_of_cat=3 ;;
-  esac
-  if [ -n "$target_of_cat" ] && [ "$(echo "$t_u <= $target_of_cat * $t_cat" | bc -l)" != 1 ]; then
-    summary+="  MISSED: $name: /U takes $(printf '%.1f' "$(ratio "$t_u" "$t_cat")") x a cat of the log (target $target_of_cat)"$'\n'
-  fi
-  rm -rf "$dir/run" "$dir/copy.log"
+  rm -rf "$run" "$run.inode"
 done
 
-echo
-echo "Growth:"
-growth() {
-  local a=$1 b=$2 what=$3
-  [ -n "${seconds[$a]:-}" ] && [ -n "${seconds[$b]:-}" ] || return 0
-  printf '  %s -> %s (%s): time x %.2f\n' "$a" "$b" "$what" "$(ratio "${seconds[$b]}" "${seconds[$a]}")"
-}
-growth first-10k first-1m "100 x the lines, 100 x the callers"
-growth first-1m first-10m "10 x the lines, 10 x the callers"
-growth first-1m first-10m-10k "10 x the lines, the same callers"
-growth first-1m first-1m-2x "2 x the callers"
-growth first-10m first-10m-2x "2 x the callers"
+# The goals across cases.
+if [ -n "${wall[daily-10m.tolvane.0.warm]:-}" ] && [ -n "${wall[daily-0.tolvane.0.warm]:-}" ]; then
+  for cache in warm cold; do
+    goal "daily-10m : daily-0, $cache" \
+      "$(ratio "${wall[daily-10m.tolvane.0.$cache]}" "${wall[daily-0.tolvane.0.$cache]}")" 1.25
+  done
+fi
+if [ -n "${wall[posters-1m.tolvane.0.warm]:-}" ] && [ -n "${wall[posters-10k.tolvane.0.warm]:-}" ]; then
+  goal "posters-1m: /U in s, at most 3 x cat of its TOLVANE.DAT + /U of posters-10k" \
+    "${wall[posters-1m.tolvane.0.warm]}" \
+    "$(echo "3 * ${wall[posters-1m.catdat.0.warm]} + ${wall[posters-10k.tolvane.0.warm]}" | bc -l)"
+fi
+
+echo "| case | command | cores | cache | wall s | CPU s | peak MiB |"
+echo "|---|---|---|---|---|---|---|"
+printf '%s' "$rows"
+
 # The export's cases and goals (bench/run_export_bench.sh), unless
 # --cases names none of them.
 if [ -z "$only" ] || [[ " $only " == *" export"* ]]; then
@@ -260,15 +360,18 @@ if [ -z "$only" ] || [[ " $only " == *" export"* ]]; then
   export_table=$("$here/run_export_bench.sh" --build "$BUILD" --sizes "$sizes" --repeat "$repeat")
   printf '%s\n' "$export_table"
   missed=$(printf '%s\n' "$export_table" | grep '^  MISSED' || true)
-  [ -z "$missed" ] || summary+="$missed"$'\n'
+  [ -z "$missed" ] || goals+="$missed"$'\n'
 fi
 echo
-echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(free -g | awk '/Mem:/ { print $2 }') GB, $(uname -sr), $(df -T "$work" | awk 'NR == 2 { print $2 }') file system, $(mawk -W version 2>&1 | head -n 1 | cut -d' ' -f1-2), $(gawk --version | head -n 1 | cut -d, -f1), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+disk=$(df --output=source "$work" | tail -n 1)
+echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores for the bench, $(free -g | awk '/Mem:/ { print $2 }') GB memory, $(df -T "$work" | awk 'NR == 2 { print $2 }') on $(lsblk -no MODEL,TYPE "$disk" 2>/dev/null | head -n 1 | xargs || echo "$disk"), $(uname -sr), $(mawk -W version 2>&1 | head -n 1 | cut -d' ' -f1-2), $(gawk --version | head -n 1 | cut -d, -f1), load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "Command: bench/run.sh --sizes $sizes --repeat $repeat${only:+ --cases \"$only\"}"
-if [ -n "$summary" ]; then
-  echo
-  echo "Targets:"
-  printf '%s' "$summary"
+[ -z "$summary" ] || { echo; printf '%s' "$summary"; }
+echo
+echo "Goals:"
+printf '%s' "$goals"
+if grep -q MISSED <<<"$goals" || grep -q 'DIFFERENT' <<<"$summary"; then
+  echo "Goals: some MISSED"
 else
-  echo "Targets: all met"
+  echo "Goals: all met"
 fi

@@ -213,7 +213,7 @@ JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
     }
     if (!job) continue;
     if (outside_board) StopOutsideABoard(letter, platform, parameters);
-    const JobOutcome outcome = job->run(platform, settings, parameters, lock);
+    JobOutcome outcome = job->run(platform, settings, parameters, lock);
     if (outcome.ends_program()) {
       if (outcome.exit_code() == 0 && failing_code != 0) {
         return JobOutcome::EndProgram(failing_code, outcome.report());

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "platform/ascii_case.h"
@@ -91,24 +92,58 @@ std::vector<std::string> ReadDirectory(const std::string& dir, bool* readable) {
   return entries;
 }
 
-// The entry of DIR spelled like PART ignoring case: the exact spelling
-// first, then the first match in byte order.
-std::optional<std::string> FindEntry(const std::string& dir, const std::string& part,
-                                     DirectoryListings* listings) {
-  if (PathExists(Joined(dir, part))) return part;
+// The entry of DIR spelled like PART ignoring case, with what the lookup
+// learned of it on the way, so that the caller need not ask again.
+struct FoundEntry {
+  std::optional<std::string> name;  // nullopt: no spelling is there
+  bool exists = false;              // stat (a link followed) found it ...
+  bool is_directory = false;        // ... and this is what it is
+  bool exists_known = false;        // the two above are known
+  bool present = false;             // something stands under the name
+  bool present_known = false;
+};
+
+// The exact spelling first, then the first match in byte order. With
+// EXACT_MISSING the caller knows that the exact spelling is not there.
+FoundEntry FindEntry(const std::string& dir, const std::string& part, DirectoryListings* listings,
+                     bool exact_missing) {
+  FoundEntry found;
+  if (!exact_missing) {
+    struct stat st;
+    if (stat(Joined(dir, part).c_str(), &st) == 0) {
+      found.name = part;
+      found.exists = found.exists_known = found.present = found.present_known = true;
+      found.is_directory = S_ISDIR(st.st_mode);
+      return found;
+    }
+  }
   if (!listings) {
     bool readable = false;
-    return Match(ReadDirectory(dir, &readable), part);
+    found.name = Match(ReadDirectory(dir, &readable), part);
+    return found;
   }
   // A spelling another process has taken away since the listing was
   // read, or none where the directory changed since: it is read again.
   const std::vector<std::string>* entries = listings->Of(dir);
-  if (!entries) return std::nullopt;
+  if (!entries) return found;
   std::optional<std::string> best = Match(*entries, part);
-  if (best && PathPresent(Joined(dir, *best))) return best;
-  if (best) listings->Forget(dir);
+  if (best) {
+    struct stat st;
+    if (lstat(Joined(dir, *best).c_str(), &st) == 0) {
+      found.name = best;
+      found.present = found.present_known = true;
+      if (!S_ISLNK(st.st_mode)) {
+        found.exists = found.exists_known = true;
+        found.is_directory = S_ISDIR(st.st_mode);
+      }
+      return found;
+    }
+    listings->Forget(dir);
+  }
   entries = listings->Of(dir, true);
-  return entries ? Match(*entries, part) : std::nullopt;
+  if (!entries) return found;
+  found.name = Match(*entries, part);
+  return found;
 }
 
 int Error(FileOperation operation) { return DosErrorFromErrno(errno, operation); }
@@ -239,16 +274,33 @@ class PosixFileLock : public FileLock {
 
 }  // namespace
 
+namespace {
+
+int64_t Nanoseconds(const timespec& t) {
+  return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
+// File systems keep times in ticks of the kernel's clock: a change in the
+// same tick as the stamp leaves the time as it was. A stamp this close to
+// the moment it was taken proves nothing (as git treats its index).
+constexpr int64_t kTickNs = 20'000'000;
+
+}  // namespace
+
 std::optional<DirectoryListings::Stamp> DirectoryListings::StampOf(const std::string& dir) {
   struct stat st;
   if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return std::nullopt;
-  return Stamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-               static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  const int64_t changed = Nanoseconds(st.st_mtim);
+  return Stamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), changed,
+               Nanoseconds(now) - changed < kTickNs};
 }
 
 const std::vector<std::string>* DirectoryListings::Of(const std::string& dir, bool fresh) {
   auto found = listings_.find(dir);
-  if (found != listings_.end() && fresh && StampOf(dir) != found->second.stamp) {
+  if (found != listings_.end() && fresh &&
+      (found->second.stamp.racy || StampOf(dir) != found->second.stamp)) {
     listings_.erase(found);
     found = listings_.end();
   }
@@ -316,41 +368,36 @@ ResolvedPath ResolveCaseInsensitive(const std::string& name, DirectoryListings* 
     start = slash + 1;
   }
   std::string current = path[0] == '/' ? "/" : "";
+  FoundEntry entry;
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string& part = parts[i];
     bool last = i + 1 == parts.size();
-    std::optional<std::string> found;
     if (part == "." || part == "..") {
-      found = part;
+      entry = FoundEntry{};
+      entry.name = part;
     } else {
-      found = FindEntry(current, part, listings);
+      // The whole path as given was looked for above.
+      entry = FindEntry(current, part, listings, last && Joined(current, part) == path);
     }
-    if (!found) {
+    if (!entry.name) {
       if (!last) {
         result.error = dos::kPathNotFound;
         return result;
       }
-      found = part;
+      entry.name = part;
     }
-    if (current.empty()) {
-      current = *found;
-    } else if (current == "/") {
-      current += *found;
-    } else {
-      current += "/" + *found;
-    }
-    if (!last && !PathExists(current, &is_directory)) {
-      result.error = dos::kPathNotFound;
-      return result;
-    }
-    if (!last && !is_directory) {
-      result.error = dos::kPathNotFound;
-      return result;
+    current = Joined(current, *entry.name);
+    if (!last) {
+      if (!entry.exists_known) entry.exists = PathExists(current, &entry.is_directory);
+      if (!entry.exists || !entry.is_directory) {
+        result.error = dos::kPathNotFound;
+        return result;
+      }
     }
   }
   result.path = current;
-  result.exists = PathExists(current);
-  result.present = result.exists || PathPresent(current);
+  result.exists = entry.exists_known ? entry.exists : PathExists(current);
+  result.present = result.exists || (entry.present_known ? entry.present : PathPresent(current));
   return result;
 }
 
@@ -552,43 +599,31 @@ namespace {
 
 // Whether PATH is there: false only when it is not (DOS error 2 or 3);
 // any other failure of the test stops with its error, naming NAME.
-bool PathThere(const std::string& path, const std::string& name, bool* is_directory) {
+// 0 when something stands at PATH, with *IS_DIRECTORY (when given) set;
+// else the DOS error of its stat.
+int StatPath(const std::string& path, bool* is_directory) {
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
-    if (is_directory) *is_directory = S_ISDIR(st.st_mode);
-    return true;
-  }
-  const int error = Error(FileOperation::kOpen);
-  if (error == dos::kFileNotFound || error == dos::kPathNotFound) return false;
-  throw ProgramStop::RuntimeError(error, "finding " + name);
+  if (stat(path.c_str(), &st) != 0) return Error(FileOperation::kOpen);
+  if (is_directory) *is_directory = S_ISDIR(st.st_mode);
+  return 0;
 }
 
-// Whether NAME, looked up as RESOLVED, is there, and what stands under
-// it: a directory.
-bool Found(const ResolvedPath& resolved, const std::string& name, bool* is_directory) {
+}  // namespace
+
+int PosixFileSystem::TryFind(const std::string& name, bool* is_directory) {
+  const ResolvedPath resolved = Resolve(name);
   if (resolved.error == dos::kPathNotFound) {
     // The lookup may have been refused on the way (a directory that this
     // user may not search or read), which the path as given tells.
     std::string path = name;
     std::replace(path.begin(), path.end(), '\\', '/');
-    PathThere(path, name, nullptr);
-    return false;
+    const int error = StatPath(path, nullptr);
+    return error == 0 || error == dos::kFileNotFound ? dos::kPathNotFound : error;
   }
   // An empty name, a drive letter: nothing is there.
-  if (resolved.error == dos::kFileNotFound || resolved.error == dos::kInvalidDrive) return false;
-  if (resolved.error) throw ProgramStop::RuntimeError(resolved.error, "finding " + name);
-  return PathThere(resolved.path, name, is_directory);
-}
-
-}  // namespace
-
-bool PosixFileSystem::Exists(const std::string& name) {
-  return Found(Resolve(name), name, nullptr);
-}
-
-bool PosixFileSystem::IsDirectory(const std::string& name) {
-  bool is_directory = false;
-  return Found(Resolve(name), name, &is_directory) && is_directory;
+  if (resolved.error == dos::kInvalidDrive) return dos::kFileNotFound;
+  if (resolved.error) return resolved.error;
+  return StatPath(resolved.path, is_directory);
 }
 
 size_t PosixFileSystem::LongestName(const std::string& directory) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "update/line_classifier.h"
+
 namespace tolvane {
 
 // LINE with its dates stripped. Most lines hold no date, or one whose
@@ -20,5 +22,9 @@ namespace tolvane {
 // beginning, and nothing is copied. Otherwise it is built in SCRATCH. The
 // result lives as long as LINE's bytes and SCRATCH do.
 std::string_view StripDates(std::string_view line, std::string& scratch);
+
+// StripDates, and *KIND set to ClassifyLine of the stripped line, in one
+// pass over LINE where the dates allow it (the counting's inner loop).
+std::string_view StripDatesAndClassify(std::string_view line, std::string& scratch, LineKind* kind);
 
 }  // namespace tolvane

@@ -12,14 +12,21 @@ namespace {
 
 const std::string_view kEndMarker = kEndMarkerLine.substr(0, 1);
 
+// Where the rewritten log's EndMarker line goes.
+enum class MarkerAt { kFirstLine, kBehindTheLines };
+// What becomes of the marker lines that the log holds.
+enum class OldMarkers { kKept, kDropped };
+
 // Writes the lines of LOG in front of END (nullopt: every complete line),
-// without marker lines when DROP_MARKER_LINES, with the EndMarker first
-// (MARKER_FIRST) or last, then copies the bytes behind them as they are;
-// returns {bytes of the scratch, bytes of the log copied}, and puts where
-// the EndMarker line went into *MARKER when given.
-std::pair<uint64_t, uint64_t> WriteLog(File& log, File& scratch, bool marker_first,
-                                       std::optional<uint64_t> end, bool drop_marker_lines,
+// with or without the marker lines it holds (OLD_MARKERS), with the
+// EndMarker where MARKER_AT says, then copies the bytes behind them as
+// they are; returns {bytes of the scratch, bytes of the log copied}, and
+// puts where the EndMarker line went into *MARKER when given.
+std::pair<uint64_t, uint64_t> WriteLog(File& log, File& scratch, MarkerAt marker_at,
+                                       std::optional<uint64_t> end, OldMarkers old_markers,
                                        uint64_t* marker = nullptr) {
+  const bool marker_first = marker_at == MarkerAt::kFirstLine;
+  const bool drop_marker_lines = old_markers == OldMarkers::kDropped;
   TextWriter writer(scratch);
   if (marker_first) writer.WriteLine(kEndMarker);
   LogLineReader reader(log);
@@ -108,7 +115,9 @@ void LogIntake::MarkIfUnmarked() {
   std::pair<uint64_t, uint64_t> lengths;
   std::unique_ptr<File> scratch = WriteLogScratch(
       files_, kLogNameMarking,
-      [&](File& file) { lengths = WriteLog(*log_, file, true, std::nullopt, false); },
+      [&](File& file) {
+        lengths = WriteLog(*log_, file, MarkerAt::kFirstLine, std::nullopt, OldMarkers::kKept);
+      },
       works_for_root_);
   try {
     ReplaceLog(files_, *log_, *scratch, lengths.first, lengths.second, kLogNameMarking);
@@ -182,7 +191,10 @@ MarkerMove LogIntake::PrepareMarkerMove() {
   uint64_t marker = 0;
   WriteLogScratch(
       files_, kLogName,
-      [&](File& file) { lengths = WriteLog(*log_, file, false, harvest_end_, true, &marker); },
+      [&](File& file) {
+        lengths = WriteLog(*log_, file, MarkerAt::kBehindTheLines, harvest_end_,
+                           OldMarkers::kDropped, &marker);
+      },
       works_for_root_);
   move.kind = MarkerMove::Kind::kReplace;
   move.marker_after = marker;

@@ -121,11 +121,27 @@ void TallyPipeline::CountHere() {
   filling_->Clear();
 }
 
+namespace {
+
+// A line that begins with a posting word is a posting action whatever
+// dates it holds: a date begins with a blank, which no posting word
+// holds, so the stripped line keeps the word. Most action lines are told
+// so without a look at the rest of them.
+bool BeginsWithPostingWord(std::string_view line) {
+  return line.starts_with("posting") || line.starts_with("reply") || line.starts_with("add");
+}
+
+}  // namespace
+
 void TallyPipeline::Classify(Batch& batch, std::string& scratch) {
   auto take = [&](std::string_view raw) {
-    const std::string_view line = StripDates(raw, scratch);
+    if (BeginsWithPostingWord(raw)) {
+      batch.kinds.push_back(LineKind::kPostingAction);
+      return;
+    }
+    LineKind kind;
+    const std::string_view line = StripDatesAndClassify(raw, scratch, &kind);
     if (line.empty()) return;
-    const LineKind kind = ClassifyLine(line);
     batch.kinds.push_back(kind);
     if (kind == LineKind::kNameLine) {
       batch.names.append(line);

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "display/display_chain.h"
 #include "display/poster_ranking.h"
@@ -97,8 +98,10 @@ class Counting : public HarvestSink {
 
 // Notes where the marker stands once the commit is made, for the next
 // run; a note that would say what the one standing says is left as it is.
-void NoteMarker(FileSystem& files, const MarkerMove& move, int32_t today, bool full_read,
+// Without a PREVIOUS note that served, the run read the log in full.
+void NoteMarker(FileSystem& files, const MarkerMove& move, int32_t today,
                 const std::optional<MarkerNote>& previous) {
+  const bool full_read = !previous;
   if (!move.marker_after) return;
   std::unique_ptr<File> log = files.OpenIfThere(kLogName, OpenMode::kRead);
   const std::optional<FileFacts> facts = files.Facts(kLogName, true);
@@ -151,14 +154,120 @@ std::vector<ListedPoster> ShownPosters(const PosterIndex& posters, const Setting
   return shown;
 }
 
+// Runs STEPS; a ProgramStop out of them leaves the log marked first, as
+// a run that marked it before stopping would have. A guard object cannot
+// do this from its destructor: marking writes the log, and a failure of
+// that while the stop unwinds would end the program unreported.
+template <typename Steps>
+auto MarkingTheLogOnStop(LogIntake& intake, Steps steps) {
+  try {
+    return steps();
+  } catch (const ProgramStop&) {
+    intake.MarkIfUnmarked();
+    throw;
+  }
+}
+
+// A display name that would replace a file of the board stops the run
+// before it changes any file, the log's marker included.
+void RefuseToChangeTheBoard(FileSystem& files, const SettingsRecord& settings) {
+  RefuseUnpublishableDisplayNames(files, settings);
+  RefuseDisplayDirectoryOthersMayWrite(files, settings);
+  RefuseToPublishOverBoardFiles(files, settings, BoardFiles());
+  if (const std::optional<DisplayType> type = DisplayTypeOf(settings.display_ext.value())) {
+    RefuseTemplatesThatAreNoFiles(files, *type);
+  }
+}
+
+// What the run holds at its commit point: TOLVANE.DAT's index with the
+// harvest counted on it, and the log with the marker's move.
+struct CountedRun {
+  CountedRun(std::unique_ptr<File> file, LogIntake& intake)
+      : post_counts(std::move(file)),
+        posters(*post_counts, kPostCountName),
+        harvested(Count(intake, posters)) {}
+
+  static HarvestedLog Count(LogIntake& intake, PosterIndex& posters) {
+    Counting counting(posters);
+    return intake.Harvest(counting);
+  }
+
+  std::unique_ptr<File> post_counts;
+  PosterIndex posters;
+  HarvestedLog harvested;
+};
+
+// The run from the day counter to its commit point; null, with MISSING
+// set to the run's end, when TOLVANE.DAT or MOTLEY.LOG is not there.
+std::unique_ptr<CountedRun> CountUpdate(Platform& platform, LogIntake& intake,
+                                        SettingsFile& settings_file, JobOutcome* missing) {
+  FileSystem& files = platform.files;
+  AdvanceDayCounter(files, platform.clock, platform.console, settings_file);
+  // Only a file that is not there is "missing": telling the sysop to run
+  // /S over a file that is there but failed to open would cost the totals.
+  std::unique_ptr<File> post_counts = files.OpenIfThere(kPostCountName, OpenMode::kReadWrite);
+  if (!post_counts) {
+    platform.speaker.Tone(kMissingToneHertz, kMissingToneMilliseconds);
+    platform.console.WriteLine(kPostCountsMissing);
+    *missing = JobOutcome::EndProgram(
+        dos::kFileNotFound,
+        "tolvane: TOLVANE.DAT is missing: nothing was counted (tolvane /S sets it up)");
+    return nullptr;
+  }
+  if (!intake.OpenForHarvest()) {
+    platform.console.WriteLine(kLogMissing);
+    *missing = JobOutcome::EndProgram(dos::kFileNotFound,
+                                      "tolvane: MOTLEY.LOG is missing: nothing was counted");
+    return nullptr;
+  }
+  return std::make_unique<CountedRun>(std::move(post_counts), intake);
+}
+
+// The run after its commit point (JOURNALED when the commit went through
+// the journal): the transfer list or the display files.
+JobOutcome FinishUpdate(Platform& platform, DoorKit& kit, const SettingsRecord& settings,
+                        std::unique_ptr<CountedRun> counted, bool journaled) {
+  FileSystem& files = platform.files;
+  // The settings stay as this job loaded and checked them: a store that
+  // landed since must not change what is published, nor where.
+  const std::optional<DisplayType> type = DisplayTypeOf(settings.display_ext.value());
+  // The display chain would delete the transfer list at once: it is
+  // written only for a board without a display type, where it stays, and
+  // its directory's sync makes the journal's deletion durable. Without
+  // it the directory is synced here, before the display files change, so
+  // that no power cut leaves the journal standing beside display files
+  // half replaced.
+  if (!type) {
+    WriteTransferList(files, counted->posters);
+  } else if (journaled) {
+    files.SyncDirectory("");
+  }
+  const std::vector<ListedPoster> totals =
+      type ? ShownPosters(counted->posters, settings) : std::vector<ListedPoster>{};
+  counted.reset();  // the index's memory and TOLVANE.DAT, before the display chain
+  RemoveOldScratchFiles(files);
+  if (!type) {
+    // The posts are counted and trans.fer stays, which is all that such a
+    // board publishes; the front end goes on with the next switch, as
+    // after any job that does not end the program. A nightly run must
+    // still not pass for one that published.
+    return JobOutcome::GoOnFailing(dos::kInvalidData, kNothingPublishedReport);
+  }
+
+  KitOutputAdapter output(kit, platform.console);
+  RunDisplayChain(platform, output, settings, totals, *type);
+  // A run that published ends the program: the parameters after /U are
+  // the door kit's as much as the front end's.
+  return JobOutcome::EndProgram(0);
+}
+
 }  // namespace
 
 JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
                      const std::vector<std::string>& parameters) {
   FileSystem& files = platform.files;
-  Console& console = platform.console;
 
-  DoorKit kit(files, console, parameters);
+  DoorKit kit(files, platform.console, parameters);
   kit.Start(kDoorControlFile);
   kit.ClearScreen();
   kit.SetColours(colour::kWhite, colour::kBlack);
@@ -171,90 +280,25 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
   if (note && !NoteStillServes(*note, today)) note.reset();
   LogIntake intake(files, note, platform.works_for_root);
   if (!intake.found_by_note()) note.reset();
-  std::optional<SettingsFile> settings_file;
-  std::unique_ptr<File> post_counts;
-  std::optional<PosterIndex> posters;
-  std::optional<HarvestedLog> harvested;
-  std::optional<JobOutcome> missing;  // the end of a run that lacks a file
-  bool marks_when_stopped = true;
-  try {
-    settings_file = SettingsFile::Open(files, kSettingsNameJobs, settings);
-    settings_file->Load();
-    // A display name that would replace a file of the board stops the run
-    // before it changes any file, the log's marker included.
-    marks_when_stopped = false;
-    RefuseUnpublishableDisplayNames(files, settings);
-    RefuseDisplayDirectoryOthersMayWrite(files, settings);
-    RefuseToPublishOverBoardFiles(files, settings, BoardFiles());
-    if (const std::optional<DisplayType> type = DisplayTypeOf(settings.display_ext.value())) {
-      RefuseTemplatesThatAreNoFiles(files, *type);
-    }
-    marks_when_stopped = true;
-    AdvanceDayCounter(files, platform.clock, console, *settings_file);
-    // Only a file that is not there is "missing": telling the sysop to run
-    // /S over a file that is there but failed to open would cost the totals.
-    post_counts = files.OpenIfThere(kPostCountName, OpenMode::kReadWrite);
-    if (!post_counts) {
-      platform.speaker.Tone(kMissingToneHertz, kMissingToneMilliseconds);
-      console.WriteLine(kPostCountsMissing);
-      missing = JobOutcome::EndProgram(
-          dos::kFileNotFound,
-          "tolvane: TOLVANE.DAT is missing: nothing was counted (tolvane /S sets it up)");
-    } else if (!intake.OpenForHarvest()) {
-      console.WriteLine(kLogMissing);
-      missing = JobOutcome::EndProgram(dos::kFileNotFound,
-                                       "tolvane: MOTLEY.LOG is missing: nothing was counted");
-    } else {
-      posters.emplace(*post_counts, kPostCountName);
-      Counting counting(*posters);
-      harvested.emplace(intake.Harvest(counting));
-    }
-  } catch (const ProgramStop&) {
-    // A run that ends here leaves the log marked, as one that marked it
-    // first would have.
-    if (marks_when_stopped) intake.MarkIfUnmarked();
-    throw;
-  }
-  if (missing) {
-    intake.MarkIfUnmarked();
-    return *missing;
-  }
-  const bool journaled = CommitUpdate(files, *posters, harvested->log, harvested->move, [&] {
-    NoteMarker(files, harvested->move, today, !note, note);
+
+  SettingsFile settings_file = MarkingTheLogOnStop(intake, [&] {
+    SettingsFile file = SettingsFile::Open(files, kSettingsNameJobs, settings);
+    file.Load();
+    return file;
   });
-
-  // The settings stay as this job loaded and checked them: a store that
-  // landed since must not change what is published, nor where.
-  const std::optional<DisplayType> type = DisplayTypeOf(settings.display_ext.value());
-  // The display chain would delete the transfer list at once: it is
-  // written only for a board without a display type, where it stays, and
-  // its directory's sync makes the journal's deletion durable. Without
-  // it the directory is synced here, before the display files change, so
-  // that no power cut leaves the journal standing beside display files
-  // half replaced.
-  if (!type) {
-    WriteTransferList(files, *posters);
-  } else if (journaled) {
-    files.SyncDirectory("");
-  }
-  const std::vector<ListedPoster> totals =
-      type ? ShownPosters(*posters, settings) : std::vector<ListedPoster>{};
-  posters.reset();
-  post_counts.reset();
-  RemoveOldScratchFiles(files);
-  if (!type) {
-    // The posts are counted and trans.fer stays, which is all that such a
-    // board publishes; the front end goes on with the next switch as it
-    // always has. A nightly run must still not pass for one that
-    // published.
-    return JobOutcome::GoOnFailing(dos::kInvalidData, kNothingPublishedReport);
+  RefuseToChangeTheBoard(files, settings);
+  JobOutcome missing = JobOutcome::GoOn();
+  std::unique_ptr<CountedRun> counted = MarkingTheLogOnStop(
+      intake, [&] { return CountUpdate(platform, intake, settings_file, &missing); });
+  if (!counted) {
+    intake.MarkIfUnmarked();
+    return missing;
   }
 
-  KitOutputAdapter output(kit, console);
-  RunDisplayChain(platform, output, settings, totals, *type);
-  // A run that published ends the program: the parameters after /U are
-  // the door kit's as much as the front end's.
-  return JobOutcome::EndProgram(0);
+  const HarvestedLog& harvested = counted->harvested;
+  const bool journaled = CommitUpdate(files, counted->posters, harvested.log, harvested.move,
+                                      [&] { NoteMarker(files, harvested.move, today, note); });
+  return FinishUpdate(platform, kit, settings, std::move(counted), journaled);
 }
 
 }  // namespace tolvane

@@ -152,21 +152,21 @@ void WriteMove(File& log, uint64_t marker, uint64_t harvested) {
 // The first format's move: whether every byte from the marker on is the
 // old or the new one, the log being the one the journal was written for,
 // moved in part or not yet.
-bool LogMatches(File& log, File& journal, const JournalEntry& move) {
-  const uint64_t n = move.second;
+bool LogMatches(File& log, File& journal, const FirstFormatMoveEntry& move) {
+  const uint64_t n = move.harvested;
   const uint64_t span = n + kMarkerLength;
-  if (log.Size() < move.first + span) return false;
+  if (log.Size() < move.marker + span) return false;
   std::string region, harvested;
   for (uint64_t at = 0; at < span; at += region.size()) {
     region.resize(static_cast<size_t>(std::min<uint64_t>(span - at, kChunk)));
-    log.ReadExactly(move.first + at, region.data(), region.size());
+    log.ReadExactly(move.marker + at, region.data(), region.size());
     // The harvested bytes that this part of the region may hold, old
     // (three bytes further on) or new.
     const uint64_t from = at >= kMarkerLength ? at - kMarkerLength : 0;
     const uint64_t to = std::min<uint64_t>(n, at + region.size());
     harvested.resize(static_cast<size_t>(to > from ? to - from : 0));
     if (!harvested.empty())
-      journal.ReadExactly(move.data + from, harvested.data(), harvested.size());
+      journal.ReadExactly(move.bytes + from, harvested.data(), harvested.size());
     for (size_t k = 0; k < region.size(); ++k) {
       const uint64_t i = at + k;
       const char new_byte = i < n ? harvested[i - from] : kEndMarkerLine[i - n];
@@ -178,67 +178,99 @@ bool LogMatches(File& log, File& journal, const JournalEntry& move) {
   return true;
 }
 
-void MoveMarkerFirstFormat(FileSystem& files, File& journal, const JournalEntry& move) {
+void MoveMarkerFirstFormat(FileSystem& files, File& journal, const FirstFormatMoveEntry& move) {
   std::unique_ptr<File> log = OpenLog(files);
   if (!log || !LogMatches(*log, journal, move)) return;
-  ForEachChunk(journal, move.data, move.second,
-               [&](uint64_t at, std::string_view bytes) { log->WriteAt(move.first + at, bytes); });
-  log->WriteAt(move.first + move.second, kEndMarkerLine);
+  ForEachChunk(journal, move.bytes, move.harvested,
+               [&](uint64_t at, std::string_view bytes) { log->WriteAt(move.marker + at, bytes); });
+  log->WriteAt(move.marker + move.harvested, kEndMarkerLine);
   log->Sync();
 }
 
-// Finishes a move from the pieces on disk (update_journal.h says why each
-// piece can be told and mended).
-void FinishMove(FileSystem& files, File& journal, const JournalEntry& move) {
-  std::unique_ptr<File> log = OpenLog(files);
-  if (!log) return;
-  const uint64_t marker = move.first;
-  const MovePieces pieces(marker, move.second);
-  if (log->Size() < marker + pieces.length()) return;
+// Reads pieces FIRST to LAST (not included) of the region at MARKER of
+// LOG into REGION; returns where in the region they start.
+uint64_t ReadPieces(File& log, uint64_t marker, const MovePieces& pieces, uint64_t first,
+                    uint64_t last, std::string& region) {
+  const uint64_t at = pieces.start(first);
+  region.resize(static_cast<size_t>(pieces.end(last - 1) - at));
+  log.ReadExactly(marker + at, region.data(), region.size());
+  return at;
+}
+
+// The entries of a move's pieces as the journal holds them from AT, read
+// a block at a time as they are asked for, front to back: the table holds
+// 11 bytes for every 512 of the region and is never read whole.
+class PieceTable {
+ public:
+  PieceTable(File& journal, uint64_t at, uint64_t count)
+      : journal_(journal), at_(at), count_(count) {}
+
+  // The entry of PIECE: its three old bytes and the two CRCs.
+  const char* Entry(uint64_t piece) {
+    if (piece < first_ || piece >= first_ + loaded_) {
+      // The block's last piece takes the old bytes of the one behind it.
+      loaded_ = std::min(count_ - piece, kPiecesPerRead + 1);
+      block_.resize(static_cast<size_t>(loaded_ * kPieceEntry));
+      journal_.ReadExactly(at_ + piece * kPieceEntry, block_.data(), block_.size());
+      first_ = piece;
+    }
+    return block_.data() + static_cast<size_t>((piece - first_) * kPieceEntry);
+  }
+  std::string_view OldBytes(uint64_t piece) { return std::string_view(Entry(piece), kOldBytes); }
+
+ private:
+  File& journal_;
+  uint64_t at_;
+  uint64_t count_;
+  std::string block_;
+  uint64_t first_ = 0;
+  uint64_t loaded_ = 0;
+};
+
+// Tells every piece of the region at MARKER of LOG from its checksums in
+// TABLE (the move's piece entries), writing nothing: for each piece,
+// whether it is moved already. Nullopt when a piece is neither moved nor
+// as it was, which means another log.
+std::optional<std::vector<bool>> TellPieces(File& log, uint64_t marker, const MovePieces& pieces,
+                                            PieceTable& table) {
   const uint64_t count = pieces.count();
-  // The entry of piece P: its three old bytes and the moved bytes' CRC.
-  std::string table(static_cast<size_t>(count * kPieceEntry), '\0');
-  journal.ReadExactly(move.data, table.data(), table.size());
-  auto old_bytes = [&](uint64_t piece) {
-    return std::string_view(table).substr(static_cast<size_t>(piece * kPieceEntry), kOldBytes);
-  };
-  // First tell every piece, writing nothing: a piece that is neither
-  // moved nor as it was means another log.
   std::vector<bool> moved(static_cast<size_t>(count));
   std::string region;
-  auto read_region = [&](uint64_t first, uint64_t last) {
-    const uint64_t at = pieces.start(first);
-    region.resize(static_cast<size_t>(pieces.end(last - 1) - at));
-    log->ReadExactly(marker + at, region.data(), region.size());
-    return at;
-  };
   for (uint64_t first = 0; first < count; first += kPiecesPerRead) {
     const uint64_t last = std::min(count, first + kPiecesPerRead);
-    const uint64_t at = read_region(first, last);
+    const uint64_t at = ReadPieces(log, marker, pieces, first, last, region);
     for (uint64_t p = first; p < last; ++p) {
       const std::string_view piece =
           std::string_view(region).substr(static_cast<size_t>(pieces.start(p) - at),
                                           static_cast<size_t>(pieces.end(p) - pieces.start(p)));
-      const char* entry = table.data() + p * kPieceEntry;
+      const char* entry = table.Entry(p);
       const uint32_t crc = Crc32c(piece);
       if (crc == DecodeFixed32(entry + kMovedCrc)) {
         moved[static_cast<size_t>(p)] = true;
       } else if (crc != DecodeFixed32(entry + kOldCrc)) {
-        return;
+        return std::nullopt;
       }
     }
   }
-  // Then move the pieces that are as they were: a byte takes the value
-  // three bytes on, in this piece or among the next piece's old bytes;
-  // the last three bytes of the region are the marker line.
+  return moved;
+}
+
+// Moves the pieces of the region at MARKER of LOG that are as they were
+// (not MOVED): a byte takes the value three bytes on, in this piece or
+// among the next piece's old bytes, which TABLE holds; the last three
+// bytes of the region are the marker line.
+void MovePiecesAsTheyWere(File& log, uint64_t marker, const MovePieces& pieces, PieceTable& table,
+                          const std::vector<bool>& moved) {
+  const uint64_t count = pieces.count();
   bool wrote = false;
+  std::string region;
   std::string out;
   for (uint64_t first = 0; first < count; first += kPiecesPerRead) {
     const uint64_t last = std::min(count, first + kPiecesPerRead);
     if (std::all_of(moved.begin() + static_cast<ptrdiff_t>(first),
                     moved.begin() + static_cast<ptrdiff_t>(last), [](bool m) { return m; }))
       continue;
-    const uint64_t at = read_region(first, last);
+    const uint64_t at = ReadPieces(log, marker, pieces, first, last, region);
     out = region;
     for (uint64_t p = first; p < last; ++p) {
       if (moved[static_cast<size_t>(p)]) continue;
@@ -257,15 +289,29 @@ void FinishMove(FileSystem& files, File& journal, const JournalEntry& move) {
         } else if (source < end) {
           value = region[static_cast<size_t>(source - at)];
         } else {
-          value = old_bytes(p + 1)[static_cast<size_t>(source - end)];
+          value = table.OldBytes(p + 1)[static_cast<size_t>(source - end)];
         }
         out[static_cast<size_t>(i - at)] = value;
       }
     }
-    log->WriteAt(marker + at, out);
+    log.WriteAt(marker + at, out);
     wrote = true;
   }
-  if (wrote) log->Sync();
+  if (wrote) log.Sync();
+}
+
+// Finishes a move from the pieces on disk (update_journal.h says why each
+// piece can be told and mended).
+void FinishMove(FileSystem& files, File& journal, const MarkerMoveEntry& move) {
+  std::unique_ptr<File> log = OpenLog(files);
+  if (!log) return;
+  const uint64_t marker = move.marker;
+  const MovePieces pieces(marker, move.harvested);
+  if (log->Size() < marker + pieces.length()) return;
+  // The entry of each piece: its three old bytes and the two CRCs.
+  PieceTable table(journal, move.pieces, pieces.count());
+  const std::optional<std::vector<bool>> moved = TellPieces(*log, marker, pieces, table);
+  if (moved) MovePiecesAsTheyWere(*log, marker, pieces, table, *moved);
 }
 
 // Appends to OUT the entries of pieces FIRST to LAST of a move of the
@@ -307,22 +353,22 @@ void PieceEntries(File& log, uint64_t from, uint64_t harvested, const MovePieces
   }
 }
 
-void ReplaceWithScratch(FileSystem& files, const JournalEntry& replace) {
+void ReplaceWithScratch(FileSystem& files, const LogReplacementEntry& replace) {
   const LogPlace place = LocateLog(files, kLogName);
   if (!files.Exists(place.scratch)) return;  // renamed already
   std::unique_ptr<File> scratch = files.Open(place.scratch, OpenMode::kReadWrite);
-  if (scratch->Size() < replace.first) {
+  if (scratch->Size() < replace.scratch_length) {
     throw ProgramStop::RuntimeError(dos::kReadPastEnd, "reading " + place.scratch);
   }
   std::unique_ptr<File> log = files.OpenIfThere(place.log, OpenMode::kRead);
   if (!log) {
-    scratch->Truncate(replace.first);
+    scratch->Truncate(replace.scratch_length);
     scratch->Sync();
     files.Rename(place.scratch, place.log);
     files.SyncDirectory(DirectoryPart(place.log));
     return;
   }
-  ReplaceLog(files, *log, *scratch, replace.first, replace.second, kLogName);
+  ReplaceLog(files, *log, *scratch, replace.scratch_length, replace.copied_to, kLogName);
 }
 
 }  // namespace
@@ -352,18 +398,18 @@ void JournalWriter::Flush() {
   buffer_.clear();
 }
 
-void JournalWriter::PutHead(char tag, uint64_t first, uint64_t second) {
+uint64_t JournalWriter::PutHead(char tag, uint64_t first, uint64_t second) {
   char head[17];
   head[0] = tag;
   EncodeFixed64(head + 1, first);
   EncodeFixed64(head + 9, second);
   Put(std::string_view(head, sizeof head));
-  entries_.push_back({tag, first, second, offset_ + buffer_.size()});
+  return offset_ + buffer_.size();
 }
 
 void JournalWriter::AddMarkerMove(uint64_t marker, File& log, uint64_t from, uint64_t to) {
   const uint64_t harvested = to - from;
-  PutHead('P', marker, harvested);
+  entries_.emplace_back(MarkerMoveEntry{marker, harvested, PutHead('P', marker, harvested)});
   const MovePieces pieces(marker, harvested);
   const uint64_t count = pieces.count();
   // Reading and checking a backlog of hundreds of megabytes is most of a
@@ -389,10 +435,11 @@ void JournalWriter::AddMarkerMove(uint64_t marker, File& log, uint64_t from, uin
 
 void JournalWriter::AddLogReplacement(uint64_t scratch_length, uint64_t copied_to) {
   PutHead('R', scratch_length, copied_to);
+  entries_.emplace_back(LogReplacementEntry{scratch_length, copied_to});
 }
 
 void JournalWriter::AddPostCountBytes(uint64_t offset, std::string_view bytes) {
-  PutHead('D', offset, bytes.size());
+  entries_.emplace_back(PostCountEntry{offset, bytes.size(), PutHead('D', offset, bytes.size())});
   Put(bytes);
 }
 
@@ -423,20 +470,27 @@ std::optional<std::vector<JournalEntry>> ReadJournal(File& journal) {
     char tag = 0;
     if (!reader.Read(&tag, 1)) return std::nullopt;
     if (tag == 'E') break;
-    JournalEntry entry{tag, 0, 0, 0};
-    if (!reader.ReadU64(&entry.first) || !reader.ReadU64(&entry.second)) return std::nullopt;
-    entry.data = reader.offset();
+    uint64_t first = 0;
+    uint64_t second = 0;
+    if (!reader.ReadU64(&first) || !reader.ReadU64(&second)) return std::nullopt;
+    const uint64_t data = reader.offset();
     if (tag == 'D' || (tag == 'M' && first_format)) {
-      if (!reader.Skip(entry.second)) return std::nullopt;
+      if (!reader.Skip(second)) return std::nullopt;
+      if (tag == 'D') {
+        entries.emplace_back(PostCountEntry{first, second, data});
+      } else {
+        entries.emplace_back(FirstFormatMoveEntry{first, second, data});
+      }
     } else if (tag == 'P' && !first_format) {
       // A move longer than the journal could describe was never written.
-      if (entry.second > reader.size() * kSector) return std::nullopt;
-      if (!reader.Skip(MovePieces(entry.first, entry.second).count() * kPieceEntry))
-        return std::nullopt;
-    } else if (tag != 'R') {
+      if (second > reader.size() * kSector) return std::nullopt;
+      if (!reader.Skip(MovePieces(first, second).count() * kPieceEntry)) return std::nullopt;
+      entries.emplace_back(MarkerMoveEntry{first, second, data});
+    } else if (tag == 'R') {
+      entries.emplace_back(LogReplacementEntry{first, second});
+    } else {
       return std::nullopt;
     }
-    entries.push_back(entry);
   }
   const uint32_t expected = reader.crc();
   char crc[4];
@@ -456,43 +510,44 @@ std::optional<std::string> OutOfBounds(FileSystem& files, File& journal,
   struct Extension {
     uint64_t offset;
     uint64_t end;
-    const JournalEntry* entry;  // in ENTRIES, so a later one is applied later
+    const PostCountEntry* entry;
+    size_t index;  // in ENTRIES, so a later one is applied later
     bool operator<(const Extension& other) const { return offset < other.offset; }
   };
   std::vector<Extension> extensions;  // of TOLVANE.DAT
-  for (const JournalEntry& entry : entries) {
-    switch (entry.tag) {
-      case 'M':
-      case 'P': {
-        // The harvested bytes and the marker in front of them, all in the log.
-        const uint64_t span = entry.second + kEndMarkerLine.size();
-        if (log &&
-            (span < entry.second || entry.first > log->size || span > log->size - entry.first)) {
-          return "a marker move at byte " + to_string(entry.first) + " of " + kLogName +
-                 " reaches past its " + to_string(log->size) + " bytes";
-        }
-        break;
+  // The harvested bytes and the marker in front of them, all in the log.
+  auto move_out_of_log = [&](uint64_t marker, uint64_t harvested) -> std::optional<std::string> {
+    const uint64_t span = harvested + kEndMarkerLine.size();
+    if (log && (span < harvested || marker > log->size || span > log->size - marker)) {
+      return "a marker move at byte " + to_string(marker) + " of " + kLogName +
+             " reaches past its " + to_string(log->size) + " bytes";
+    }
+    return std::nullopt;
+  };
+  for (size_t index = 0; index < entries.size(); ++index) {
+    const JournalEntry& entry = entries[index];
+    if (const auto* move = std::get_if<MarkerMoveEntry>(&entry)) {
+      if (auto why = move_out_of_log(move->marker, move->harvested)) return why;
+    } else if (const auto* first_move = std::get_if<FirstFormatMoveEntry>(&entry)) {
+      if (auto why = move_out_of_log(first_move->marker, first_move->harvested)) return why;
+    } else if (const auto* replace = std::get_if<LogReplacementEntry>(&entry)) {
+      if (scratch && replace->scratch_length > scratch->size) {
+        return "a new log of " + to_string(replace->scratch_length) + " bytes is longer than " +
+               scratch_name + " with its " + to_string(scratch->size);
       }
-      case 'R':
-        if (scratch && entry.first > scratch->size) {
-          return "a new log of " + to_string(entry.first) + " bytes is longer than " +
-                 scratch_name + " with its " + to_string(scratch->size);
-        }
-        if (scratch && log && entry.second > log->size) {
-          return "a new log stands for " + to_string(entry.second) + " bytes of " + kLogName +
-                 ", which holds " + to_string(log->size);
-        }
-        break;
-      case 'D':
-        if (!post_counts) break;
-        if (entry.second > UINT64_MAX - entry.first) {
-          return "a change at byte " + to_string(entry.first) + " of " + dat +
-                 " runs past the largest offset";
-        }
-        if (entry.first + entry.second > post_counts->size) {
-          extensions.push_back({entry.first, entry.first + entry.second, &entry});
-        }
-        break;
+      if (scratch && log && replace->copied_to > log->size) {
+        return "a new log stands for " + to_string(replace->copied_to) + " bytes of " + kLogName +
+               ", which holds " + to_string(log->size);
+      }
+    } else if (const auto* change = std::get_if<PostCountEntry>(&entry)) {
+      if (!post_counts) continue;
+      if (change->length > UINT64_MAX - change->offset) {
+        return "a change at byte " + to_string(change->offset) + " of " + dat +
+               " runs past the largest offset";
+      }
+      if (change->offset + change->length > post_counts->size) {
+        extensions.push_back({change->offset, change->offset + change->length, change, index});
+      }
     }
   }
   std::sort(extensions.begin(), extensions.end());
@@ -511,13 +566,12 @@ std::optional<std::string> OutOfBounds(FileSystem& files, File& journal,
     return "the changes would end " + dat + " at byte " + to_string(covered) +
            ", inside a record of " + to_string(PosterRecord::kSize) + " bytes";
   }
-  const JournalEntry* last = nullptr;  // the last entry, as applied, to write the new end
+  const Extension* last = nullptr;  // the last change, as applied, to write the new end
   for (const Extension& extension : extensions) {
-    const JournalEntry& entry = *extension.entry;
-    if (extension.end == covered && (!last || &entry > last)) last = &entry;
+    if (extension.end == covered && (!last || extension.index > last->index)) last = &extension;
   }
   char end_flag = 0;
-  journal.ReadExactly(last->data + (covered - 1 - last->first), &end_flag, 1);
+  journal.ReadExactly(last->entry->bytes + (covered - 1 - last->entry->offset), &end_flag, 1);
   if (end_flag != 1) {
     return "the " + to_string(covered - post_counts->size) + " bytes the changes would add to " +
            dat + " do not end with the list's sentinel";
@@ -533,31 +587,27 @@ void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEnt
   // end: the journal holds both, so their order does not matter.
   std::unique_ptr<File> moved_log;
   for (const JournalEntry& entry : entries) {
-    switch (entry.tag) {
-      case 'P':
-        if (state == JournalState::kLeftByAStop) {
-          FinishMove(files, journal, entry);
-        } else if ((moved_log = OpenLog(files))) {
-          WriteMove(*moved_log, entry.first, entry.second);
-        }
-        break;
-      case 'M':
-        MoveMarkerFirstFormat(files, journal, entry);
-        break;
-      case 'R':
-        ReplaceWithScratch(files, entry);
-        break;
-      case 'D':
-        if (!post_counts && !post_counts_missing) {
-          post_counts = files.OpenIfThere(kPostCountName, OpenMode::kReadWrite);
-          post_counts_missing = !post_counts;
-        }
-        if (post_counts) {
-          ForEachChunk(journal, entry.data, entry.second, [&](uint64_t at, std::string_view bytes) {
-            post_counts->WriteAt(entry.first + at, bytes);
-          });
-        }
-        break;
+    if (const auto* move = std::get_if<MarkerMoveEntry>(&entry)) {
+      if (state == JournalState::kLeftByAStop) {
+        FinishMove(files, journal, *move);
+      } else if ((moved_log = OpenLog(files))) {
+        WriteMove(*moved_log, move->marker, move->harvested);
+      }
+    } else if (const auto* first_move = std::get_if<FirstFormatMoveEntry>(&entry)) {
+      MoveMarkerFirstFormat(files, journal, *first_move);
+    } else if (const auto* replace = std::get_if<LogReplacementEntry>(&entry)) {
+      ReplaceWithScratch(files, *replace);
+    } else if (const auto* change = std::get_if<PostCountEntry>(&entry)) {
+      if (!post_counts && !post_counts_missing) {
+        post_counts = files.OpenIfThere(kPostCountName, OpenMode::kReadWrite);
+        post_counts_missing = !post_counts;
+      }
+      if (post_counts) {
+        ForEachChunk(journal, change->bytes, change->length,
+                     [&](uint64_t at, std::string_view bytes) {
+                       post_counts->WriteAt(change->offset + at, bytes);
+                     });
+      }
     }
   }
   if (moved_log) moved_log->Sync();

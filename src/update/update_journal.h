@@ -48,6 +48,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -57,12 +58,45 @@
 
 namespace tolvane {
 
-struct JournalEntry {
-  char tag = 0;
-  uint64_t first = 0;   // 'P' and 'M' marker, 'R' scratch length, 'D' offset
-  uint64_t second = 0;  // 'P', 'M' and 'D' byte count, 'R' bytes copied
-  uint64_t data = 0;    // 'P', 'M' and 'D': where their bytes lie in the journal
+// The entries, one type for each tag. Positions in the journal say where
+// an entry's own bytes lie, behind its head.
+
+// 'P': the HARVESTED bytes behind the marker line at MARKER move to
+// MARKER, in place; the entries of the region's pieces lie at PIECES.
+struct MarkerMoveEntry {
+  uint64_t marker = 0;
+  uint64_t harvested = 0;
+  uint64_t pieces = 0;
+  bool operator==(const MarkerMoveEntry&) const = default;
 };
+
+// 'M', the first format's move: the same, with the harvested bytes
+// themselves at BYTES.
+struct FirstFormatMoveEntry {
+  uint64_t marker = 0;
+  uint64_t harvested = 0;
+  uint64_t bytes = 0;
+  bool operator==(const FirstFormatMoveEntry&) const = default;
+};
+
+// 'R': MOTLEY.NEW replaces MOTLEY.LOG; its first SCRATCH_LENGTH bytes
+// stand for the log's first COPIED_TO bytes.
+struct LogReplacementEntry {
+  uint64_t scratch_length = 0;
+  uint64_t copied_to = 0;
+  bool operator==(const LogReplacementEntry&) const = default;
+};
+
+// 'D': LENGTH bytes of TOLVANE.DAT at OFFSET, which lie at BYTES.
+struct PostCountEntry {
+  uint64_t offset = 0;
+  uint64_t length = 0;
+  uint64_t bytes = 0;
+  bool operator==(const PostCountEntry&) const = default;
+};
+
+using JournalEntry =
+    std::variant<MarkerMoveEntry, FirstFormatMoveEntry, LogReplacementEntry, PostCountEntry>;
 
 class JournalWriter {
  public:
@@ -81,7 +115,9 @@ class JournalWriter {
 
  private:
   void Put(std::string_view bytes);
-  void PutHead(char tag, uint64_t first, uint64_t second);
+  // Puts an entry's tag and its two numbers; returns where the entry's
+  // own bytes will lie.
+  uint64_t PutHead(char tag, uint64_t first, uint64_t second);
   void Flush();
 
   File& journal_;

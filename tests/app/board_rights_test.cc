@@ -1,7 +1,8 @@
 // A run as root takes on the board directory's owner's rights in the
 // order trusted programs use, checks that root cannot come back, and
 // stops on every failure before any board file is opened; a board of
-// root's that others may write is refused.
+// root's that others may write is refused; of what root left on a board,
+// only what the owner's run cannot use stops it.
 #include "app/board_rights.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,49 @@ TEST_F(BoardRightsTest, AnOwnerWithoutAnAccountStopsTheRun) {
             "database; a run as root works only with the rights of the board's owner, so it "
             "stopped before opening any board file");
   EXPECT_EQ(identity_.calls, std::vector<std::string>{});
+}
+
+TEST(RootsLeftoversTest, OnlyRootsFilesThatTheRunCannotUseStopIt) {
+  struct Case {
+    const char* what;
+    uint32_t owner;
+    uint32_t mode;
+    bool link;
+    bool stops;
+  };
+  for (const Case& c : {Case{"root's lock, readable by all", 0, 0644, false, true},
+                        Case{"root's lock, writable by all", 0, 0666, false, false},
+                        Case{"the owner's lock", kOtherUser, 0600, false, false},
+                        Case{"root's link at the lock", 0, 0777, true, false}}) {
+    FakeFileSystem files;
+    files.run_user = kOtherUser;
+    files.run_group = kOtherUser;
+    files.Create("target", "");
+    if (c.link) {
+      files.MakeLink("TOLVANE.LCK", "target", c.owner);
+    } else {
+      files.Create("TOLVANE.LCK", "");
+      files.SetOwner("TOLVANE.LCK", c.owner, c.owner);
+      files.SetMode("TOLVANE.LCK", c.mode);
+    }
+    files.SetOwner(".", kOtherUser, kOtherUser);
+    const ProgramStop stop = StopOf([&] { RefuseWhatRootLeft(files); });
+    if (!c.stops) {
+      EXPECT_EQ(stop.exit_code(), -1) << c.what << ": " << stop.report();
+      continue;
+    }
+    EXPECT_EQ(stop.exit_code(), 5) << c.what;
+    EXPECT_EQ(stop.report(),
+              "tolvane: TOLVANE.LCK belongs to root, and this run (user 65534) cannot use it: an "
+              "earlier run as root left it. Give the board back to its owner once with chown -R "
+              "65534:65534 /board and run again; nothing was changed");
+  }
+  // A run as root uses whatever root left.
+  FakeFileSystem files;
+  files.run_user = 0;
+  files.Create("TOLVANE.LCK", "");
+  files.SetOwner("TOLVANE.LCK", 0, 0);
+  EXPECT_EQ(StopOf([&] { RefuseWhatRootLeft(files); }).exit_code(), -1);
 }
 
 }  // namespace

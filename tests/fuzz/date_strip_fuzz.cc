@@ -22,5 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
               (want == Kind::kReading && got == tolvane::LineKind::kReadingAction) ||
               (want == Kind::kName && got == tolvane::LineKind::kNameLine);
   if (!same) std::abort();
+  // The counting's one pass gives the same line and class.
+  std::string scratch_too;
+  tolvane::LineKind fused;
+  if (tolvane::StripDatesAndClassify(line, scratch_too, &fused) != stripped || fused != got) {
+    std::abort();
+  }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <variant>
 
 #include "memory_file.h"
 #include "update/update_journal.h"
@@ -16,9 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto entries = tolvane::ReadJournal(file);
     if (entries) {
       for (const tolvane::JournalEntry& entry : *entries) {
-        bool has_bytes = entry.tag == 'M' || entry.tag == 'D';
-        if (has_bytes && (entry.data > size || entry.second > size - entry.data)) std::abort();
-        if (entry.tag == 'P' && entry.data > size) std::abort();
+        auto bytes_inside = [&](uint64_t at, uint64_t n) { return at <= size && n <= size - at; };
+        if (const auto* move = std::get_if<tolvane::FirstFormatMoveEntry>(&entry)) {
+          if (!bytes_inside(move->bytes, move->harvested)) std::abort();
+        } else if (const auto* change = std::get_if<tolvane::PostCountEntry>(&entry)) {
+          if (!bytes_inside(change->bytes, change->length)) std::abort();
+        } else if (const auto* pieces = std::get_if<tolvane::MarkerMoveEntry>(&entry)) {
+          if (pieces->pieces > size) std::abort();
+        }
       }
     }
   }
@@ -36,10 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto back = tolvane::ReadJournal(written);
   if (!back || back->size() != writer.entries().size()) std::abort();
   for (size_t i = 0; i < back->size(); ++i) {
-    const auto& a = (*back)[i];
-    const auto& b = writer.entries()[i];
-    if (a.tag != b.tag || a.first != b.first || a.second != b.second || a.data != b.data)
-      std::abort();
+    if ((*back)[i] != writer.entries()[i]) std::abort();
   }
   if (size > 0) {
     std::string flipped = written.bytes();

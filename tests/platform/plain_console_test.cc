@@ -17,8 +17,32 @@ struct PlainFixture {
   std::istringstream in;
   std::ostringstream out;
   FakeClock clock;
-  PlainConsole console{in, out, clock};
+  std::ostringstream err;
+  PlainConsole console{in, out, clock, err};
 };
+
+TEST(PlainConsoleTest, AReportGoesToStderrAtOnceAsAUtf8Line) {
+  // The text written so far is flushed first, so a log of both streams
+  // keeps the order.
+  class FlushCounting : public std::stringbuf {
+   public:
+    int sync() override {
+      ++syncs;
+      return 0;
+    }
+    int syncs = 0;
+  } counting;
+  std::ostream out(&counting);
+  std::istringstream in;
+  std::ostringstream err;
+  FakeClock clock;
+  PlainConsole console(in, out, clock, err);
+  console.Write("Creating");
+  console.Report("tolvane: kept in history/\xAF.DAT");
+  EXPECT_EQ(err.str(), "tolvane: kept in history/\u00bb.DAT\n");
+  EXPECT_EQ(counting.syncs, 1);
+  EXPECT_EQ(counting.str(), "Creating");
+}
 
 TEST(PlainConsoleTest, WritesOnlyTheTextAsUtf8) {
   PlainFixture f;

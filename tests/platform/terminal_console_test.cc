@@ -229,6 +229,52 @@ TEST(TerminalConsoleTest, CtrlZStopsWithTheTerminalGivenBackAndAContinueDrawsAga
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// Standard error on a pipe for the life of the object.
+class CapturedStderr {
+ public:
+  CapturedStderr() : saved_(dup(STDERR_FILENO)) {
+    if (pipe(pipe_) != 0) return;
+    fcntl(pipe_[0], F_SETFL, fcntl(pipe_[0], F_GETFL) | O_NONBLOCK);
+    dup2(pipe_[1], STDERR_FILENO);
+  }
+  ~CapturedStderr() {
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    close(pipe_[0]);
+    close(pipe_[1]);
+  }
+  std::string Drain() const {
+    std::string text;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(pipe_[0], buffer, sizeof buffer)) > 0)
+      text.append(buffer, static_cast<size_t>(n));
+    return text;
+  }
+
+ private:
+  int saved_;
+  int pipe_[2] = {-1, -1};
+};
+
+TEST(TerminalConsoleTest, AReportWaitsForTheTerminalOnceTheScreenIsDrawn) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  SystemClock clock;
+  CapturedStderr err;
+  auto console = TerminalConsole::Open(pty.slave(), pty.slave(), clock);
+  ASSERT_NE(console, nullptr);
+  console->Report("tolvane: waiting \xAF");
+  EXPECT_EQ(err.Drain(), "tolvane: waiting \u00bb\n") << "before the first frame: at once";
+  console->Write("screen");
+  console->Pause(0);  // the frame goes out
+  console->Report("tolvane: kept");
+  EXPECT_EQ(err.Drain(), "") << "it would land in the drawn screen";
+  console->Finish();
+  EXPECT_TRUE(pty.Canonical());
+  EXPECT_EQ(err.Drain(), "tolvane: kept\n") << "once the terminal is given back";
+}
+
 TEST(TerminalConsoleTest, ASignalGivesTheTerminalBack) {
   Pty pty;
   ASSERT_TRUE(pty.ok());

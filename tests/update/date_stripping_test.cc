@@ -73,5 +73,26 @@ TEST(StripDatesTest, AgreesWithTheRuleOnRandomLines) {
   }
 }
 
+// The one pass that strips and classifies gives what the two steps give,
+// on lines full of dates, slashes and the action words, whole and cut.
+TEST(StripDatesTest, StrippingAndClassifyingInOnePassAgreesWithTheTwoSteps) {
+  std::mt19937 random(1997);
+  const std::vector<std::string> pieces = {
+      " ",    "/",    "1",       "2",     " 1/",       " 12/", "x",
+      "p",    "post", "posting", "reply", "rep",       "add",  "ad",
+      "read", "rea",  "r",       "a",     " 3/6/1997", "READ", std::string(80, 'y')};
+  for (int round = 0; round < 40000; ++round) {
+    std::string line;
+    const size_t count = random() % 12;
+    for (size_t i = 0; i < count; ++i) line += pieces[random() % pieces.size()];
+    std::string scratch, scratch_too;
+    const std::string_view two_steps = StripDates(line, scratch);
+    LineKind kind;
+    const std::string_view one_pass = StripDatesAndClassify(line, scratch_too, &kind);
+    ASSERT_EQ(one_pass, two_steps) << line;
+    ASSERT_EQ(kind, ClassifyLine(two_steps)) << line;
+  }
+}
+
 }  // namespace
 }  // namespace tolvane

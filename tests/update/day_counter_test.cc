@@ -61,6 +61,8 @@ TEST(DayCounterTest, AdvancesOnANewDateAndResetsWhenDue) {
     EXPECT_EQ(board.Read("Tolvane.Dat"),
               c.reset ? Record("ANN", 0) + Sentinel() : Record("ANN", 5) + Sentinel());
     EXPECT_EQ(board.console.transcript().find("Reseting User Stats") != std::string::npos, c.reset);
+    // The kept copy is named for stderr.
+    EXPECT_EQ(board.console.reports().size(), c.reset ? 1u : 0u);
   }
 }
 

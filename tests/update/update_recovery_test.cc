@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/coding.h"
@@ -208,12 +209,15 @@ TEST(UpdateJournalTest, OnlyACompleteJournalCounts) {
   std::optional<std::vector<JournalEntry>> whole = read(bytes);
   ASSERT_TRUE(whole);
   ASSERT_EQ(whole->size(), 3u);
-  EXPECT_EQ((*whole)[0].tag, 'P');
-  EXPECT_EQ((*whole)[0].second, 5u);
-  EXPECT_EQ((*whole)[1].tag, 'R');
-  EXPECT_EQ((*whole)[1].first, 12u);
-  EXPECT_EQ((*whole)[1].second, 34u);
-  EXPECT_EQ((*whole)[2].first, 259u);
+  const auto* move = std::get_if<MarkerMoveEntry>(&(*whole)[0]);
+  ASSERT_TRUE(move);
+  EXPECT_EQ(move->marker, 0u);
+  EXPECT_EQ(move->harvested, 5u);
+  EXPECT_TRUE((*whole)[1] == JournalEntry(LogReplacementEntry{12, 34}));
+  const auto* change = std::get_if<PostCountEntry>(&(*whole)[2]);
+  ASSERT_TRUE(change);
+  EXPECT_EQ(change->offset, 259u);
+  EXPECT_EQ(change->length, Record("ANN", 1).size());
   for (size_t cut = 0; cut < bytes.size(); ++cut) {
     EXPECT_FALSE(read(bytes.substr(0, cut))) << "cut at " << cut;
   }
