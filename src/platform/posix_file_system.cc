@@ -563,6 +563,12 @@ int PosixFileSystem::TryResolveLink(const std::string& name, std::string* path) 
   if (!real) return Error(FileOperation::kOpen);
   *path = real;
   free(real);
+  // The end found must be the checked link's: a link swapped in while it
+  // was followed is refused, as an open refuses one (OpenAsItStands).
+  struct stat still;
+  if (lstat(resolved.path.c_str(), &still) != 0 || !SameInode(still, st)) {
+    return dos::kAccessDenied;
+  }
   return 0;
 }
 
