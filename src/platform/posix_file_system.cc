@@ -590,43 +590,31 @@ namespace {
 
 // Whether PATH is there: false only when it is not (DOS error 2 or 3);
 // any other failure of the test stops with its error, naming NAME.
-bool PathThere(const std::string& path, const std::string& name, bool* is_directory) {
+// 0 when something stands at PATH, with *IS_DIRECTORY (when given) set;
+// else the DOS error of its stat.
+int StatPath(const std::string& path, bool* is_directory) {
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
-    if (is_directory) *is_directory = S_ISDIR(st.st_mode);
-    return true;
-  }
-  const int error = Error(FileOperation::kOpen);
-  if (error == dos::kFileNotFound || error == dos::kPathNotFound) return false;
-  throw ProgramStop::RuntimeError(error, "finding " + name);
+  if (stat(path.c_str(), &st) != 0) return Error(FileOperation::kOpen);
+  if (is_directory) *is_directory = S_ISDIR(st.st_mode);
+  return 0;
 }
 
-// Whether NAME, looked up as RESOLVED, is there, and what stands under
-// it: a directory.
-bool Found(const ResolvedPath& resolved, const std::string& name, bool* is_directory) {
+}  // namespace
+
+int PosixFileSystem::TryFind(const std::string& name, bool* is_directory) {
+  const ResolvedPath resolved = Resolve(name);
   if (resolved.error == dos::kPathNotFound) {
     // The lookup may have been refused on the way (a directory that this
     // user may not search or read), which the path as given tells.
     std::string path = name;
     std::replace(path.begin(), path.end(), '\\', '/');
-    PathThere(path, name, nullptr);
-    return false;
+    const int error = StatPath(path, nullptr);
+    return error == 0 || error == dos::kFileNotFound ? dos::kPathNotFound : error;
   }
   // An empty name, a drive letter: nothing is there.
-  if (resolved.error == dos::kFileNotFound || resolved.error == dos::kInvalidDrive) return false;
-  if (resolved.error) throw ProgramStop::RuntimeError(resolved.error, "finding " + name);
-  return PathThere(resolved.path, name, is_directory);
-}
-
-}  // namespace
-
-bool PosixFileSystem::Exists(const std::string& name) {
-  return Found(Resolve(name), name, nullptr);
-}
-
-bool PosixFileSystem::IsDirectory(const std::string& name) {
-  bool is_directory = false;
-  return Found(Resolve(name), name, &is_directory) && is_directory;
+  if (resolved.error == dos::kInvalidDrive) return dos::kFileNotFound;
+  if (resolved.error) return resolved.error;
+  return StatPath(resolved.path, is_directory);
 }
 
 size_t PosixFileSystem::LongestName(const std::string& directory) {
