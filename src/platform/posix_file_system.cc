@@ -143,6 +143,12 @@ FoundEntry FindEntry(const std::string& dir, const std::string& part, DirectoryL
   entries = listings->Of(dir, true);
   if (!entries) return found;
   found.name = Match(*entries, part);
+  // The exact spelling is not there (stat said so), and no other is: a
+  // link that leads nowhere may still stand under it.
+  if (!found.name && exact_missing) {
+    found.exists = false;
+    found.exists_known = true;
+  }
   return found;
 }
 
@@ -533,7 +539,9 @@ int PosixFileSystem::TryRenameNew(const std::string& from, const std::string& to
 
 std::optional<FileFacts> PosixFileSystem::Facts(const std::string& name, bool follow_links) {
   ResolvedPath resolved = Resolve(name);
-  if (resolved.error) return std::nullopt;
+  if (resolved.error || !resolved.present || (follow_links && !resolved.exists)) {
+    return std::nullopt;
+  }
   struct stat st;
   const int result =
       follow_links ? stat(resolved.path.c_str(), &st) : lstat(resolved.path.c_str(), &st);
@@ -692,9 +700,15 @@ std::vector<std::string> PosixFileSystem::Spellings(const std::string& name) {
   std::replace(path.begin(), path.end(), '\\', '/');
   const std::string directory = DirectoryPart(path);
   const std::string part = BaseName(path);
-  ResolvedPath resolved = Resolve(directory.empty() ? "." : directory);
-  if (resolved.error || part.empty()) return found;
-  const std::string dir = directory.empty() ? "" : resolved.path;
+  if (part.empty()) return found;
+  // The current directory needs no lookup; the listing's read finds out
+  // whether it can be read.
+  std::string dir;
+  if (!directory.empty()) {
+    ResolvedPath resolved = Resolve(directory);
+    if (resolved.error) return found;
+    dir = resolved.path;
+  }
   const std::vector<std::string>* entries = listings_.Of(dir, true);
   if (!entries) return found;
   for (const std::string& entry : *entries) {
