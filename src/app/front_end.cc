@@ -165,6 +165,14 @@ bool SelectsSomething(const std::vector<std::string>& parameters) {
   return false;
 }
 
+bool ReadsKeys(const std::vector<std::string>& parameters) {
+  for (const std::string& parameter : parameters) {
+    const char letter = SwitchLetter(parameter);
+    if (letter == 'C' || letter == 'E') return true;
+  }
+  return false;
+}
+
 JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
                        const std::vector<std::string>& parameters) {
   Console& console = platform.console;

@@ -25,6 +25,10 @@ JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
 // for a run.
 bool SelectsSomething(const std::vector<std::string>& parameters);
 
+// Whether any of PARAMETERS selects a job that waits for keys: the
+// configuration program or the browser.
+bool ReadsKeys(const std::vector<std::string>& parameters);
+
 // Why PARAMETERS (as given, before any conversion) cannot be run, for the
 // usage error; nullopt when each of them is taken by something: a job
 // switch, a usage screen switch, a door-kit switch, or the first

@@ -125,7 +125,10 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
       // The export's data and the preview's files leave the terminal alone.
       const bool screen_wanted =
           !command_line.export_format && !command_line.png && !command_line.html;
-      console = tolvane::MakeConsole(clock, screen_wanted);
+      const bool reads_keys = !command_line.preview && tolvane::ReadsKeys(parameters);
+      console = tolvane::MakeConsole(clock, !screen_wanted ? tolvane::ScreenUse::kNone
+                                            : reads_keys   ? tolvane::ScreenUse::kKeys
+                                                           : tolvane::ScreenUse::kOutput);
       tolvane::ConsoleSpeaker speaker(*console);
       tolvane::Platform platform{files, *console, clock, speaker, random};
       // Looked up on the way there: once the run stands in the board

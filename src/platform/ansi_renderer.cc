@@ -82,6 +82,23 @@ std::string RenderCellLine(std::span<const ScreenCell> cells, int foreground, in
   return out;
 }
 
+std::string RenderSizeNotice(TerminalSize size) {
+  const std::string lines[] = {
+      "The screens need 80x25; this terminal",
+      "is " + std::to_string(size.columns) + "x" + std::to_string(size.rows) +
+          ". Make it larger to go on.",
+      "For plain mode instead, press Ctrl-C",
+      "and run the command piped, as in",
+      "tolvane /C | cat",
+  };
+  std::string out = std::string(kHideCursor) + "\x1b[0m\x1b[H\x1b[2J";
+  for (const std::string& line : lines) {
+    if (&line != &lines[0]) out += "\r\n";
+    out += line;
+  }
+  return out;
+}
+
 std::string RenderEnd(const ScreenModel& last, TerminalSize size) {
   std::string out = "\x1b[0m";
   if (last.Column() > 1 || last.Row() > size.rows) out += "\r\n";

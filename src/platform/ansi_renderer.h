@@ -32,6 +32,11 @@ struct TerminalSize {
   int rows = kScreenRows;
 };
 
+// Whether the whole 80 by 25 screen fits on a terminal of SIZE.
+constexpr bool ScreenFits(TerminalSize size) {
+  return size.columns >= kScreenColumns && size.rows >= kScreenRows;
+}
+
 enum class Repaint {
   kChanges,  // the terminal shows LAST: send only the cells that differ
   kAll,      // the terminal's contents are unknown: clear it, draw every cell
@@ -55,6 +60,11 @@ std::string RenderFrame(const ScreenModel& last, const ScreenModel& next, Termin
 // BACKGROUND, the colours the terminal fills a new row with, and a line
 // end, so the terminal scrolls at its bottom and keeps the row.
 std::string RenderCellLine(std::span<const ScreenCell> cells, int foreground, int background);
+
+// The bytes that clear a terminal of SIZE, too small for the screen, and
+// show in its place the notice that the screens need 80x25, in lines
+// short enough for narrow terminals, the cursor hidden.
+std::string RenderSizeNotice(TerminalSize size);
 
 // The bytes that hand the terminal back after the frame LAST: default
 // colours, the cursor visible at the start of the row below the last

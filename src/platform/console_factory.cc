@@ -9,9 +9,13 @@
 
 namespace tolvane {
 
-std::unique_ptr<Console> MakeConsole(Clock& clock, bool screen_wanted) {
-  if (screen_wanted && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-    if (auto terminal = TerminalConsole::Open(STDIN_FILENO, STDOUT_FILENO, clock)) {
+std::unique_ptr<Console> MakeConsole(Clock& clock, ScreenUse use) {
+  const bool screen =
+      use == ScreenUse::kKeys || (use == ScreenUse::kOutput && TerminalFits(STDOUT_FILENO));
+  if (screen && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+    const SmallTerminal small =
+        use == ScreenUse::kKeys ? SmallTerminal::kWaitForScreen : SmallTerminal::kClip;
+    if (auto terminal = TerminalConsole::Open(STDIN_FILENO, STDOUT_FILENO, clock, small)) {
       return terminal;
     }
   }

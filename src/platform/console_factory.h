@@ -10,6 +10,12 @@
 // A run that shows no screen (one that writes data to standard output or
 // only files) asks for plain mode whatever the streams are: the terminal
 // is then neither cleared nor drawn over, and its data stays on it.
+//
+// A run that only writes to the screen (an update, a preview) gets plain
+// mode, too, on a terminal smaller than 80x25, rather than a screen cut
+// off at the terminal's edge: it never waits for a larger one. A run that
+// reads keys gets the screen whatever the size; it waits, showing the size
+// notice, until the terminal is large enough.
 #pragma once
 
 #include <memory>
@@ -19,8 +25,10 @@
 
 namespace tolvane {
 
+enum class ScreenUse { kNone, kOutput, kKeys };
+
 // CLOCK must outlive the console. The console gives the terminal back
 // when it is destroyed (or on Finish()).
-std::unique_ptr<Console> MakeConsole(Clock& clock, bool screen_wanted);
+std::unique_ptr<Console> MakeConsole(Clock& clock, ScreenUse use);
 
 }  // namespace tolvane

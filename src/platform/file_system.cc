@@ -132,6 +132,29 @@ std::unique_ptr<File> FileSystem::Open(const std::string& name, OpenMode mode) {
   return file;
 }
 
+namespace {
+
+// Whether TryFind's ERROR means that nothing stands under NAME; any other
+// failure stops the run.
+bool Found(const std::string& name, int error) {
+  if (error == 0) return true;
+  if (error == dos::kFileNotFound || error == dos::kPathNotFound) return false;
+  throw ProgramStop::RuntimeError(error, "finding " + name);
+}
+
+}  // namespace
+
+bool FileSystem::Exists(const std::string& name) {
+  if (HasDriveLetter(name)) return false;
+  return Found(name, TryFind(name, nullptr));
+}
+
+bool FileSystem::IsDirectory(const std::string& name) {
+  if (HasDriveLetter(name)) return false;
+  bool is_directory = false;
+  return Found(name, TryFind(name, &is_directory)) && is_directory;
+}
+
 std::unique_ptr<File> FileSystem::OpenIfThere(const std::string& name, OpenMode mode,
                                               NotThere not_there) {
   int error = 0;

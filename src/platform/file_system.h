@@ -212,13 +212,11 @@ class FileSystem {
   // holds names that the lookup above takes for one.
   virtual std::vector<std::string> Spellings(const std::string& name) = 0;
 
-  // Whether something stands under NAME (a link followed), and whether it
-  // is a directory. Only a name that is really not there (DOS error 2 or
-  // 3, or a drive letter) answers false; a test that fails otherwise (a
-  // directory on the way that this user may not search, an I/O error)
-  // stops with its run-time error, "finding NAME".
-  virtual bool Exists(const std::string& name) = 0;
-  virtual bool IsDirectory(const std::string& name) = 0;
+  // Whether something stands under NAME (a link followed): 0, with
+  // *IS_DIRECTORY (when given) saying whether it is a directory; 2 or 3
+  // when nothing does; else the DOS error of the failed test (5 for a
+  // directory on the way that this user may not search, an I/O error).
+  [[nodiscard]] virtual int TryFind(const std::string& name, bool* is_directory) = 0;
   // The current directory as an absolute path.
   virtual std::string CurrentDirectory() = 0;
   virtual int TryChangeDirectory(const std::string& path) = 0;
@@ -241,6 +239,14 @@ class FileSystem {
   // DIRECTORY takes (PATH_MAX as pathconf tells it); kCommonLongestPath
   // when that cannot be told.
   virtual size_t LongestPath(const std::string& directory);
+
+  // Whether something stands under NAME (a link followed), and whether it
+  // is a directory, by TryFind for every file service alike. Only a name
+  // that is really not there (DOS error 2 or 3, or a drive letter) answers
+  // false; a test that fails otherwise stops with its run-time error,
+  // "finding NAME".
+  bool Exists(const std::string& name);
+  bool IsDirectory(const std::string& name);
 
   // The throwing forms. PLACE-words: "opening NAME", "deleting NAME", ...
   std::unique_ptr<File> Open(const std::string& name, OpenMode mode);

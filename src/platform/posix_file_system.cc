@@ -152,6 +152,12 @@ FoundEntry FindEntry(const std::string& dir, const std::string& part, DirectoryL
   entries = listings->Of(dir, true);
   if (!entries) return found;
   found.name = Match(*entries, part);
+  // The exact spelling is not there (stat said so), and no other is: a
+  // link that leads nowhere may still stand under it.
+  if (!found.name && exact_missing) {
+    found.exists = false;
+    found.exists_known = true;
+  }
   return found;
 }
 
@@ -289,27 +295,18 @@ int64_t Nanoseconds(const timespec& t) {
   return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// File systems keep times in ticks of the kernel's clock: a change in the
-// same tick as the stamp leaves the time as it was. A stamp this close to
-// the moment it was taken proves nothing (as git treats its index).
-constexpr int64_t kTickNs = 20'000'000;
-
 }  // namespace
 
 std::optional<DirectoryListings::Stamp> DirectoryListings::StampOf(const std::string& dir) {
   struct stat st;
   if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return std::nullopt;
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  const int64_t changed = Nanoseconds(st.st_mtim);
-  return Stamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), changed,
-               Nanoseconds(now) - changed < kTickNs};
+  return Stamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+               Nanoseconds(st.st_mtim)};
 }
 
 const std::vector<std::string>* DirectoryListings::Of(const std::string& dir, bool fresh) {
   auto found = listings_.find(dir);
-  if (found != listings_.end() && fresh &&
-      (found->second.stamp.racy || StampOf(dir) != found->second.stamp)) {
+  if (found != listings_.end() && fresh && StampOf(dir) != found->second.stamp) {
     listings_.erase(found);
     found = listings_.end();
   }
@@ -551,7 +548,9 @@ int PosixFileSystem::TryRenameNew(const std::string& from, const std::string& to
 
 std::optional<FileFacts> PosixFileSystem::Facts(const std::string& name, bool follow_links) {
   ResolvedPath resolved = Resolve(name);
-  if (resolved.error) return std::nullopt;
+  if (resolved.error || !resolved.present || (follow_links && !resolved.exists)) {
+    return std::nullopt;
+  }
   struct stat st;
   const int result =
       follow_links ? stat(resolved.path.c_str(), &st) : lstat(resolved.path.c_str(), &st);
@@ -574,6 +573,12 @@ int PosixFileSystem::TryResolveLink(const std::string& name, std::string* path) 
   if (!real) return Error(FileOperation::kOpen);
   *path = real;
   free(real);
+  // The end found must be the checked link's: a link swapped in while it
+  // was followed is refused, as an open refuses one (OpenAsItStands).
+  struct stat still;
+  if (lstat(resolved.path.c_str(), &still) != 0 || !SameInode(still, st)) {
+    return dos::kAccessDenied;
+  }
   return 0;
 }
 
@@ -610,43 +615,31 @@ namespace {
 
 // Whether PATH is there: false only when it is not (DOS error 2 or 3);
 // any other failure of the test stops with its error, naming NAME.
-bool PathThere(const std::string& path, const std::string& name, bool* is_directory) {
+// 0 when something stands at PATH, with *IS_DIRECTORY (when given) set;
+// else the DOS error of its stat.
+int StatPath(const std::string& path, bool* is_directory) {
   struct stat st;
-  if (stat(path.c_str(), &st) == 0) {
-    if (is_directory) *is_directory = S_ISDIR(st.st_mode);
-    return true;
-  }
-  const int error = Error(FileOperation::kOpen);
-  if (error == dos::kFileNotFound || error == dos::kPathNotFound) return false;
-  throw ProgramStop::RuntimeError(error, "finding " + name);
+  if (stat(path.c_str(), &st) != 0) return Error(FileOperation::kOpen);
+  if (is_directory) *is_directory = S_ISDIR(st.st_mode);
+  return 0;
 }
 
-// Whether NAME, looked up as RESOLVED, is there, and what stands under
-// it: a directory.
-bool Found(const ResolvedPath& resolved, const std::string& name, bool* is_directory) {
+}  // namespace
+
+int PosixFileSystem::TryFind(const std::string& name, bool* is_directory) {
+  const ResolvedPath resolved = Resolve(name);
   if (resolved.error == dos::kPathNotFound) {
     // The lookup may have been refused on the way (a directory that this
     // user may not search or read), which the path as given tells.
     std::string path = name;
     std::replace(path.begin(), path.end(), '\\', '/');
-    PathThere(path, name, nullptr);
-    return false;
+    const int error = StatPath(path, nullptr);
+    return error == 0 || error == dos::kFileNotFound ? dos::kPathNotFound : error;
   }
   // An empty name, a drive letter: nothing is there.
-  if (resolved.error == dos::kFileNotFound || resolved.error == dos::kInvalidDrive) return false;
-  if (resolved.error) throw ProgramStop::RuntimeError(resolved.error, "finding " + name);
-  return PathThere(resolved.path, name, is_directory);
-}
-
-}  // namespace
-
-bool PosixFileSystem::Exists(const std::string& name) {
-  return Found(Resolve(name), name, nullptr);
-}
-
-bool PosixFileSystem::IsDirectory(const std::string& name) {
-  bool is_directory = false;
-  return Found(Resolve(name), name, &is_directory) && is_directory;
+  if (resolved.error == dos::kInvalidDrive) return dos::kFileNotFound;
+  if (resolved.error) return resolved.error;
+  return StatPath(resolved.path, is_directory);
 }
 
 size_t PosixFileSystem::LongestName(const std::string& directory) {
@@ -718,9 +711,15 @@ std::vector<std::string> PosixFileSystem::Spellings(const std::string& name) {
   std::replace(path.begin(), path.end(), '\\', '/');
   const std::string directory = DirectoryPart(path);
   const std::string part = BaseName(path);
-  ResolvedPath resolved = Resolve(directory.empty() ? "." : directory);
-  if (resolved.error || part.empty()) return found;
-  const std::string dir = directory.empty() ? "" : resolved.path;
+  if (part.empty()) return found;
+  // The current directory needs no lookup; the listing's read finds out
+  // whether it can be read.
+  std::string dir;
+  if (!directory.empty()) {
+    ResolvedPath resolved = Resolve(directory);
+    if (resolved.error) return found;
+    dir = resolved.path;
+  }
   const std::vector<std::string>* entries = listings_.Of(dir, true);
   if (!entries) return found;
   for (const std::string& entry : *entries) {

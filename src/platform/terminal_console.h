@@ -10,6 +10,19 @@
 // settings back and then lets the signal end the program as usual. A
 // failed write to the terminal is remembered (OutputLost) and nothing
 // more is drawn; the run goes on.
+//
+// Ctrl-Z, a byte in raw mode, gives the terminal back and stops the
+// program with SIGTSTP as a shell's job control expects; once it goes on
+// (SIGCONT, which also follows a stop from outside) raw mode is set again
+// and the whole screen drawn again from the model.
+//
+// The terminal's size is read when the console opens and on SIGWINCH;
+// the signal handlers write to a pipe that the key reader watches, so a
+// resize reaches the console at once, also while it waits for a key. A
+// console that waits for the screen (the interactive programs) shows the
+// size notice in place of the screen on a terminal smaller than 80x25,
+// takes no key while it stands, and draws the whole screen again once the
+// size fits; any other draws what fits at the top left.
 #pragma once
 
 #include <termios.h>
@@ -25,19 +38,31 @@
 
 namespace tolvane {
 
-// The key reader, as a base so it exists before the ModelConsole that
-// refers to it.
+enum class SmallTerminal { kClip, kWaitForScreen };
+
+// Whether the terminal on FD has room for the whole screen (or does not
+// tell its size).
+bool TerminalFits(int fd);
+
+// The wake pipe and the key reader, as a base so they exist before the
+// ModelConsole that refers to the reader.
 struct TerminalConsoleInput {
-  TerminalConsoleInput(int in_fd, Clock& clock) : key_reader(in_fd, clock) {}
+  TerminalConsoleInput(int in_fd, const int (&wake)[2], Clock& clock)
+      : wake_read_fd(wake[0]), wake_write_fd(wake[1]), key_reader(in_fd, wake[0], clock) {}
+  int wake_read_fd;
+  int wake_write_fd;
   TerminalKeyReader key_reader;
 };
 
-class TerminalConsole : private TerminalConsoleInput, public ModelConsole {
+class TerminalConsole : private TerminalConsoleInput,
+                        public ModelConsole,
+                        private TerminalKeyReader::Events {
  public:
   // Puts the terminal on IN_FD into raw mode and draws on OUT_FD; nullptr
   // when IN_FD is not a terminal whose mode can be set. Only one terminal
   // console may exist at a time. CLOCK must outlive it.
-  static std::unique_ptr<TerminalConsole> Open(int in_fd, int out_fd, Clock& clock);
+  static std::unique_ptr<TerminalConsole> Open(int in_fd, int out_fd, Clock& clock,
+                                               SmallTerminal small = SmallTerminal::kClip);
 
   ~TerminalConsole() override;
   TerminalConsole(const TerminalConsole&) = delete;
@@ -54,21 +79,36 @@ class TerminalConsole : private TerminalConsoleInput, public ModelConsole {
   void WriteCellLine(std::span<const ScreenCell> cells) override;
 
  private:
-  TerminalConsole(int in_fd, int out_fd, Clock& clock, const termios& saved);
+  TerminalConsole(int in_fd, int out_fd, const int (&wake)[2], Clock& clock, const termios& saved,
+                  SmallTerminal small);
 
+  // TerminalKeyReader::Events
+  void Woken() override;
+  void Suspend() override;
+  bool TakesKeys() override;
+
+  // Acts on the signals that came since the last call: a new size, a
+  // continue after a stop.
+  void TakeSignals();
+  void Resume();
+  bool ShowsNotice() const;
+  std::string EndBytes() const;
   void Show(const ScreenModel& next);
   void Send(const std::string& bytes);
-  TerminalSize Size() const;
   void Restore() noexcept;
 
   int in_fd_;
   int out_fd_;
   termios saved_;
+  SmallTerminal small_;
+  TerminalSize size_;
   ScreenModel shown_;
   TerminalSize shown_size_;
   std::vector<std::string> held_reports_;  // UTF-8, each with its line end
   bool sent_ = false;                      // something of the screen went out
   bool drawn_ = false;
+  // The size notice stands on the terminal in place of the screen.
+  bool notice_ = false;
   // The terminal shows the lines WriteCellLine sent, which stand where
   // the terminal scrolled them; shown_ is the model they left. A frame
   // that changes no cell of it sends nothing; any other is drawn whole.

@@ -197,12 +197,42 @@ uint64_t ReadPieces(File& log, uint64_t marker, const MovePieces& pieces, uint64
   return at;
 }
 
+// The entries of a move's pieces as the journal holds them from AT, read
+// a block at a time as they are asked for, front to back: the table holds
+// 11 bytes for every 512 of the region and is never read whole.
+class PieceTable {
+ public:
+  PieceTable(File& journal, uint64_t at, uint64_t count)
+      : journal_(journal), at_(at), count_(count) {}
+
+  // The entry of PIECE: its three old bytes and the two CRCs.
+  const char* Entry(uint64_t piece) {
+    if (piece < first_ || piece >= first_ + loaded_) {
+      // The block's last piece takes the old bytes of the one behind it.
+      loaded_ = std::min(count_ - piece, kPiecesPerRead + 1);
+      block_.resize(static_cast<size_t>(loaded_ * kPieceEntry));
+      journal_.ReadExactly(at_ + piece * kPieceEntry, block_.data(), block_.size());
+      first_ = piece;
+    }
+    return block_.data() + static_cast<size_t>((piece - first_) * kPieceEntry);
+  }
+  std::string_view OldBytes(uint64_t piece) { return std::string_view(Entry(piece), kOldBytes); }
+
+ private:
+  File& journal_;
+  uint64_t at_;
+  uint64_t count_;
+  std::string block_;
+  uint64_t first_ = 0;
+  uint64_t loaded_ = 0;
+};
+
 // Tells every piece of the region at MARKER of LOG from its checksums in
 // TABLE (the move's piece entries), writing nothing: for each piece,
 // whether it is moved already. Nullopt when a piece is neither moved nor
 // as it was, which means another log.
 std::optional<std::vector<bool>> TellPieces(File& log, uint64_t marker, const MovePieces& pieces,
-                                            const std::string& table) {
+                                            PieceTable& table) {
   const uint64_t count = pieces.count();
   std::vector<bool> moved(static_cast<size_t>(count));
   std::string region;
@@ -213,7 +243,7 @@ std::optional<std::vector<bool>> TellPieces(File& log, uint64_t marker, const Mo
       const std::string_view piece =
           std::string_view(region).substr(static_cast<size_t>(pieces.start(p) - at),
                                           static_cast<size_t>(pieces.end(p) - pieces.start(p)));
-      const char* entry = table.data() + p * kPieceEntry;
+      const char* entry = table.Entry(p);
       const uint32_t crc = Crc32c(piece);
       if (crc == DecodeFixed32(entry + kMovedCrc)) {
         moved[static_cast<size_t>(p)] = true;
@@ -229,11 +259,8 @@ std::optional<std::vector<bool>> TellPieces(File& log, uint64_t marker, const Mo
 // (not MOVED): a byte takes the value three bytes on, in this piece or
 // among the next piece's old bytes, which TABLE holds; the last three
 // bytes of the region are the marker line.
-void MovePiecesAsTheyWere(File& log, uint64_t marker, const MovePieces& pieces,
-                          const std::string& table, const std::vector<bool>& moved) {
-  auto old_bytes = [&](uint64_t piece) {
-    return std::string_view(table).substr(static_cast<size_t>(piece * kPieceEntry), kOldBytes);
-  };
+void MovePiecesAsTheyWere(File& log, uint64_t marker, const MovePieces& pieces, PieceTable& table,
+                          const std::vector<bool>& moved) {
   const uint64_t count = pieces.count();
   bool wrote = false;
   std::string region;
@@ -262,7 +289,7 @@ void MovePiecesAsTheyWere(File& log, uint64_t marker, const MovePieces& pieces,
         } else if (source < end) {
           value = region[static_cast<size_t>(source - at)];
         } else {
-          value = old_bytes(p + 1)[static_cast<size_t>(source - end)];
+          value = table.OldBytes(p + 1)[static_cast<size_t>(source - end)];
         }
         out[static_cast<size_t>(i - at)] = value;
       }
@@ -282,8 +309,7 @@ void FinishMove(FileSystem& files, File& journal, const MarkerMoveEntry& move) {
   const MovePieces pieces(marker, move.harvested);
   if (log->Size() < marker + pieces.length()) return;
   // The entry of each piece: its three old bytes and the two CRCs.
-  std::string table(static_cast<size_t>(pieces.count() * kPieceEntry), '\0');
-  journal.ReadExactly(move.pieces, table.data(), table.size());
+  PieceTable table(journal, move.pieces, pieces.count());
   const std::optional<std::vector<bool>> moved = TellPieces(*log, marker, pieces, table);
   if (moved) MovePiecesAsTheyWere(*log, marker, pieces, table, *moved);
 }
@@ -554,13 +580,14 @@ std::optional<std::string> OutOfBounds(FileSystem& files, File& journal,
 }
 
 void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEntry>& entries,
-                  JournalState state) {
+                  JournalState state, const std::vector<std::string>* held) {
   std::unique_ptr<File> post_counts;
   bool post_counts_missing = false;
   // The log of a move just journaled is synced with TOLVANE.DAT at the
   // end: the journal holds both, so their order does not matter.
   std::unique_ptr<File> moved_log;
-  for (const JournalEntry& entry : entries) {
+  for (size_t index = 0; index < entries.size(); ++index) {
+    const JournalEntry& entry = entries[index];
     if (const auto* move = std::get_if<MarkerMoveEntry>(&entry)) {
       if (state == JournalState::kLeftByAStop) {
         FinishMove(files, journal, *move);
@@ -576,7 +603,9 @@ void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEnt
         post_counts = files.OpenIfThere(kPostCountName, OpenMode::kReadWrite);
         post_counts_missing = !post_counts;
       }
-      if (post_counts) {
+      if (post_counts && held && index < held->size() && (*held)[index].size() == change->length) {
+        post_counts->WriteAt(change->offset, (*held)[index]);
+      } else if (post_counts) {
         ForEachChunk(journal, change->bytes, change->length,
                      [&](uint64_t at, std::string_view bytes) {
                        post_counts->WriteAt(change->offset + at, bytes);

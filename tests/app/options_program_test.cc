@@ -184,5 +184,19 @@ TEST(OptionsProgramTest, ATallPreviewScrollsEveryRowIntoTheTerminalsScrollback) 
   EXPECT_EQ(screen[23].substr(0, 6), "row 60");
 }
 
+TEST(OptionsProgramTest, PreviewOnASmallTerminalIsWrittenAsInPlainMode) {
+  ASSERT_TRUE(HaveTmux()) << "tmux is needed for this test (scripts/install-deps.sh installs it)";
+  PublishedBoard board;
+  const std::vector<std::string> plain = Lines(board.Run({"--preview", "disp/hello.ans"}).out);
+  TmuxPane pane("small-preview", board.path(), {"--preview", "disp/hello.ans"}, 80, 24);
+  EXPECT_EQ(pane.WaitForExit(), "0");
+  std::vector<std::string> shown = Lines(pane.History());
+  for (std::string& line : shown) line.erase(line.find_last_not_of(' ') + 1);
+  ASSERT_GE(shown.size(), plain.size());
+  shown.resize(plain.size());
+  EXPECT_EQ(shown, plain);
+  EXPECT_EQ(pane.Capture(true).find("\x1b[93m"), std::string::npos) << "no colours";
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -150,5 +150,86 @@ TEST_F(TerminalConfigurationTest, CtrlCInTheDialogueStoresNothing) {
   EXPECT_EQ(board.Read("Sysop.Dat"), std::string(1133, '\0') + '\x01');
 }
 
+const std::vector<std::string> kSizeNotice80x24 = {
+    "The screens need 80x25; this terminal",
+    "is 80x24. Make it larger to go on.",
+    "For plain mode instead, press Ctrl-C",
+    "and run the command piped, as in",
+    "tolvane /C | cat",
+};
+
+TEST_F(TerminalConfigurationTest, ASmallTerminalShowsTheSizeNoticeUntilTheScreenFits) {
+  TmuxPane pane("config-small", board.path(), {"/C"}, 80, 24);
+  std::vector<std::string> rows = pane.WaitFor("The screens need 80x25");
+  for (size_t i = 0; i < kSizeNotice80x24.size(); ++i) EXPECT_EQ(rows[i + 1], kSizeNotice80x24[i]);
+  pane.Type("Q");  // nobody sees the prompt: the keys are not taken
+  pane.Enter();
+  pane.Resize(80, 25);
+  rows = pane.WaitFor("Command :");
+  EXPECT_EQ(rows[1], Repeat(kDoubleBar, 79));
+  EXPECT_EQ(rows[2], "                           -=* CONFIGURATION *=-");
+  EXPECT_EQ(rows[11], "Command :");
+  EXPECT_EQ(pane.Status(), "running");
+
+  // Too narrow while the edit screen waits for a key, then larger than
+  // the screen: drawn whole again at the top left.
+  pane.Type("E");
+  pane.Enter();
+  pane.WaitFor("Current Configuration Settings");
+  pane.Resize(60, 30);
+  pane.WaitFor("is 60x30. Make it larger");
+  pane.Resize(100, 30);
+  rows = pane.WaitFor("Current Configuration Settings");
+  EXPECT_EQ(rows[1], "  Current Configuration Settings");
+  EXPECT_EQ(rows[14], " Edit : [ENTER] - Quit & Save       [#1-#9] - Number of entry to change");
+  EXPECT_EQ(rows[15], "Command :");
+  EXPECT_EQ(pane.Capture().find("The screens need"), std::string::npos);
+
+  // A help page, whose prompt stands on row 25, the same way.
+  pane.Enter();
+  pane.WaitFor("(H)elp with configuration");
+  pane.Type("H");
+  pane.Enter();
+  rows = pane.WaitFor("Press [ENTER] to continue");
+  const std::vector<std::string> help(rows.begin() + 1, rows.begin() + 26);
+  pane.Resize(80, 24);
+  pane.WaitFor("is 80x24. Make it larger");
+  pane.Resize(80, 25);
+  rows = pane.WaitFor("Press [ENTER] to continue");
+  EXPECT_EQ(std::vector<std::string>(rows.begin() + 1, rows.begin() + 26), help);
+  pane.Press("C-c");
+  EXPECT_EQ(pane.WaitForExit(), "130");
+}
+
+TEST_F(TerminalConfigurationTest, CtrlZStopsTheProgramAndFgDrawsItsScreenAgain) {
+  TmuxPane pane = TmuxPane::InShell("config-job", board.path());
+  pane.WaitFor("$");
+  std::string command = TolvaneBinary();  // appended: GCC 12 warns falsely on a + chain
+  command += " /C";
+  pane.Type(command);
+  pane.Enter();
+  pane.WaitFor("Command :");
+  pane.Type("C");  // typed, not yet entered
+  pane.Press("C-z");
+  pane.WaitFor("Stopped");
+  // The shell has the terminal; the program stands stopped.
+  pane.Type("echo state $(cut -d' ' -f3 /proc/$(jobs -p)/stat)");
+  pane.Enter();
+  pane.WaitFor("state T");
+  pane.Type("fg");
+  pane.Enter();
+  std::vector<std::string> rows = pane.WaitForGone("Stopped");
+  EXPECT_EQ(rows[1], Repeat(kDoubleBar, 79));
+  EXPECT_EQ(rows[2], "                           -=* CONFIGURATION *=-");
+  EXPECT_EQ(rows[11], "Command : C");
+  pane.Enter();
+  pane.WaitFor("Display type you wish to use :");
+  pane.Press("C-c");
+  pane.WaitFor("$");
+  pane.Type("echo \"ended $?\"");
+  pane.Enter();
+  pane.WaitFor("ended 130");
+}
+
 }  // namespace
 }  // namespace tolvane

@@ -159,6 +159,23 @@ TYPED_TEST(FileSystemContractTest, MissingFilesAndDirectoriesGiveDosErrors) {
   EXPECT_EQ(this->fs().TryRename("nothere.txt", "b.txt"), 2);
 }
 
+// Only an ASCII letter before ':' is a drive letter; any other first
+// character makes an ordinary name, which both services open alike.
+TYPED_TEST(FileSystemContractTest, OnlyALetterBeforeAColonIsADrive) {
+  EXPECT_FALSE(this->fs().Exists("c:x.txt"));
+  EXPECT_FALSE(this->fs().IsDirectory("C:\\"));
+  int error = 0;
+  EXPECT_EQ(this->fs().TryChangeDirectory("z:\\board"), 15);
+  for (const char* name : {"1:x.txt", "_:x.txt", ":x.txt"}) {
+    std::unique_ptr<File> file = this->fs().TryOpen(name, OpenMode::kCreate, &error);
+    ASSERT_NE(file, nullptr) << name << ": error " << error;
+    file->WriteAt(0, "bytes");
+    file.reset();
+    EXPECT_TRUE(this->fs().Exists(name)) << name;
+    EXPECT_EQ(ReadWhole(this->fs(), name), "bytes") << name;
+  }
+}
+
 TYPED_TEST(FileSystemContractTest, DirectoryPartsIgnoreCaseAndBackslashes) {
   this->board_.MakeDirectory("Wildcat/Disp");
   WriteWhole(this->fs(), "WILDCAT\\DISP\\hello1.bbs", "x");

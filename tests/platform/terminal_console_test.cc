@@ -1,17 +1,20 @@
 // The terminal console on a pseudo-terminal: raw mode on and off, keys
-// through the decoder, Ctrl-C, and the terminal given back when a signal
-// ends the program.
+// through the decoder, Ctrl-C, the terminal given back when a signal
+// ends the program, the size notice and the stop on Ctrl-Z.
 #include "platform/terminal_console.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "platform/program_stop.h"
 #include "platform/system_clock.h"
@@ -44,6 +47,12 @@ class Pty {
     while ((n = read(master_, buffer, sizeof buffer)) > 0)
       out.append(buffer, static_cast<size_t>(n));
     return out;
+  }
+  void Resize(int columns, int rows) const {
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ioctl(slave_, TIOCSWINSZ, &size);
   }
   bool Canonical() const {
     termios mode{};
@@ -96,6 +105,138 @@ TEST(TerminalConsoleTest, RawModeWhileOpenAndKeysDecoded) {
     EXPECT_TRUE(end.ends_with("\n\x1b[?25h")) << end;
   }
   EXPECT_TRUE(pty.Canonical());
+}
+
+void Pause() { std::this_thread::sleep_for(std::chrono::milliseconds(150)); }
+
+constexpr const char* kNotice = "The screens need 80x25";
+
+TEST(TerminalConsoleTest, BelowTheScreenSizeTheNoticeStandsUntilAResizeWakesTheKeyWait) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  pty.Resize(80, 24);
+  SystemClock clock;
+  auto console =
+      TerminalConsole::Open(pty.slave(), pty.slave(), clock, SmallTerminal::kWaitForScreen);
+  ASSERT_NE(console, nullptr);
+  console->Write("Hello");
+  std::string while_small;
+  std::string once_fitting;
+  std::thread terminal([&] {
+    Pause();
+    while_small = pty.Drain();
+    pty.Type("x");  // not taken: nobody sees what it would answer
+    Pause();
+    pty.Resize(81, 25);
+    kill(getpid(), SIGWINCH);
+    Pause();
+    once_fitting = pty.Drain();
+    pty.Type("y");
+  });
+  const char key = console->ReadKey();
+  terminal.join();
+  EXPECT_EQ(key, 'y');
+  EXPECT_NE(while_small.find(kNotice), std::string::npos) << while_small;
+  EXPECT_NE(while_small.find("is 80x24."), std::string::npos) << while_small;
+  EXPECT_EQ(while_small.find("Hello"), std::string::npos) << while_small;
+  EXPECT_NE(once_fitting.find("\x1b[2J"), std::string::npos) << once_fitting;
+  EXPECT_NE(once_fitting.find("Hello"), std::string::npos) << once_fitting;
+  console->Finish();
+  EXPECT_TRUE(pty.Canonical());
+
+  // Ended while the notice stands: the shell's prompt goes below it.
+  pty.Resize(80, 24);
+  console = TerminalConsole::Open(pty.slave(), pty.slave(), clock, SmallTerminal::kWaitForScreen);
+  ASSERT_NE(console, nullptr);
+  console->Write("Hello");
+  console->Finish();
+  const std::string ended = pty.Drain();
+  EXPECT_NE(ended.find("| cat\x1b[0m\r"), std::string::npos) << ended;
+  EXPECT_TRUE(ended.ends_with("\n\x1b[?25h")) << ended;
+}
+
+TEST(TerminalConsoleTest, AConsoleThatDoesNotWaitDrawsWhatFits) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  pty.Resize(40, 10);
+  SystemClock clock;
+  auto console = TerminalConsole::Open(pty.slave(), pty.slave(), clock);
+  ASSERT_NE(console, nullptr);
+  console->Write("Hello");
+  console->Finish();
+  const std::string shown = pty.Drain();
+  EXPECT_NE(shown.find("Hello"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find(kNotice), std::string::npos) << shown;
+}
+
+// The child's stops as its parent sees them: STOPPED when it stopped,
+// and the terminal back in raw mode once it went on.
+TEST(TerminalConsoleTest, CtrlZStopsWithTheTerminalGivenBackAndAContinueDrawsAgain) {
+  Pty pty;
+  ASSERT_TRUE(pty.ok());
+  pty.Resize(80, 25);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // A group of its own whose parent is outside it, as a shell's job:
+    // the kernel stops no orphaned group.
+    setpgid(0, 0);
+    SystemClock clock;
+    auto console =
+        TerminalConsole::Open(pty.slave(), pty.slave(), clock, SmallTerminal::kWaitForScreen);
+    if (!console) _exit(3);
+    console->Write("Hello");
+    if (write(ready[1], "r", 1) != 1) _exit(4);
+    const char key = console->ReadKey();  // Ctrl-Z and the stops come first
+    _exit(key == 'k' ? 0 : 5);
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+  auto wait_until_raw = [&] {
+    for (int tries = 0; tries < 100 && pty.Canonical(); ++tries) Pause();
+    return !pty.Canonical();
+  };
+  ASSERT_TRUE(wait_until_raw());
+  Pause();
+  pty.Drain();
+
+  pty.Type("\x1a");
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  EXPECT_EQ(WSTOPSIG(status), SIGTSTP);
+  EXPECT_TRUE(pty.Canonical());
+  EXPECT_TRUE(pty.Drain().ends_with("\x1b[?25h")) << "the cursor shown";
+  kill(child, SIGCONT);
+  EXPECT_TRUE(wait_until_raw());
+  Pause();
+  std::string again = pty.Drain();
+  EXPECT_NE(again.find("\x1b[2J"), std::string::npos) << again;
+  EXPECT_NE(again.find("Hello"), std::string::npos) << again;
+
+  // A stop from outside, while a shell puts its own mode on the terminal.
+  kill(child, SIGSTOP);
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  termios cooked{};
+  tcgetattr(pty.slave(), &cooked);
+  cooked.c_lflag |= ICANON | ECHO | ISIG;
+  tcsetattr(pty.slave(), TCSANOW, &cooked);
+  kill(child, SIGCONT);
+  EXPECT_TRUE(wait_until_raw());
+  Pause();
+  again = pty.Drain();
+  EXPECT_NE(again.find("\x1b[2J"), std::string::npos) << again;
+  EXPECT_NE(again.find("Hello"), std::string::npos) << again;
+
+  pty.Type("k");
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // Standard error on a pipe for the life of the object.

@@ -206,7 +206,7 @@ void FakeFileSystem::FailNext(Op op, const std::string& name, int error) {
 }
 
 std::unique_ptr<File> FakeFileSystem::TryOpen(const std::string& name, OpenMode mode, int* error) {
-  if (name.size() >= 2 && name[1] == ':') {
+  if (HasDriveLetter(name)) {
     *error = dos::kInvalidDrive;
     return nullptr;
   }
@@ -341,12 +341,13 @@ int FakeFileSystem::TryMakeDirectory(const std::string& path) {
   return 0;
 }
 
-bool FakeFileSystem::Exists(const std::string& name) {
-  if (int fault = TakeFault(Op::kFind, name)) {
-    throw ProgramStop::RuntimeError(fault, "finding " + name);
-  }
-  std::string key = Fold(Absolute(name));
-  return Find(key, true) || directories_.count(key);
+int FakeFileSystem::TryFind(const std::string& name, bool* is_directory) {
+  if (int fault = TakeFault(Op::kFind, name)) return fault;
+  const std::string key = Fold(Absolute(name));
+  const bool directory = directories_.count(key) != 0;
+  if (!directory && !Find(key, true)) return dos::kFileNotFound;
+  if (is_directory) *is_directory = directory;
+  return 0;
 }
 
 bool FakeFileSystem::MayUse(const std::string& name, bool write) {
@@ -369,15 +370,8 @@ std::vector<std::string> FakeFileSystem::Spellings(const std::string& name) {
   return {};
 }
 
-bool FakeFileSystem::IsDirectory(const std::string& name) {
-  if (int fault = TakeFault(Op::kFind, name)) {
-    throw ProgramStop::RuntimeError(fault, "finding " + name);
-  }
-  return directories_.count(Fold(Absolute(name))) != 0;
-}
-
 int FakeFileSystem::TryChangeDirectory(const std::string& path) {
-  if (path.size() >= 2 && path[1] == ':') return dos::kInvalidDrive;
+  if (HasDriveLetter(path)) return dos::kInvalidDrive;
   if (int fault = TakeFault(Op::kChangeDirectory, path)) return fault;
   std::string absolute = Absolute(path);
   if (!directories_.count(Fold(absolute))) return dos::kPathNotFound;

@@ -50,8 +50,7 @@ class FakeFileSystem : public FileSystem {
   uint32_t RunUser() override { return run_user; }
   bool MayUse(const std::string& name, bool write) override;
   std::vector<std::string> Spellings(const std::string& name) override;
-  bool Exists(const std::string& name) override;
-  bool IsDirectory(const std::string& name) override;
+  int TryFind(const std::string& name, bool* is_directory) override;
   std::string CurrentDirectory() override { return cwd_; }
   int TryChangeDirectory(const std::string& path) override;
   void SyncDirectory(const std::string& path) override;

@@ -63,8 +63,9 @@ class ForwardingFileSystem : public FileSystem {
   std::vector<std::string> Spellings(const std::string& name) override {
     return inner_.Spellings(name);
   }
-  bool Exists(const std::string& name) override { return inner_.Exists(name); }
-  bool IsDirectory(const std::string& name) override { return inner_.IsDirectory(name); }
+  int TryFind(const std::string& name, bool* is_directory) override {
+    return inner_.TryFind(name, is_directory);
+  }
   std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }
   int TryChangeDirectory(const std::string& path) override {
     return inner_.TryChangeDirectory(path);

@@ -34,11 +34,15 @@ std::string Shell(const std::string& command) {
 }  // namespace
 
 TmuxPane::TmuxPane(const std::string& name, const std::filesystem::path& directory,
-                   const std::vector<std::string>& args)
+                   const std::vector<std::string>& args, int columns, int rows)
     : name_(name + std::to_string(getpid())) {
   // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on
   // " " + std::string chains here.
-  std::string command = Helper("start");
+  std::string command = Helper("start-sized");
+  command += ' ';
+  command += std::to_string(columns);
+  command += ' ';
+  command += std::to_string(rows);
   for (const std::string& word : {directory.string(), TolvaneBinary()}) {
     command += ' ';
     command += Quoted(word);
@@ -50,7 +54,14 @@ TmuxPane::TmuxPane(const std::string& name, const std::filesystem::path& directo
   Shell(command);
 }
 
+TmuxPane TmuxPane::InShell(const std::string& name, const std::filesystem::path& directory) {
+  TmuxPane pane(name + std::to_string(getpid()));
+  Shell(pane.Helper("shell") + " " + Quoted(directory.string()));
+  return pane;
+}
+
 TmuxPane::~TmuxPane() {
+  if (name_.empty()) return;  // moved from
   Shell(Helper("stop"));
   // The stopped server's socket file would stay behind.
   const char* dir = std::getenv("TMUX_TMPDIR");
@@ -61,6 +72,10 @@ TmuxPane::~TmuxPane() {
 }
 
 void TmuxPane::Type(const std::string& text) { Shell(Helper("keys") + " " + Quoted(text)); }
+
+void TmuxPane::Resize(int columns, int rows) {
+  Shell(Helper("resize") + " " + std::to_string(columns) + " " + std::to_string(rows));
+}
 
 void TmuxPane::Enter() { Shell(Helper("enter")); }
 
@@ -81,15 +96,25 @@ std::string TmuxPane::Status() {
 }
 
 std::vector<std::string> TmuxPane::WaitFor(const std::string& text) {
+  return WaitUntil(text, true);
+}
+
+std::vector<std::string> TmuxPane::WaitForGone(const std::string& text) {
+  return WaitUntil(text, false);
+}
+
+std::vector<std::string> TmuxPane::WaitUntil(const std::string& text, bool shown) {
   std::string screen;
+  const auto done = [&] { return (screen.find(text) != std::string::npos) == shown; };
   for (int tries = 0; tries < 200; ++tries) {
     screen = Capture();
-    if (screen.find(text) != std::string::npos) break;
+    if (done()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   // Ends the test at once: every later step would only wait in vain.
-  if (screen.find(text) == std::string::npos) {
-    throw std::runtime_error("waited in vain for: " + text + "\n" + screen);
+  if (!done()) {
+    throw std::runtime_error(std::string(shown ? "waited in vain for: " : "still shown: ") + text +
+                             "\n" + screen);
   }
   std::vector<std::string> rows{""};
   std::istringstream lines(screen);

@@ -4,6 +4,10 @@
 # pane is read back as text (with colours when asked).
 #
 #   tmux_screen.sh start NAME DIR PROGRAM [ARG...]   run PROGRAM in DIR
+#   tmux_screen.sh start-sized NAME COLUMNS ROWS DIR PROGRAM [ARG...]
+#                                                    the same in a pane of that size
+#   tmux_screen.sh shell NAME DIR                    an interactive shell with job control
+#   tmux_screen.sh resize NAME COLUMNS ROWS          resize the pane (SIGWINCH)
 #   tmux_screen.sh keys NAME TEXT                    type TEXT literally
 #   tmux_screen.sh enter NAME                        press Enter
 #   tmux_screen.sh capture NAME [-e]                 print the pane (-e: with colours)
@@ -21,16 +25,32 @@ shift 2
 tmux="tmux -L tolvane-$name -f /dev/null"
 
 case $command in
-  start)
+  start | start-sized)
+    columns=80
+    rows=25
+    if [ "$command" = start-sized ]; then
+      columns=$1
+      rows=$2
+      shift 2
+    fi
     dir=$1
     shift
-    # No status line, so the pane has all 25 rows; the program starts once
+    # No status line, so the pane has all its rows; the program starts once
     # the pane has its final size, as a detached pane is resized after birth.
     $tmux start-server \; set-option -g status off \; \
-      new-session -d -s "$name" -x 80 -y 25 -c "$dir" \
-      sh -c 'until [ "$(stty size)" = "25 80" ]; do sleep 0.05; done
-             "$@"; tmux set-option -p @status "$?"; exec sleep 86400' sh "$@"
+      new-session -d -s "$name" -x "$columns" -y "$rows" -c "$dir" \
+      sh -c 'size=$1; shift
+             until [ "$(stty size)" = "$size" ]; do sleep 0.05; done
+             "$@"; tmux set-option -p @status "$?"; exec sleep 86400' \
+      sh "$rows $columns" "$@"
     ;;
+  shell)
+    # bash, for its job control: Ctrl-Z stops the job, fg goes on with it.
+    $tmux start-server \; set-option -g status off \; \
+      new-session -d -s "$name" -x 80 -y 25 -c "$1" \
+      env PS1='$ ' bash --norc --noprofile -i
+    ;;
+  resize) $tmux resize-window -t "$name" -x "$1" -y "$2" ;;
   keys) $tmux send-keys -t "$name" -l "$1" ;;
   enter) $tmux send-keys -t "$name" Enter ;;
   capture) $tmux capture-pane -t "$name" -p "$@" ;;

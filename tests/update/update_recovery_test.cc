@@ -227,6 +227,23 @@ TEST(UpdateJournalTest, OnlyACompleteJournalCounts) {
     EXPECT_FALSE(read(damaged)) << "byte " << at;
   }
   EXPECT_FALSE(read(bytes + "x"));
+  // An entry whose length passes the journal bytes behind it was never
+  // written, whatever its checksum: a 'D' of a TiB, a move of a PiB.
+  for (const char tag : {'D', 'P'}) {
+    std::string forged = "TOLVJNL2";
+    forged += tag;
+    char number[8];
+    EncodeFixed64(number, 259);
+    forged.append(number, 8);
+    EncodeFixed64(number, uint64_t{1} << (tag == 'D' ? 40 : 50));
+    forged.append(number, 8);
+    forged += "xx";
+    forged += 'E';
+    char crc[4];
+    EncodeFixed32(crc, Crc32c(forged));
+    forged.append(crc, 4);
+    EXPECT_FALSE(read(forged)) << tag;
+  }
 }
 
 // A move torn at any set of sector boundaries is finished from what is
