@@ -29,6 +29,12 @@ BoardRights TakeBoardRights(RunIdentity& identity, FileSystem& files,
   if (board->owner == 0) {
     if (OthersMayWrite(*board)) Refuse(OthersMayWriteReport(files.CurrentDirectory()));
     if (open_way) Refuse(OthersMayWriteReport(*open_way));
+    // The copies of the totals that /R, /S and the automatic reset keep
+    // there are all that is left of them: no one else may delete them.
+    if (const std::optional<FileFacts> history = files.Facts(kHistoryDirectory, true);
+        history && history->is_directory && OthersMayWrite(*history)) {
+      Refuse(OthersMayWriteReport(kHistoryDirectory));
+    }
     return BoardRights::kRoot;
   }
   const uint32_t owner = board->owner;

@@ -34,7 +34,9 @@ enum class BoardRights {
 // directory on the way to the board directory given with --board that
 // others may write (DirectoryOnTheWayOthersMayWrite, looked up before the
 // run changed into it): there they could have put any directory of root's
-// in the board's place, so a run that would stay root refuses it as well.
+// in the board's place, so a run that would stay root refuses it as well,
+// as it refuses a history folder that others may write (they could delete
+// the kept totals).
 BoardRights TakeBoardRights(RunIdentity& identity, FileSystem& files,
                             const std::optional<std::string>& open_way = std::nullopt);
 

@@ -342,10 +342,13 @@ TEST(RootRunProgramTest, WhatOthersCouldWriteStopsARunThatStaysRoot) {
   // A run that stays root publishes where SYSOP.DAT says: whoever may
   // write that file, the board directory, the display directory or a
   // directory on the way to it could send root's display file anywhere.
+  // Whoever may write the history folder could delete the totals kept
+  // there.
   struct Case {
     const char* what;
     std::function<bool(const OwnersBoard&)> open_up;  // false: not on this file system
     std::string refused;
+    std::vector<std::string> job = {"/U"};
   };
   const std::vector<Case> cases = {
       {"the board directory through an ACL",
@@ -367,6 +370,14 @@ TEST(RootRunProgramTest, WhatOthersCouldWriteStopsARunThatStaysRoot) {
          return chown((b.path() / "pub").c_str(), kOtherUser, kOtherUser) == 0;
        },
        "pub"},
+      {"the history folder",
+       [](const OwnersBoard& b) {
+         b.Write("TOLVANE.DAT", PosterBytes("ANN", 3) + SentinelBytes());
+         fs::create_directory(b.path() / "history");
+         return chown((b.path() / "history").c_str(), kOtherUser, kOtherUser) == 0;
+       },
+       "history",
+       {"/R"}},
   };
   for (const Case& c : cases) {
     OwnersBoard board;
@@ -377,7 +388,7 @@ TEST(RootRunProgramTest, WhatOthersCouldWriteStopsARunThatStaysRoot) {
       continue;
     }
     const std::map<std::string, std::string> before = FilesUnder(board.path());
-    const ProgramResult result = board.Run({"/U"});
+    const ProgramResult result = board.Run(c.job);
     EXPECT_EQ(result.exit_code, 5) << c.what;
     const std::string refused = c.refused.empty() ? board.path().string() : c.refused;
     EXPECT_EQ(result.err, "tolvane: " + refused +
@@ -385,7 +396,7 @@ TEST(RootRunProgramTest, WhatOthersCouldWriteStopsARunThatStaysRoot) {
                               "the board to the door's user, or run as that user)\n")
         << c.what;
     std::map<std::string, std::string> after = FilesUnder(board.path());
-    after.erase("TOLVANE.LCK");  // the board directory's refusal comes before the lock
+    after.erase("TOLVANE.LCK");  // the board's refusals come before the lock, /U's after it
     EXPECT_EQ(after, before) << c.what;
   }
   // A sticky directory on the way, as /tmp is, lets no one else move a
