@@ -194,7 +194,10 @@ void AskExcludedNames(Console& console, FileSystem& files, SettingsFile& file) {
         ReadText(console, SettingsRecord::NameText::kCapacity));
     for (auto& name : names) name.set(AsciiUpperCased(name.value()));
 
-    file.Store();
+    // The new period starts with the first store; a nightly run that
+    // counts a date while later names are typed keeps its count.
+    file.StoreSysopFields(counter == 1 ? SettingsFile::DayCounter::kAsInMemory
+                                       : SettingsFile::DayCounter::kAsOnDisk);
     ReopenAndLoad(files, file);
 
     console.SetColour(colour::kGreen);
