@@ -280,27 +280,18 @@ int64_t Nanoseconds(const timespec& t) {
   return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
-// File systems keep times in ticks of the kernel's clock: a change in the
-// same tick as the stamp leaves the time as it was. A stamp this close to
-// the moment it was taken proves nothing (as git treats its index).
-constexpr int64_t kTickNs = 20'000'000;
-
 }  // namespace
 
 std::optional<DirectoryListings::Stamp> DirectoryListings::StampOf(const std::string& dir) {
   struct stat st;
   if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return std::nullopt;
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  const int64_t changed = Nanoseconds(st.st_mtim);
-  return Stamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino), changed,
-               Nanoseconds(now) - changed < kTickNs};
+  return Stamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+               Nanoseconds(st.st_mtim)};
 }
 
 const std::vector<std::string>* DirectoryListings::Of(const std::string& dir, bool fresh) {
   auto found = listings_.find(dir);
-  if (found != listings_.end() && fresh &&
-      (found->second.stamp.racy || StampOf(dir) != found->second.stamp)) {
+  if (found != listings_.end() && fresh && StampOf(dir) != found->second.stamp) {
     listings_.erase(found);
     found = listings_.end();
   }

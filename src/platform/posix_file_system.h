@@ -27,9 +27,12 @@ struct ResolvedPath {
 // shows too: a spelling the listing names is checked to be still there,
 // and where the listing names none, the directory's change time and
 // identity say whether anything changed since it was read (then it is
-// read again; so is a listing read within a clock tick of a change,
-// which the change time cannot tell from a later one). A name the listing lacks is always looked
-// for with stat under its own spelling first.
+// read again). A name is always looked for under its own spelling too,
+// so what the listing can miss is only another spelling made by another
+// process within the clock tick of the directory's last change (a file
+// system keeps its times in ticks), until the directory changes again.
+// The lookups stay the same from run to run, as the crash suite needs. A name the listing lacks is
+// always looked for with stat under its own spelling first.
 class DirectoryListings {
  public:
   // The entries of DIR ("" for the current directory), read when not yet
@@ -49,12 +52,7 @@ class DirectoryListings {
     uint64_t device = 0;
     uint64_t inode = 0;
     int64_t changed_ns = 0;  // the directory's modification time
-    // Taken within a clock tick of that time: a later change in the same
-    // tick would not show, so the listing is read again when it matters.
-    bool racy = false;
-    bool operator==(const Stamp& other) const {
-      return device == other.device && inode == other.inode && changed_ns == other.changed_ns;
-    }
+    bool operator==(const Stamp&) const = default;
   };
   struct Listing {
     Stamp stamp;

@@ -177,12 +177,18 @@ TerminalConsole::~TerminalConsole() {
 
 void TerminalConsole::Finish() { Restore(); }
 
+// The bytes that hand the terminal back: after the screen, or after the
+// size notice, whose last line the shell's prompt must not follow on.
+std::string TerminalConsole::EndBytes() const {
+  return notice_ ? std::string("\x1b[0m\r\n\x1b[?25h") : RenderEnd(shown_, shown_size_);
+}
+
 void TerminalConsole::Restore() noexcept {
   if (finished_) return;
   finished_ = true;
   try {
     Show(screen());
-    Send(RenderEnd(shown_, shown_size_));
+    Send(EndBytes());
   } catch (const std::exception&) {
     // Building the last frame can run out of memory; there is nobody left
     // to tell on it, and the mode below must still be put back.
@@ -232,7 +238,7 @@ void TerminalConsole::Woken() {
 }
 
 void TerminalConsole::Suspend() {
-  Send(RenderEnd(shown_, size_));
+  Send(EndBytes());
   tcsetattr(in_fd_, TCSADRAIN, &saved_);
   // The stop is the default action of SIGTSTP whatever the program was
   // started with; the handler of SIGCONT notes the continue.

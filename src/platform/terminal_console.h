@@ -92,6 +92,7 @@ class TerminalConsole : private TerminalConsoleInput,
   void TakeSignals();
   void Resume();
   bool ShowsNotice() const;
+  std::string EndBytes() const;
   void Show(const ScreenModel& next);
   void Send(const std::string& bytes);
   void Restore() noexcept;

@@ -1,7 +1,9 @@
 #include "update/update_commit.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/program_stop.h"
 #include "update/log_replacement.h"
@@ -18,6 +20,7 @@ bool CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log, cons
   }
   std::unique_ptr<File> journal;
   std::vector<JournalEntry> entries;
+  std::vector<std::string> held;  // the changed bytes of TOLVANE.DAT, by entry
   try {
     journal = files.Open(kJournalName, OpenMode::kCreateNew);
     JournalWriter writer(*journal);
@@ -33,11 +36,21 @@ bool CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log, cons
         break;
     }
     // In pieces: the new posters of a first run can be most of the file.
+    // A day's changes stay in memory as well, to be written from there
+    // rather than read back from the journal.
     constexpr uint64_t kPiece = uint64_t{1} << 20;
+    constexpr uint64_t kHeldAtMost = uint64_t{8} << 20;
+    uint64_t total = 0;
+    for (auto [offset, length] : changes) total += length;
+    const bool holds = total <= kHeldAtMost;
     for (auto [offset, length] : changes) {
       for (uint64_t at = 0; at < length; at += kPiece) {
-        writer.AddPostCountBytes(offset + at,
-                                 posters.Bytes(offset + at, std::min(kPiece, length - at)));
+        std::string bytes = posters.Bytes(offset + at, std::min(kPiece, length - at));
+        writer.AddPostCountBytes(offset + at, bytes);
+        if (holds) {
+          held.resize(writer.entries().size());
+          held.back() = std::move(bytes);
+        }
       }
     }
     writer.Finish();
@@ -55,7 +68,8 @@ bool CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log, cons
     throw;
   }
   // The commit point: from here on a stop is finished by the next run.
-  ApplyJournal(files, *journal, entries, JournalState::kJustWritten);
+  ApplyJournal(files, *journal, entries, JournalState::kJustWritten,
+               held.empty() ? nullptr : &held);
   journal.reset();
   // Both files are synced: a note written now describes the log as it
   // stays. Should the run stop before the journal goes, recovery removes

@@ -580,13 +580,14 @@ std::optional<std::string> OutOfBounds(FileSystem& files, File& journal,
 }
 
 void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEntry>& entries,
-                  JournalState state) {
+                  JournalState state, const std::vector<std::string>* held) {
   std::unique_ptr<File> post_counts;
   bool post_counts_missing = false;
   // The log of a move just journaled is synced with TOLVANE.DAT at the
   // end: the journal holds both, so their order does not matter.
   std::unique_ptr<File> moved_log;
-  for (const JournalEntry& entry : entries) {
+  for (size_t index = 0; index < entries.size(); ++index) {
+    const JournalEntry& entry = entries[index];
     if (const auto* move = std::get_if<MarkerMoveEntry>(&entry)) {
       if (state == JournalState::kLeftByAStop) {
         FinishMove(files, journal, *move);
@@ -602,7 +603,9 @@ void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEnt
         post_counts = files.OpenIfThere(kPostCountName, OpenMode::kReadWrite);
         post_counts_missing = !post_counts;
       }
-      if (post_counts) {
+      if (post_counts && held && index < held->size() && (*held)[index].size() == change->length) {
+        post_counts->WriteAt(change->offset, (*held)[index]);
+      } else if (post_counts) {
         ForEachChunk(journal, change->bytes, change->length,
                      [&](uint64_t at, std::string_view bytes) {
                        post_counts->WriteAt(change->offset + at, bytes);

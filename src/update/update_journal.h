@@ -155,7 +155,10 @@ enum class JournalState {
 // where the marker moves, is left alone. A marker move is written in one
 // call when it fits a buffer of 8 MiB, so that no kill falls between the
 // lines and the marker.
+// HELD, when given, holds the bytes of each 'D' entry at its index, as
+// the run that wrote the journal still has them: they are written from
+// there instead of being read back from the journal.
 void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEntry>& entries,
-                  JournalState state);
+                  JournalState state, const std::vector<std::string>* held = nullptr);
 
 }  // namespace tolvane

@@ -46,7 +46,7 @@ TEST(BrowserProgramTest, TheSentinelEndsTheProgramSoTheNextSwitchDoesNotRun) {
   EXPECT_EQ(result.out.substr(result.out.size() - 20), "Number of posts : 3\n");
 }
 
-TEST(BrowserProgramTest, EveryKeyOfATerminalShowsTheNextPoster) {
+TEST(BrowserProgramTest, OnATerminalEveryKeyShowsTheNextPosterOnceTheScreenFits) {
   ASSERT_TRUE(HaveTmux()) << "tmux is needed for this test (scripts/install-deps.sh installs it)";
   TempBoard board;
   const std::pair<std::string, std::string> keys[] = {
@@ -56,7 +56,12 @@ TEST(BrowserProgramTest, EveryKeyOfATerminalShowsTheNextPoster) {
   for (const auto& [key, next] : keys) totals += PosterBytes(next, 1);
   board.Write("TOLVANE.DAT", totals + PosterBytes("", 0, 1));
   board.Write("SYSOP.DAT", std::string(1133, '\0') + '\x01');
-  TmuxPane pane("browse", board.path(), {"/E"});
+  // At 80x24 the size notice stands until the screen fits: the key typed
+  // meanwhile shows no poster.
+  TmuxPane pane("browse", board.path(), {"/E"}, 80, 24);
+  pane.WaitFor("The screens need 80x25");
+  pane.Type("x");
+  pane.Resize(80, 25);
   pane.WaitFor("B0");
   for (const auto& [key, next] : keys) {
     pane.Press(key);

@@ -213,16 +213,15 @@ TEST_F(TerminalConfigurationTest, CtrlZStopsTheProgramAndFgDrawsItsScreenAgain) 
   pane.Press("C-z");
   pane.WaitFor("Stopped");
   // The shell has the terminal; the program stands stopped.
-  pane.Type("ps -o stat= -p $(jobs -p) | cut -c1 | sed 's/^/state /'");
+  pane.Type("echo state $(cut -d' ' -f3 /proc/$(jobs -p)/stat)");
   pane.Enter();
   pane.WaitFor("state T");
   pane.Type("fg");
   pane.Enter();
-  std::vector<std::string> rows = pane.WaitFor("Command : C");
+  std::vector<std::string> rows = pane.WaitForGone("Stopped");
   EXPECT_EQ(rows[1], Repeat(kDoubleBar, 79));
   EXPECT_EQ(rows[2], "                           -=* CONFIGURATION *=-");
   EXPECT_EQ(rows[11], "Command : C");
-  EXPECT_EQ(pane.Capture().find("Stopped"), std::string::npos);
   pane.Enter();
   pane.WaitFor("Display type you wish to use :");
   pane.Press("C-c");

@@ -143,6 +143,16 @@ TEST(TerminalConsoleTest, BelowTheScreenSizeTheNoticeStandsUntilAResizeWakesTheK
   EXPECT_NE(once_fitting.find("Hello"), std::string::npos) << once_fitting;
   console->Finish();
   EXPECT_TRUE(pty.Canonical());
+
+  // Ended while the notice stands: the shell's prompt goes below it.
+  pty.Resize(80, 24);
+  console = TerminalConsole::Open(pty.slave(), pty.slave(), clock, SmallTerminal::kWaitForScreen);
+  ASSERT_NE(console, nullptr);
+  console->Write("Hello");
+  console->Finish();
+  const std::string ended = pty.Drain();
+  EXPECT_NE(ended.find("| cat\x1b[0m\r"), std::string::npos) << ended;
+  EXPECT_TRUE(ended.ends_with("\n\x1b[?25h")) << ended;
 }
 
 TEST(TerminalConsoleTest, AConsoleThatDoesNotWaitDrawsWhatFits) {

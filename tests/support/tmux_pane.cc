@@ -96,15 +96,25 @@ std::string TmuxPane::Status() {
 }
 
 std::vector<std::string> TmuxPane::WaitFor(const std::string& text) {
+  return WaitUntil(text, true);
+}
+
+std::vector<std::string> TmuxPane::WaitForGone(const std::string& text) {
+  return WaitUntil(text, false);
+}
+
+std::vector<std::string> TmuxPane::WaitUntil(const std::string& text, bool shown) {
   std::string screen;
+  const auto done = [&] { return (screen.find(text) != std::string::npos) == shown; };
   for (int tries = 0; tries < 200; ++tries) {
     screen = Capture();
-    if (screen.find(text) != std::string::npos) break;
+    if (done()) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   // Ends the test at once: every later step would only wait in vain.
-  if (screen.find(text) == std::string::npos) {
-    throw std::runtime_error("waited in vain for: " + text + "\n" + screen);
+  if (!done()) {
+    throw std::runtime_error(std::string(shown ? "waited in vain for: " : "still shown: ") + text +
+                             "\n" + screen);
   }
   std::vector<std::string> rows{""};
   std::istringstream lines(screen);

@@ -42,12 +42,15 @@ class TmuxPane {
   // The pane's rows from 1 without their trailing blanks, once TEXT shows
   // anywhere on it; throws when it has not shown within 10 seconds.
   std::vector<std::string> WaitFor(const std::string& text);
+  // The same, once TEXT shows nowhere on it.
+  std::vector<std::string> WaitForGone(const std::string& text);
   // The exit code, once the program has ended (10 seconds at most).
   std::string WaitForExit();
 
  private:
   explicit TmuxPane(std::string name) : name_(std::move(name)) {}
   std::string Helper(const std::string& command) const;
+  std::vector<std::string> WaitUntil(const std::string& text, bool shown);
   std::string name_;
 };
 
