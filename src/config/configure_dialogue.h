@@ -7,11 +7,11 @@
 //
 // Stores: nothing until the first excluded name is entered; then, after
 // every name, the in-memory record as it stands (what this dialogue set,
-// and CreatedFlag as it already was in memory) over the file's LastRunDate,
-// which the update run keeps; the first store also sets DayCounter to 1,
-// later ones keep the file's. Each is followed by a close, a reopen and a
-// load of the settings file. A stop before the first name leaves SYSOP.DAT
-// as it was.
+// and LastRunDate and CreatedFlag as they already were in memory), each
+// followed by a close, a reopen and a load of the settings file; stores
+// after the first keep the LastRunDate and DayCounter that a nightly run
+// stored meanwhile. A stop before the first name leaves SYSOP.DAT as it
+// was.
 #pragma once
 
 #include "platform/console.h"

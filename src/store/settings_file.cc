@@ -64,7 +64,11 @@ void SettingsFile::Store() {
   StoreUnder(store_lock_, [this] { StoreNow(); });
 }
 
-void SettingsFile::StoreSysopFields(DayCounter day_counter) {
+void SettingsFile::StoreSysopFields(UpdateRunFields fields) {
+  if (fields == UpdateRunFields::kAsInMemory) {
+    Store();
+    return;
+  }
   StoreUnder(store_lock_, [&] {
     const std::string name = file_.file().name();
     file_ = RecordFile(files_->Open(name, OpenMode::kReadWrite), SettingsRecord::kSize);
@@ -72,7 +76,7 @@ void SettingsFile::StoreSysopFields(DayCounter day_counter) {
     if (file_.file().ReadAt(0, stored.data(), stored.size()) == stored.size()) {
       const SettingsRecord on_disk = SettingsRecord::Decode(stored);
       record_->last_run_date = on_disk.last_run_date;
-      if (day_counter == DayCounter::kAsOnDisk) record_->day_counter = on_disk.day_counter;
+      record_->day_counter = on_disk.day_counter;
     }
     StoreNow();
   });

@@ -66,10 +66,10 @@ class SettingsFile {
   // read again (through the name, should another run have replaced the
   // file) and those fields are taken from it before the in-memory record
   // is stored: only what the sysop edits goes over the file. With
-  // kAsInMemory the day counter goes as the record holds it: the configure
-  // dialogue starts a new period on purpose. A short file gives nothing.
-  enum class DayCounter { kAsOnDisk, kAsInMemory };
-  void StoreSysopFields(DayCounter day_counter = DayCounter::kAsOnDisk);
+  // kAsInMemory both go as the record holds them: the configure dialogue
+  // starts a new period on purpose. A short file gives nothing.
+  enum class UpdateRunFields { kAsOnDisk, kAsInMemory };
+  void StoreSysopFields(UpdateRunFields fields = UpdateRunFields::kAsOnDisk);
   SettingsRecord& record() { return *record_; }
 
   // Every later Store() is made under LOCK (null for none), which must

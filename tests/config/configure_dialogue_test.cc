@@ -254,11 +254,9 @@ TEST_F(ConfigureDialogueTest, OneNameAndNStoresTheWholeRecordFromAnUnloadedRun) 
   RecordFrames();
   EXPECT_EQ(RunDialogue(kUpToTheNames + "sysop jones\rN\r"), kReturned);
 
-  // Everything this dialogue set, the last-run date as the file held it
-  // (the update run keeps it), and the rest as the zero-filled memory held
-  // it: CreatedFlag 0, the other names empty.
+  // Everything this dialogue set, and the rest as the zero-filled memory
+  // held it: no last-run date, CreatedFlag 0, the other names empty.
   SettingsRecord expected;
-  expected.last_run_date.set("3/7/1996");
   expected.reset_days = 7;
   expected.day_counter = 1;
   expected.display_ext.set(".BBS");
