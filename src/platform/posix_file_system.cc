@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +58,14 @@ FileFacts FactsOf(const struct stat& st) {
   facts.size = static_cast<uint64_t>(st.st_size);
   facts.links = static_cast<uint64_t>(st.st_nlink);
   return facts;
+}
+
+// Whether an access ACL stands on PATH. Asked only where the group bits
+// may write, since only then can the ACL's named entries write.
+bool HasAccessAcl(const std::string& path, bool follow_links) {
+  constexpr const char* kAccessAcl = "system.posix_acl_access";
+  return (follow_links ? getxattr(path.c_str(), kAccessAcl, nullptr, 0)
+                       : lgetxattr(path.c_str(), kAccessAcl, nullptr, 0)) >= 0;
 }
 
 // 0, or 5 when this run may not follow LINK, the link at PATH.
@@ -143,6 +152,12 @@ FoundEntry FindEntry(const std::string& dir, const std::string& part, DirectoryL
   entries = listings->Of(dir, true);
   if (!entries) return found;
   found.name = Match(*entries, part);
+  // The exact spelling is not there (stat said so), and no other is: a
+  // link that leads nowhere may still stand under it.
+  if (!found.name && exact_missing) {
+    found.exists = false;
+    found.exists_known = true;
+  }
   return found;
 }
 
@@ -533,12 +548,16 @@ int PosixFileSystem::TryRenameNew(const std::string& from, const std::string& to
 
 std::optional<FileFacts> PosixFileSystem::Facts(const std::string& name, bool follow_links) {
   ResolvedPath resolved = Resolve(name);
-  if (resolved.error) return std::nullopt;
+  if (resolved.error || !resolved.present || (follow_links && !resolved.exists)) {
+    return std::nullopt;
+  }
   struct stat st;
   const int result =
       follow_links ? stat(resolved.path.c_str(), &st) : lstat(resolved.path.c_str(), &st);
   if (result != 0) return std::nullopt;
-  return FactsOf(st);
+  FileFacts facts = FactsOf(st);
+  if ((st.st_mode & S_IWGRP) != 0) facts.access_acl = HasAccessAcl(resolved.path, follow_links);
+  return facts;
 }
 
 int PosixFileSystem::TryResolveLink(const std::string& name, std::string* path) {
@@ -554,6 +573,12 @@ int PosixFileSystem::TryResolveLink(const std::string& name, std::string* path) 
   if (!real) return Error(FileOperation::kOpen);
   *path = real;
   free(real);
+  // The end found must be the checked link's: a link swapped in while it
+  // was followed is refused, as an open refuses one (OpenAsItStands).
+  struct stat still;
+  if (lstat(resolved.path.c_str(), &still) != 0 || !SameInode(still, st)) {
+    return dos::kAccessDenied;
+  }
   return 0;
 }
 
@@ -686,9 +711,15 @@ std::vector<std::string> PosixFileSystem::Spellings(const std::string& name) {
   std::replace(path.begin(), path.end(), '\\', '/');
   const std::string directory = DirectoryPart(path);
   const std::string part = BaseName(path);
-  ResolvedPath resolved = Resolve(directory.empty() ? "." : directory);
-  if (resolved.error || part.empty()) return found;
-  const std::string dir = directory.empty() ? "" : resolved.path;
+  if (part.empty()) return found;
+  // The current directory needs no lookup; the listing's read finds out
+  // whether it can be read.
+  std::string dir;
+  if (!directory.empty()) {
+    ResolvedPath resolved = Resolve(directory);
+    if (resolved.error) return found;
+    dir = resolved.path;
+  }
   const std::vector<std::string>* entries = listings_.Of(dir, true);
   if (!entries) return found;
   for (const std::string& entry : *entries) {

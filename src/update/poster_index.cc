@@ -1,6 +1,7 @@
 #include "update/poster_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "platform/coding.h"
@@ -18,7 +19,31 @@ constexpr size_t kFlagOffset = PosterRecord::kEndFlagOffset;
 // records between them go back unchanged, and the write count stays low.
 constexpr int64_t kJoinGap = 8;
 
-size_t Hash(std::string_view name) { return std::hash<std::string_view>{}(name); }
+// A name's hash, eight bytes at a time: names are short, and the
+// standard library's byte-by-byte hash was a tenth of a daily run over a
+// list of 1,000,000 posters. Both halves are used, the low bits for the
+// slot and the high ones for the tag, so the end mixes them well.
+size_t Hash(std::string_view name) {
+  constexpr uint64_t kMultiplier = 0xbf58476d1ce4e5b9ull;
+  uint64_t h = 0x9e3779b97f4a7c15ull ^ name.size();
+  size_t at = 0;
+  for (; at + 8 <= name.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, name.data() + at, 8);
+    h = (h ^ word) * kMultiplier;
+    h ^= h >> 31;
+  }
+  if (at < name.size()) {
+    uint64_t word = 0;
+    std::memcpy(&word, name.data() + at, name.size() - at);
+    h = (h ^ word) * kMultiplier;
+    h ^= h >> 31;
+  }
+  h ^= h >> 29;
+  h *= 0x94d049bb133111ebull;
+  h ^= h >> 32;
+  return static_cast<size_t>(h);
+}
 
 size_t At(int64_t record) { return static_cast<size_t>(record) * kRecord; }
 
