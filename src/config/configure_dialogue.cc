@@ -199,7 +199,11 @@ void AskExcludedNames(Console& console, FileSystem& files, SettingsFile& file) {
         ReadText(console, SettingsRecord::NameText::kCapacity));
     for (auto& name : names) name.set(AsciiUpperCased(name.value()));
 
-    file.Store();
+    // The new period starts with the first store (the day counter at 1,
+    // the last-run date as memory holds it); a nightly run that counts a
+    // date while later names are typed keeps its date and count.
+    file.StoreSysopFields(counter == 1 ? SettingsFile::UpdateRunFields::kAsInMemory
+                                       : SettingsFile::UpdateRunFields::kAsOnDisk);
     ReopenAndLoad(files, file);
 
     console.SetColour(colour::kGreen);
