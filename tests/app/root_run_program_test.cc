@@ -110,8 +110,9 @@ class OwnersBoard : public TempBoard {
     EXPECT_EQ(lchown((path() / name).c_str(), kOtherUser, kOtherUser), 0);
   }
 
-  ProgramResult RunAsOwner(const std::vector<std::string>& args) const {
-    return RunTolvane(path(), args, "", Stdout::kFile,
+  ProgramResult RunAsOwner(const std::vector<std::string>& args,
+                           const std::string& input = "") const {
+    return RunTolvane(path(), args, input, Stdout::kFile,
                       {"setpriv", "--reuid=" + std::to_string(kOtherUser),
                        "--regid=" + std::to_string(kOtherUser), "--clear-groups"});
   }
@@ -302,6 +303,42 @@ TEST(RootRunProgramTest, WhatRootRunsLeftStopsTheOwnersRunUntilTheBoardIsGivenBa
     ASSERT_EQ(std::system(fix.c_str()), 0);
     const ProgramResult given_back = c.run_as_owner ? board.RunAsOwner(c.job) : board.Run(c.job);
     EXPECT_EQ(given_back.exit_code, 0) << c.name << ": " << given_back.err;
+  }
+}
+
+// The configuration program makes SYSOP.DAT only where none is there: one
+// that the run may not open, or a board directory that it may not read
+// (where the lookup that ignores case cannot see the file), stops it with
+// the error, and the sysop's settings stay as they are.
+TEST(RootRunProgramTest, SettingsTheRunMayNotReadAreNeverMadeAnew) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "needs root";
+  struct Case {
+    const char* what;
+    mode_t file_mode;
+    mode_t board_mode;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"a file the owner may not read", 0200, 0755, "Runtime error 5 at opening Sysop.Dat.\n"},
+      {"a board directory the owner may not read", 0644, 0311,
+       "Runtime error 5 at opening Sysop.Dat (the directory . cannot be read).\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool as_owner : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (as_owner ? ", the owner's run" : ", root's run"));
+      OwnersBoard board;
+      board.GiveTo(kOtherUser);
+      ASSERT_EQ(chmod((board.path() / "SYSOP.DAT").c_str(), c.file_mode), 0);
+      ASSERT_EQ(chmod(board.path().c_str(), c.board_mode), 0);
+      const std::map<std::string, std::string> before = FilesUnder(board.path());
+      const ProgramResult result =
+          as_owner ? board.RunAsOwner({"/C"}, "Q\n") : board.Run({"/C"}, "Q\n");
+      EXPECT_EQ(result.exit_code, 5) << result.err;
+      EXPECT_EQ(result.err, c.report);
+      EXPECT_EQ(result.out.find("Creating"), std::string::npos);
+      EXPECT_EQ(FilesUnder(board.path()), before);
+      ASSERT_EQ(chmod(board.path().c_str(), 0755), 0);
+    }
   }
 }
 
