@@ -334,11 +334,11 @@ for line in "${chosen[@]}"; do
                      END { print most + 0 }' "$dir/threads.trace")
       goal "threads of /U at once on $cores core(s), its main thread included" "$threads" "$cores"
     done
-    goal "first-1m on one core: /U : mawk, wall" \
+    goal "first-1m on one core: /U : mawk, wall (CPU $(fmt "$(ratio "${cpu[first-1m.tolvane.1.warm]}" "${cpu[first-1m.mawk.1.warm]}")" 2))" \
       "$(ratio "${wall[first-1m.tolvane.1.warm]}" "${wall[first-1m.mawk.1.warm]}")" 0.5
   fi
   if [ "$name" = first-10m ]; then
-    goal "first-10m on one core: /U : mawk, wall" \
+    goal "first-10m on one core: /U : mawk, wall (CPU $(fmt "$(ratio "${cpu[first-10m.tolvane.1.warm]}" "${cpu[first-10m.mawk.1.warm]}")" 2))" \
       "$(ratio "${wall[first-10m.tolvane.1.warm]}" "${wall[first-10m.mawk.1.warm]}")" 0.4
   fi
   if [ "$name" = fixed-100k ]; then
