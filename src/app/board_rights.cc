@@ -18,7 +18,8 @@ namespace {
 
 }  // namespace
 
-BoardRights TakeBoardRights(RunIdentity& identity, FileSystem& files) {
+BoardRights TakeBoardRights(RunIdentity& identity, FileSystem& files,
+                            const std::optional<std::string>& open_way) {
   if (identity.UserIds().effective != 0) return BoardRights::kOwn;
   const std::optional<FileFacts> board = identity.CurrentDirectory();
   if (!board) {
@@ -27,6 +28,13 @@ BoardRights TakeBoardRights(RunIdentity& identity, FileSystem& files) {
   }
   if (board->owner == 0) {
     if (OthersMayWrite(*board)) Refuse(OthersMayWriteReport(files.CurrentDirectory()));
+    if (open_way) Refuse(OthersMayWriteReport(*open_way));
+    // The copies of the totals that /R, /S and the automatic reset keep
+    // there are all that is left of them: no one else may delete them.
+    if (const std::optional<FileFacts> history = files.Facts(kHistoryDirectory, true);
+        history && history->is_directory && OthersMayWrite(*history)) {
+      Refuse(OthersMayWriteReport(kHistoryDirectory));
+    }
     return BoardRights::kRoot;
   }
   const uint32_t owner = board->owner;

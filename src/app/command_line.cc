@@ -197,7 +197,7 @@ std::variant<CommandLine, UsageError> ParseCommandLine(const std::vector<std::st
 
 std::vector<std::string> UsageErrorLines(std::string_view fault) {
   std::vector<std::string> lines = {"tolvane: " + std::string(fault)};
-  for (std::string& line : UsageLines(false)) lines.push_back(std::move(line));
+  for (std::string& line : UsageLines(UsageForm::kPlain)) lines.push_back(std::move(line));
   lines.emplace_back(kUsageHelpPointer);
   return lines;
 }

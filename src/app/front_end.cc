@@ -108,19 +108,19 @@ char SwitchLetter(const std::string& given) {
   return given.size() >= 2 && given[0] == '/' ? AsciiUpper(given[1]) : '\0';
 }
 
-void WriteUsage(Console& console, bool alternative) {
-  for (const std::string& line : UsageLines(alternative)) console.WriteLine(line);
+void WriteUsage(Console& console, UsageForm form) {
+  for (const std::string& line : UsageLines(form)) console.WriteLine(line);
 }
 
 }  // namespace
 
-std::vector<std::string> UsageLines(bool alternative) {
+std::vector<std::string> UsageLines(UsageForm form) {
   return {
       "Tolvane /U - Update Tolvane",
       "Tolvane /E - Edit Tolvane Users",
       "Tolvane /C - Configuration",
       "Tolvane /R - Reset Tolvane",
-      alternative ? "Tolvane /S - Tolvane SetUp" : "Tolvane /S - Setup",
+      form == UsageForm::kAlternative ? "Tolvane /S - Tolvane SetUp" : "Tolvane /S - Setup",
   };
 }
 
@@ -178,7 +178,7 @@ JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
   Console& console = platform.console;
   if (parameters.empty()) {
     console.Clear();
-    WriteUsage(console, false);
+    WriteUsage(console, UsageForm::kPlain);
     return JobOutcome::EndProgram(0);
   }
   BoardLock lock;        // once taken for a job that changes the board, held until the program ends
@@ -208,7 +208,7 @@ JobOutcome RunFrontEnd(Platform& platform, SettingsRecord& settings,
     console.SetBackground(colour::kBlack);
     if (ShowsAlternativeUsage(letter)) {
       console.Clear();
-      WriteUsage(console, true);
+      WriteUsage(console, UsageForm::kAlternative);
       return JobOutcome::EndProgram(failing_code);
     }
     if (!job) continue;

@@ -40,7 +40,12 @@ bool ReadsKeys(const std::vector<std::string>& parameters);
 std::optional<std::string> ParameterFault(FileSystem& files,
                                           const std::vector<std::string>& parameters);
 
+// The two forms of the usage screen: the one a bare run and --help show,
+// and the one the switches /A, /T and /Z show, whose /S line reads
+// "Tolvane SetUp".
+enum class UsageForm { kPlain, kAlternative };
+
 // The usage lines, for --help as well.
-std::vector<std::string> UsageLines(bool alternative);
+std::vector<std::string> UsageLines(UsageForm form);
 
 }  // namespace tolvane

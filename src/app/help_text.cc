@@ -37,7 +37,7 @@ constexpr const char* kExitCodeLines[] = {
 }  // namespace
 
 std::vector<std::string> HelpLines() {
-  std::vector<std::string> lines = UsageLines(false);
+  std::vector<std::string> lines = UsageLines(UsageForm::kPlain);
   lines.emplace_back();
   lines.emplace_back("Options:");
   for (std::string& line : OptionHelpLines()) lines.push_back(std::move(line));

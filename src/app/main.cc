@@ -5,6 +5,7 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -130,14 +131,24 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
                                                            : tolvane::ScreenUse::kOutput);
       tolvane::ConsoleSpeaker speaker(*console);
       tolvane::Platform platform{files, *console, clock, speaker, random};
-      if (command_line.board) ChangeToBoard(files, *command_line.board);
+      // Looked up on the way there: once the run stands in the board
+      // directory, the way to it no longer shows.
+      std::optional<std::string> open_way;
+      if (command_line.board) {
+        const std::optional<std::string> way =
+            files.RunUser() == 0
+                ? tolvane::DirectoryOnTheWayOthersMayWrite(files, *command_line.board)
+                : std::nullopt;
+        if (way) open_way = tolvane::Utf8ToCp437(*way);  // for the report, as the board's name
+        ChangeToBoard(files, *command_line.board);
+      }
       if (command_line.preview) return tolvane::RunPreview(platform, command_line);
       // Every job and the export work with the board owner's rights; the
       // usage screen of a bare "tolvane" opens no board file.
       if (command_line.export_format || !parameters.empty()) {
         tolvane::PosixRunIdentity identity;
-        platform.works_for_root =
-            tolvane::TakeBoardRights(identity, files) == tolvane::BoardRights::kBoardOwner;
+        platform.works_for_root = tolvane::TakeBoardRights(identity, files, open_way) ==
+                                  tolvane::BoardRights::kBoardOwner;
         tolvane::RefuseBoardFilesUnderTwoNames(files);
       }
       if (command_line.export_format) return tolvane::RunExport(platform, data, command_line);

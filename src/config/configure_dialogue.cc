@@ -26,9 +26,12 @@ void ClearRows(Console& console, int top, int bottom) {
   ClearBox(console, kInside, top, bottom, kInsideWidth);
 }
 
-void Prompt(Console& console, std::string_view text, bool clear_row) {
+// Whether a prompt first clears what an earlier answer left on its row.
+enum class PromptRow { kAsItStands, kCleared };
+
+void Prompt(Console& console, std::string_view text, PromptRow row) {
   console.MoveTo(1, kPromptRow);
-  if (clear_row) console.ClearToEndOfRow();
+  if (row == PromptRow::kCleared) console.ClearToEndOfRow();
   console.Write(text);
 }
 
@@ -62,7 +65,8 @@ void AskDisplayType(Console& console, SettingsFile& file) {
   std::optional<DisplayType> type;
   for (;;) {
     console.SetColour(colour::kWhite);
-    Prompt(console, "Enter the number for the Display type you wish to use : ", false);
+    Prompt(console,
+           "Enter the number for the Display type you wish to use : ", PromptRow::kAsItStands);
     type = DisplayTypeNumbered(ReadNumber(console).value_or(0));
     if (type) break;
     console.SetColour(colour::kRed);
@@ -97,7 +101,7 @@ void AskDisplayFileName(Console& console, FileSystem& files, SettingsFile& file)
 
   bool refused = false;
   for (;;) {
-    Prompt(console, "Enter the name of display file to create : ", true);
+    Prompt(console, "Enter the name of display file to create : ", PromptRow::kCleared);
     const std::string name = ReadText(console, SettingsRecord::LongText::kCapacity);
     if (name.empty()) continue;
     SettingsRecord candidate = file.record();
@@ -125,7 +129,7 @@ void AskDisplayDirectory(Console& console, FileSystem& files, SettingsFile& file
     WriteLineAt(console, kInside, 5,
                 "-NOTE- your display file must be created to the directory where your");
     WriteLineAt(console, kInside, 6, "BBS will recognize it.");
-    Prompt(console, "Enter Path : ", true);
+    Prompt(console, "Enter Path : ", PromptRow::kCleared);
     const std::string directory = ReadText(console, SettingsRecord::LongText::kCapacity);
     if (const std::optional<std::string_view> why = DirectoryRefusal(directory)) {
       ShowRefusal(console, *why);
@@ -158,7 +162,8 @@ void AskResetDays(Console& console, SettingsFile& file) {
     WriteLineAt(console, kInside, 2,
                 "Tolvane will automatically reset after X amount of days.  You specify");
     WriteLineAt(console, kInside, 3, "the amount of days X should be.");
-    Prompt(console, "Autoreset Tolvane after how many days (0 = no autoreset) : ", false);
+    Prompt(console,
+           "Autoreset Tolvane after how many days (0 = no autoreset) : ", PromptRow::kAsItStands);
     days = ReadDayCount(console);
     if (days) break;
     ClearRows(console, kMessageRow, kMessageRow);
@@ -187,14 +192,18 @@ void AskExcludedNames(Console& console, FileSystem& files, SettingsFile& file) {
                 "you want your name, ( sysop, co-sysop ) omitted from the TOP10 poster");
     WriteLineAt(console, kInside, 4,
                 "you can add them here.  You have 5 names to omit from the TOP10 poster list");
-    Prompt(
-        console,
-        "Enter the name to exclude from Top10 list " + std::to_string(counter) + " of 5: ", true);
+    Prompt(console,
+           "Enter the name to exclude from Top10 list " + std::to_string(counter) + " of 5: ",
+           PromptRow::kCleared);
     names[static_cast<size_t>(counter - 1)].set(
         ReadText(console, SettingsRecord::NameText::kCapacity));
     for (auto& name : names) name.set(AsciiUpperCased(name.value()));
 
-    file.Store();
+    // The new period starts with the first store (the day counter at 1,
+    // the last-run date as memory holds it); a nightly run that counts a
+    // date while later names are typed keeps its date and count.
+    file.StoreSysopFields(counter == 1 ? SettingsFile::UpdateRunFields::kAsInMemory
+                                       : SettingsFile::UpdateRunFields::kAsOnDisk);
     ReopenAndLoad(files, file);
 
     console.SetColour(colour::kGreen);

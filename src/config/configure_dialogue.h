@@ -6,10 +6,12 @@
 // 13 (answer_checks.h).
 //
 // Stores: nothing until the first excluded name is entered; then, after
-// every name, the whole in-memory record as it stands (what this dialogue
-// set, and LastRunDate and CreatedFlag as they already were in memory),
-// followed by a close, a reopen and a load of the settings file. A stop
-// before the first name leaves SYSOP.DAT as it was.
+// every name, the in-memory record as it stands (what this dialogue set,
+// and LastRunDate and CreatedFlag as they already were in memory), each
+// followed by a close, a reopen and a load of the settings file; stores
+// after the first keep the LastRunDate and DayCounter that a nightly run
+// stored meanwhile. A stop before the first name leaves SYSOP.DAT as it
+// was.
 #pragma once
 
 #include "platform/console.h"

@@ -92,7 +92,7 @@ void EditDisplayType(Console& console, SettingsFile& file) {
   file.record().display_ext.set(FactsOf(*type).display_ext);
   console.SetColour(colour::kWhite);
   console.WriteLine(ansi ? "Using Ansi" : "Using BBS");
-  file.Store();
+  file.StoreSysopFields();
 }
 
 // Says on its own line why an answer cannot be used, in red, and gives
@@ -119,7 +119,7 @@ void EditDisplayFileName(Console& console, FileSystem& files, SettingsFile& file
     }
     ShowRefusal(console, *why);
   }
-  file.Store();
+  file.StoreSysopFields();
 }
 
 void EditDisplayDirectory(Console& console, FileSystem& files, SettingsFile& file) {
@@ -150,7 +150,7 @@ void EditDisplayDirectory(Console& console, FileSystem& files, SettingsFile& fil
         " Must have a directory assigned in order for Tolvane to create a Display file");
     console.ReadLine();  // waits for Enter; what is typed is not used
   }
-  file.Store();
+  file.StoreSysopFields();
 }
 
 void EditResetDays(Console& console, SettingsFile& file) {
@@ -165,7 +165,7 @@ void EditResetDays(Console& console, SettingsFile& file) {
     console.WriteLine("Not a Valid number... please choose another");
   }
   file.record().reset_days = *days;
-  file.Store();
+  file.StoreSysopFields();
 }
 
 void EditExcludedName(Console& console, SettingsFile& file, size_t index) {
@@ -178,7 +178,7 @@ void EditExcludedName(Console& console, SettingsFile& file, size_t index) {
   console.Write("Enter the name you wish to exclude from the top10 list : ");
   const std::string name = ReadText(console, SettingsRecord::NameText::kCapacity);
   file.record().excluded_names[index].set(AsciiUpperCased(name));
-  file.Store();
+  file.StoreSysopFields();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "display/text_lines.h"
 #include "platform/ascii_case.h"
 #include "platform/program_stop.h"
+#include "store/board_files.h"
 
 namespace tolvane {
 
@@ -89,15 +90,41 @@ void RefuseUnpublishableDisplayNames(FileSystem& files, const SettingsRecord& se
   }
 }
 
+namespace {
+
+[[noreturn]] void RefuseOthersMayWrite(const std::string& name) {
+  throw ProgramStop::WithMessage(dos::kAccessDenied, OthersMayWriteReport(name));
+}
+
+// Stops when others may write DIRECTORY or a directory on the way to it.
+void RefuseDirectoryOthersMayWrite(FileSystem& files, const std::string& directory) {
+  if (const std::optional<std::string> way = DirectoryOnTheWayOthersMayWrite(files, directory)) {
+    RefuseOthersMayWrite(*way);
+  }
+  const std::optional<FileFacts> facts = files.Facts(directory, true);
+  if (facts && facts->is_directory && OthersMayWrite(*facts)) RefuseOthersMayWrite(directory);
+}
+
+}  // namespace
+
 void RefuseDisplayDirectoryOthersMayWrite(FileSystem& files, const SettingsRecord& settings) {
   const std::string display_dir = settings.display_dir.value();
-  if (files.RunUser() != 0 || !DisplayTypeOf(settings.display_ext.value()) || display_dir.empty() ||
+  if (files.RunUser() != 0 || !DisplayTypeOf(settings.display_ext.value()) ||
       HasDriveLetter(display_dir)) {
     return;
   }
-  const std::optional<FileFacts> directory = files.Facts(display_dir, true);
-  if (directory && directory->is_directory && OthersMayWrite(*directory)) {
-    throw ProgramStop::WithMessage(dos::kAccessDenied, OthersMayWriteReport(display_dir));
+  // SYSOP.DAT says where the run as root writes: whoever may write it
+  // could point that anywhere.
+  if (const std::optional<FileFacts> stored = files.Facts(kSettingsNameJobs, true);
+      stored && OthersMayWrite(*stored)) {
+    RefuseOthersMayWrite(kSettingsNameMessage);
+  }
+  const PublishedNames names = PublishedNamesOf(settings);
+  for (const std::string& published : {names.display_file, names.duplicate}) {
+    if (published.empty()) continue;
+    const std::string directory = HoldingDirectory(JoinPath(display_dir, published));
+    if (HasDriveLetter(directory)) continue;  // publishing reports it
+    if (directory != ".") RefuseDirectoryOthersMayWrite(files, directory);
   }
 }
 

@@ -52,11 +52,15 @@ void Publish(FileSystem& files, const std::string& path, const std::vector<std::
 // directory. Does nothing when no display type is set, or when DisplayDir
 // cannot be found (publishing reports that).
 // Stops with exit code 5 and OthersMayWriteReport when a run as root
-// would publish into a display directory that users other than root may
-// write (file_system.h): its owner could swap what the run writes there.
-// Does nothing for a run that is not root, without a display type, or
-// when DisplayDir is empty (the board directory, checked when the run
-// began) or cannot be found (publishing reports that).
+// would publish where users other than root could steer it (file_system.h):
+// a SYSOP.DAT they may write, which says where the files go; a directory
+// the files land in that they may write, where they could swap what the
+// run writes; or a directory on the way to it that they may write, where
+// they could put another directory or a link in the next one's place (in
+// a sticky one, only where the next one is not root's). Does nothing for
+// a run that is not root or without a display type; the board directory
+// itself was checked when the run began, and a directory that cannot be
+// found is left to publishing to report.
 void RefuseDisplayDirectoryOthersMayWrite(FileSystem& files, const SettingsRecord& settings);
 
 // Stops with exit code 13 when a file published with SETTINGS could never

@@ -47,7 +47,46 @@ bool OthersMayWrite(const FileFacts& directory) {
   constexpr uint32_t kGroupWrite = 0020;
   constexpr uint32_t kOthersWrite = 0002;
   return directory.owner != 0 || (directory.mode & kOthersWrite) != 0 ||
-         ((directory.mode & kGroupWrite) != 0 && directory.group != 0);
+         ((directory.mode & kGroupWrite) != 0 && (directory.group != 0 || directory.access_acl));
+}
+
+namespace {
+
+// The directories on the way to PATH, each with the name that follows
+// it: "/" with "a" for "/a/b", "a" with "b" for "a/b/c".
+std::vector<std::pair<std::string, std::string>> WayTo(const std::string& path) {
+  std::vector<std::pair<std::string, std::string>> way;
+  std::string sofar;
+  size_t start = 0;
+  if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
+    sofar = "/";
+    start = 1;
+  }
+  while (start < path.size()) {
+    size_t end = path.find_first_of("/\\", start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    if (!sofar.empty() && sofar != ".") way.emplace_back(sofar, part);
+    sofar = sofar.empty() ? part : JoinPath(sofar, part);
+  }
+  return way;
+}
+
+}  // namespace
+
+std::optional<std::string> DirectoryOnTheWayOthersMayWrite(FileSystem& files,
+                                                           const std::string& path) {
+  for (const auto& [way, next] : WayTo(path)) {
+    const std::optional<FileFacts> facts = files.Facts(way, true);
+    if (!facts || !facts->is_directory) return std::nullopt;
+    if (!OthersMayWrite(*facts)) continue;
+    const std::optional<FileFacts> entry = files.Facts(JoinPath(way, next), false);
+    const bool sticky = (facts->mode & 01000) != 0;
+    if (!sticky || !entry || entry->owner != 0) return way;
+  }
+  return std::nullopt;
 }
 
 std::string OthersMayWriteReport(const std::string& directory) {

@@ -120,6 +120,9 @@ struct FileFacts {
   uint32_t mode = 0;  // permission bits
   uint64_t size = 0;
   uint64_t links = 1;  // the hard links to it: the names it has
+  // An access ACL with entries for named users or groups stands on it:
+  // the group bits are then the most those entries may, not the group's.
+  bool access_acl = false;
 
   bool SameFile(const FileFacts& other) const {
     return device == other.device && inode == other.inode;
@@ -147,10 +150,22 @@ bool MayFollowLink(uint32_t run_user, const FileFacts& link, const FileFacts& di
 
 // Whether a user other than root may write DIRECTORY: it belongs to
 // another user, or its group (other than root's) or everyone may write it,
-// sticky bit or not.
+// sticky bit or not, or its group bits let an access ACL's named users or
+// groups write it.
 bool OthersMayWrite(const FileFacts& directory);
 // The line with which a run as root refuses such a DIRECTORY.
 std::string OthersMayWriteReport(const std::string& directory);
+
+class FileSystem;
+// The first directory on the way to PATH (those that hold each of its
+// parts, from "/" or the first part of a relative PATH on; PATH itself and
+// the directory a relative PATH starts in are not among them) that others
+// may write: there they could put another directory, or a link, in the
+// place of the part that follows. A sticky one counts only where that part
+// is not root's, since then nobody else may move it. nullopt when there is
+// none, or when a directory on the way is missing.
+std::optional<std::string> DirectoryOnTheWayOthersMayWrite(FileSystem& files,
+                                                           const std::string& path);
 
 // An exclusive lock held while the object lives.
 class FileLock {

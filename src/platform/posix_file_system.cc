@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,6 +58,14 @@ FileFacts FactsOf(const struct stat& st) {
   facts.size = static_cast<uint64_t>(st.st_size);
   facts.links = static_cast<uint64_t>(st.st_nlink);
   return facts;
+}
+
+// Whether an access ACL stands on PATH. Asked only where the group bits
+// may write, since only then can the ACL's named entries write.
+bool HasAccessAcl(const std::string& path, bool follow_links) {
+  constexpr const char* kAccessAcl = "system.posix_acl_access";
+  return (follow_links ? getxattr(path.c_str(), kAccessAcl, nullptr, 0)
+                       : lgetxattr(path.c_str(), kAccessAcl, nullptr, 0)) >= 0;
 }
 
 // 0, or 5 when this run may not follow LINK, the link at PATH.
@@ -544,7 +553,9 @@ std::optional<FileFacts> PosixFileSystem::Facts(const std::string& name, bool fo
   const int result =
       follow_links ? stat(resolved.path.c_str(), &st) : lstat(resolved.path.c_str(), &st);
   if (result != 0) return std::nullopt;
-  return FactsOf(st);
+  FileFacts facts = FactsOf(st);
+  if ((st.st_mode & S_IWGRP) != 0) facts.access_acl = HasAccessAcl(resolved.path, follow_links);
+  return facts;
 }
 
 int PosixFileSystem::TryResolveLink(const std::string& name, std::string* path) {
@@ -560,6 +571,12 @@ int PosixFileSystem::TryResolveLink(const std::string& name, std::string* path) 
   if (!real) return Error(FileOperation::kOpen);
   *path = real;
   free(real);
+  // The end found must be the checked link's: a link swapped in while it
+  // was followed is refused, as an open refuses one (OpenAsItStands).
+  struct stat still;
+  if (lstat(resolved.path.c_str(), &still) != 0 || !SameInode(still, st)) {
+    return dos::kAccessDenied;
+  }
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +17,9 @@ std::optional<FileFacts> PosixRunIdentity::CurrentDirectory() {
   if (fd < 0) return std::nullopt;
   struct stat st;
   const int result = fstat(fd, &st);
+  // The named entries of an access ACL write with the group bits.
+  const bool access_acl = result == 0 && (st.st_mode & S_IWGRP) != 0 &&
+                          fgetxattr(fd, "system.posix_acl_access", nullptr, 0) >= 0;
   close(fd);
   if (result != 0) return std::nullopt;
   FileFacts facts;
@@ -25,6 +29,7 @@ std::optional<FileFacts> PosixRunIdentity::CurrentDirectory() {
   facts.owner = st.st_uid;
   facts.group = st.st_gid;
   facts.mode = st.st_mode & 07777;
+  facts.access_acl = access_acl;
   return facts;
 }
 

@@ -64,6 +64,24 @@ void SettingsFile::Store() {
   StoreUnder(store_lock_, [this] { StoreNow(); });
 }
 
+void SettingsFile::StoreSysopFields(UpdateRunFields fields) {
+  if (fields == UpdateRunFields::kAsInMemory) {
+    Store();
+    return;
+  }
+  StoreUnder(store_lock_, [&] {
+    const std::string name = file_.file().name();
+    file_ = RecordFile(files_->Open(name, OpenMode::kReadWrite), SettingsRecord::kSize);
+    std::string stored(SettingsRecord::kSize, '\0');
+    if (file_.file().ReadAt(0, stored.data(), stored.size()) == stored.size()) {
+      const SettingsRecord on_disk = SettingsRecord::Decode(stored);
+      record_->last_run_date = on_disk.last_run_date;
+      record_->day_counter = on_disk.day_counter;
+    }
+    StoreNow();
+  });
+}
+
 void SettingsFile::StoreNow() {
   File& file = file_.file();
   const std::string record = record_->Encode();

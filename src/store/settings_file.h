@@ -60,6 +60,16 @@ class SettingsFile {
   // that changes nothing writes nothing. With a store lock set, the store
   // is made under it.
   void Store();
+  // The configuration program's store. The sysop may sit in it for hours
+  // while the nightly update run keeps its own fields (LastRunDate and
+  // DayCounter) in the file, so under the store lock the record on disk is
+  // read again (through the name, should another run have replaced the
+  // file) and those fields are taken from it before the in-memory record
+  // is stored: only what the sysop edits goes over the file. With
+  // kAsInMemory both go as the record holds them: the configure dialogue
+  // starts a new period on purpose. A short file gives nothing.
+  enum class UpdateRunFields { kAsOnDisk, kAsInMemory };
+  void StoreSysopFields(UpdateRunFields fields = UpdateRunFields::kAsOnDisk);
   SettingsRecord& record() { return *record_; }
 
   // Every later Store() is made under LOCK (null for none), which must

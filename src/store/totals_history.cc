@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "platform/program_stop.h"
 
@@ -52,6 +53,12 @@ void KeepTotalsCopy(FileSystem& files, Clock& clock, Console& console, File& tot
   try {
     {
       std::unique_ptr<File> copy = files.Open(scratch, OpenMode::kCreateNew);
+      // No more open to others than the totals it keeps: a TOLVANE.DAT
+      // that only its owner may read must not be read from history/.
+      constexpr uint32_t kPermissionBits = 0777;
+      if (const std::optional<FileFacts> facts = files.Facts(totals.name(), true)) {
+        copy->ChangeMode(facts->mode & kPermissionBits);
+      }
       CopyToEnd(totals, 0, *copy, 0);
       copy->Sync();
     }

@@ -9,6 +9,7 @@
 #include "platform/program_stop.h"
 #include "store/board_files.h"
 #include "store/poster_record.h"
+#include "update/first_format_journal.h"
 #include "update/log_intake.h"
 #include "update/log_replacement.h"
 
@@ -17,7 +18,6 @@ namespace tolvane {
 namespace {
 
 constexpr std::string_view kMagic = "TOLVJNL2";
-constexpr std::string_view kFirstMagic = "TOLVJNL1";
 constexpr size_t kChunk = 1 << 20;
 // A marker move up to this size is written in one call.
 constexpr uint64_t kMoveBuffer = uint64_t{8} << 20;
@@ -147,44 +147,6 @@ void WriteMove(File& log, uint64_t marker, uint64_t harvested) {
     log.WriteAt(marker + at, bytes);
     at = to;
   }
-}
-
-// The first format's move: whether every byte from the marker on is the
-// old or the new one, the log being the one the journal was written for,
-// moved in part or not yet.
-bool LogMatches(File& log, File& journal, const FirstFormatMoveEntry& move) {
-  const uint64_t n = move.harvested;
-  const uint64_t span = n + kMarkerLength;
-  if (log.Size() < move.marker + span) return false;
-  std::string region, harvested;
-  for (uint64_t at = 0; at < span; at += region.size()) {
-    region.resize(static_cast<size_t>(std::min<uint64_t>(span - at, kChunk)));
-    log.ReadExactly(move.marker + at, region.data(), region.size());
-    // The harvested bytes that this part of the region may hold, old
-    // (three bytes further on) or new.
-    const uint64_t from = at >= kMarkerLength ? at - kMarkerLength : 0;
-    const uint64_t to = std::min<uint64_t>(n, at + region.size());
-    harvested.resize(static_cast<size_t>(to > from ? to - from : 0));
-    if (!harvested.empty())
-      journal.ReadExactly(move.bytes + from, harvested.data(), harvested.size());
-    for (size_t k = 0; k < region.size(); ++k) {
-      const uint64_t i = at + k;
-      const char new_byte = i < n ? harvested[i - from] : kEndMarkerLine[i - n];
-      const char old_byte =
-          i < kMarkerLength ? kEndMarkerLine[i] : harvested[i - kMarkerLength - from];
-      if (region[k] != new_byte && region[k] != old_byte) return false;
-    }
-  }
-  return true;
-}
-
-void MoveMarkerFirstFormat(FileSystem& files, File& journal, const FirstFormatMoveEntry& move) {
-  std::unique_ptr<File> log = OpenLog(files);
-  if (!log || !LogMatches(*log, journal, move)) return;
-  ForEachChunk(journal, move.bytes, move.harvested,
-               [&](uint64_t at, std::string_view bytes) { log->WriteAt(move.marker + at, bytes); });
-  log->WriteAt(move.marker + move.harvested, kEndMarkerLine);
-  log->Sync();
 }
 
 // Reads pieces FIRST to LAST (not included) of the region at MARKER of
@@ -458,13 +420,13 @@ std::optional<std::vector<JournalEntry>> ReadJournal(File& journal) {
   std::string magic(kMagic.size(), '\0');
   if (journal.Size() < magic.size()) return std::nullopt;
   journal.ReadExactly(0, magic.data(), magic.size());
-  if (magic == kFirstMagic) {
+  if (magic == kFirstFormatMagic) {
     reader.UseFirstFormat();
   } else if (magic != kMagic) {
     return std::nullopt;
   }
   reader.Skip(magic.size());
-  const bool first_format = magic == kFirstMagic;
+  const bool first_format = magic == kFirstFormatMagic;
   std::vector<JournalEntry> entries;
   for (;;) {
     char tag = 0;

@@ -328,6 +328,8 @@ TEST(BoardSafetyProgramTest, SetupAndResetKeepTheTotalsTheyClear) {
   ASSERT_EQ(board.Run({"/U"}).exit_code, 0);
   const std::string counted = *board.Read("TOLVANE.DAT");
   ASSERT_NE(counted, kFreshPostCounts);
+  // Totals that only their owner may read are kept so as well.
+  ASSERT_EQ(chmod((board.path() / "TOLVANE.DAT").c_str(), 0600), 0);
   SystemClock clock;
   const Date before = clock.Today();
   const ProgramResult reset = board.Run({"/R"});
@@ -346,6 +348,9 @@ TEST(BoardSafetyProgramTest, SetupAndResetKeepTheTotalsTheyClear) {
   EXPECT_EQ(board.Read(second), zeroed) << "/S kept the posters' names";
   EXPECT_EQ(setup.err, "tolvane: the totals as they stood are kept in " + second + "\n");
   EXPECT_FALSE(board.Exists(HistoryCopyName(before, 3)));
+  for (const std::string& copy : {first, second}) {
+    EXPECT_EQ(StatOf(board.path() / copy).st_mode & 0777, 0600u) << copy;
+  }
   EXPECT_EQ(board.List(),
             (std::vector<std::string>{"DOOR.CTL", "MOTLEY.LOG", "SYSOP.DAT", "TOLVANE.DAT",
                                       "TOLVANE.LCK", "TOLVANE.MRK", "disp", "history", "top10.ans",

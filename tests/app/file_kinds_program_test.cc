@@ -232,5 +232,35 @@ TEST(FileKindsProgramTest, AFileSwappedForALinkAsItIsOpenedIsNotFollowed) {
   }
 }
 
+// The same swap while a link that may be followed is followed to its
+// end, to find where the log written anew is put together and renamed:
+// neither may land where the swapped-in link leads. The second time the
+// run follows the log's link is the one that places MOTLEY.NEW.
+TEST(FileKindsProgramTest, ALinkSwappedWhileItIsFollowedPlacesNothingWhereItLeads) {
+  if (geteuid() != 0) GTEST_SKIP() << "the link rule is for runs as root";
+  KindsBoard board;
+  TempBoard door;
+  TempBoard secrets;
+  const std::string unmarked = "ANN\r\nposting\r\n";  // written anew
+  door.Write("MOTLEY.LOG", unmarked);
+  const std::string secret = "ROOT SECRET\r\n";
+  secrets.Write("secret", secret);
+  fs::remove(board.path() / "MOTLEY.LOG");
+  fs::create_symlink(door.path() / "MOTLEY.LOG", board.path() / "MOTLEY.LOG");  // root's
+  const fs::path swap = board.path() / "swap";
+  fs::create_symlink(secrets.path() / "secret", swap);
+  ASSERT_EQ(lchown(swap.c_str(), kOtherUser, kOtherUser), 0);
+  const std::vector<std::string> wrapper = {
+      "env", "LD_PRELOAD=" + std::string(TOLVANE_SWAP_SHIM),
+      "ASAN_OPTIONS=verify_asan_link_order=0", "TOLVANE_SWAP_CALL=realpath",
+      "TOLVANE_SWAP=" + (board.path() / "MOTLEY.LOG").string() + ":" + swap.string() + ":2"};
+  const ProgramResult result = RunTolvane(board.path(), {"/U"}, "", Stdout::kFile, wrapper);
+  EXPECT_EQ(result.exit_code, 5) << result.err;
+  EXPECT_EQ(*secrets.Read("secret"), secret);
+  EXPECT_EQ(secrets.List(), std::vector<std::string>{"secret"});
+  EXPECT_EQ(*door.Read("MOTLEY.LOG"), unmarked);
+  EXPECT_EQ(*board.Read("TOLVANE.DAT"), kFreshPostCounts);
+}
+
 }  // namespace
 }  // namespace tolvane

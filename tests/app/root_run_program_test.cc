@@ -8,9 +8,12 @@
 // elsewhere.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -36,6 +39,43 @@ const std::string kSecret = "root's own\n";
 constexpr uid_t kNoAccount = 54321;
 
 bool RunsAsRoot() { return geteuid() == 0; }
+
+// Skips where the run is not root, but never in CI, which runs as root.
+#define REQUIRE_ROOT()                                              \
+  do {                                                              \
+    if (!RunsAsRoot()) {                                            \
+      if (std::getenv("CI")) FAIL() << "CI runs the tests as root"; \
+      GTEST_SKIP() << "needs root";                                 \
+    }                                                               \
+  } while (false)
+
+// Lets USER read, write and search PATH through a named entry of an access
+// ACL, as setfacl -m u:USER:rwx does; the group bits become the ACL's mask.
+// False where the file system keeps no ACLs.
+bool GrantThroughAcl(const fs::path& path, uid_t user) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return false;
+  struct Entry {
+    uint16_t tag, perm;
+    uint32_t id;
+  };
+  constexpr uint32_t kNoId = 0xFFFFFFFF;
+  const Entry entries[] = {{0x01, static_cast<uint16_t>((st.st_mode >> 6) & 7), kNoId},
+                           {0x02, 7, static_cast<uint32_t>(user)},
+                           {0x04, static_cast<uint16_t>((st.st_mode >> 3) & 7), kNoId},
+                           {0x10, 7, kNoId},
+                           {0x20, static_cast<uint16_t>(st.st_mode & 7), kNoId}};
+  std::string xattr = std::string("\x02\0\0\0", 4);  // version 2, little-endian
+  for (const Entry& entry : entries) {
+    const unsigned char bytes[8] = {
+        static_cast<unsigned char>(entry.tag),      static_cast<unsigned char>(entry.tag >> 8),
+        static_cast<unsigned char>(entry.perm),     static_cast<unsigned char>(entry.perm >> 8),
+        static_cast<unsigned char>(entry.id),       static_cast<unsigned char>(entry.id >> 8),
+        static_cast<unsigned char>(entry.id >> 16), static_cast<unsigned char>(entry.id >> 24)};
+    xattr.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  }
+  return setxattr(path.c_str(), "system.posix_acl_access", xattr.data(), xattr.size(), 0) == 0;
+}
 
 struct stat StatOf(const fs::path& path) {
   struct stat st {};
@@ -295,6 +335,118 @@ TEST(RootRunProgramTest, ALogOfAnotherUserIsMovedInPlaceButNeverWrittenAnew) {
     EXPECT_EQ(*board.Read("MOTLEY.LOG"), kLog);
     EXPECT_EQ(*board.Read("TOLVANE.DAT"), kFreshPostCounts);
   }
+}
+
+TEST(RootRunProgramTest, WhatOthersCouldWriteStopsARunThatStaysRoot) {
+  REQUIRE_ROOT();
+  // A run that stays root publishes where SYSOP.DAT says: whoever may
+  // write that file, the board directory, the display directory or a
+  // directory on the way to it could send root's display file anywhere.
+  // Whoever may write the history folder could delete the totals kept
+  // there.
+  struct Case {
+    const char* what;
+    std::function<bool(const OwnersBoard&)> open_up;  // false: not on this file system
+    std::string refused;
+    std::vector<std::string> job = {"/U"};
+  };
+  const std::vector<Case> cases = {
+      {"the board directory through an ACL",
+       [](const OwnersBoard& b) { return GrantThroughAcl(b.path(), kOtherUser); }, ""},
+      {"SYSOP.DAT of another user",
+       [](const OwnersBoard& b) {
+         return chown((b.path() / "SYSOP.DAT").c_str(), kOtherUser, kOtherUser) == 0;
+       },
+       "SYSOP.DAT"},
+      {"SYSOP.DAT through an ACL",
+       [](const OwnersBoard& b) { return GrantThroughAcl(b.path() / "SYSOP.DAT", kOtherUser); },
+       "SYSOP.DAT"},
+      {"the display directory through an ACL",
+       [](const OwnersBoard& b) { return GrantThroughAcl(b.path() / "disp", kOtherUser); }, "disp"},
+      {"a directory on the way to the display directory",
+       [](const OwnersBoard& b) {
+         fs::create_directories(b.path() / "pub" / "disp");
+         b.Write("SYSOP.DAT", DisplaySettings(".ANS", "top10.ANS", "pub/disp"));
+         return chown((b.path() / "pub").c_str(), kOtherUser, kOtherUser) == 0;
+       },
+       "pub"},
+      {"the history folder",
+       [](const OwnersBoard& b) {
+         b.Write("TOLVANE.DAT", PosterBytes("ANN", 3) + SentinelBytes());
+         fs::create_directory(b.path() / "history");
+         return chown((b.path() / "history").c_str(), kOtherUser, kOtherUser) == 0;
+       },
+       "history",
+       {"/R"}},
+  };
+  for (const Case& c : cases) {
+    OwnersBoard board;
+    ASSERT_EQ(chmod(board.path().c_str(), 0755), 0);
+    if (!c.open_up(board)) {
+      ASSERT_EQ(errno, ENOTSUP) << c.what;
+      if (std::getenv("CI")) ADD_FAILURE() << c.what << ": this file system keeps no ACLs";
+      continue;
+    }
+    const std::map<std::string, std::string> before = FilesUnder(board.path());
+    const ProgramResult result = board.Run(c.job);
+    EXPECT_EQ(result.exit_code, 5) << c.what;
+    const std::string refused = c.refused.empty() ? board.path().string() : c.refused;
+    EXPECT_EQ(result.err, "tolvane: " + refused +
+                              " can be written by other users; a run as root refuses it (give "
+                              "the board to the door's user, or run as that user)\n")
+        << c.what;
+    std::map<std::string, std::string> after = FilesUnder(board.path());
+    after.erase("TOLVANE.LCK");  // the board's refusals come before the lock, /U's after it
+    EXPECT_EQ(after, before) << c.what;
+  }
+  // A sticky directory on the way, as /tmp is, lets no one else move a
+  // directory of root's out of it.
+  OwnersBoard board;
+  const fs::path sticky = board.path() / "sticky";
+  fs::create_directories(sticky / "disp");
+  ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+  board.Write("SYSOP.DAT", DisplaySettings(".ANS", "top10.ANS", sticky.string() + "/disp"));
+  const ProgramResult result = board.Run({"/U"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(fs::exists(sticky / "disp" / "top10.ANS"));
+}
+
+TEST(RootRunProgramTest, ABoardGivenThroughADirectoryOthersMayWriteIsRefused) {
+  REQUIRE_ROOT();
+  // The board's owner puts a link to a board of root's (or any directory
+  // of root's) where the nightly run looks for the board: the run would
+  // reset root's board as root.
+  TempBoard place;  // root's
+  const fs::path theirs = place.path() / "theirs";
+  fs::create_directory(theirs);
+  ASSERT_EQ(chown(theirs.c_str(), kOtherUser, kOtherUser), 0);
+  OwnersBoard roots;
+  roots.Write("TOLVANE.DAT", PosterBytes("ANN", 3) + SentinelBytes());
+  const fs::path link = theirs / "board";
+  fs::create_symlink(roots.path(), link);
+  ASSERT_EQ(lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+  const std::map<std::string, std::string> before = FilesUnder(roots.path());
+  for (const std::string& given : {link.string(), link.string() + "/"}) {
+    const ProgramResult result = RunTolvane(place.path(), {"-C", given, "/R"});
+    EXPECT_EQ(result.exit_code, 5) << given;
+    EXPECT_EQ(result.err, "tolvane: " + theirs.string() +
+                              " can be written by other users; a run as root refuses it (give "
+                              "the board to the door's user, or run as that user)\n")
+        << given;
+    EXPECT_EQ(FilesUnder(roots.path()), before) << given;
+  }
+  // Their own board there is worked on with their rights; root's board
+  // given by a way only root may change (a sticky /tmp holds it) is root's.
+  OwnersBoard owners;
+  owners.GiveTo(kOtherUser);
+  const fs::path own = theirs / "own";
+  fs::rename(owners.path(), own);
+  const ProgramResult their_run = RunTolvane(place.path(), {"-C", own.string(), "/U"});
+  fs::rename(own, owners.path());
+  EXPECT_EQ(their_run.exit_code, 0) << their_run.err;
+  const ProgramResult result = RunTolvane(place.path(), {"-C", roots.path().string(), "/R"});
+  EXPECT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(roots.Exists("history"));
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 //   TOLVANE_SWAP=PATH:OTHER[:N]   before the N-th open (1 when not given)
 //                                 of a file named like PATH's last part,
 //                                 PATH and OTHER trade places
+//   TOLVANE_SWAP_CALL=realpath    the same, before the N-th realpath of
+//                                 it instead (a link followed to its end)
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -19,10 +22,12 @@
 
 namespace {
 
-void SwapBeforeOpening(const char* path) {
+// Before a call of KIND ("open" or "realpath") on PATH.
+void SwapBefore(const char* kind, const char* path) {
   static long opens = 0;
   const char* setting = std::getenv("TOLVANE_SWAP");
-  if (!setting || !path) return;
+  const char* call = std::getenv("TOLVANE_SWAP_CALL");
+  if (!setting || !path || std::strcmp(call ? call : "open", kind) != 0) return;
   const char* colon = std::strchr(setting, ':');
   if (!colon) return;
   const std::string watched(setting, colon);
@@ -41,7 +46,7 @@ void SwapBeforeOpening(const char* path) {
 }
 
 int OpenAt(int directory, const char* path, int flags, mode_t mode) {
-  SwapBeforeOpening(path);
+  SwapBefore("open", path);
   return static_cast<int>(syscall(SYS_openat, directory, path, flags, mode));
 }
 
@@ -73,6 +78,13 @@ extern "C" int openat(int directory, const char* path, int flags, ...) {
   const mode_t mode = ModeOf(flags, arguments);
   va_end(arguments);
   return OpenAt(directory, path, flags, mode);
+}
+
+extern "C" char* realpath(const char* path, char* resolved) {
+  SwapBefore("realpath", path);
+  using RealPath = char* (*)(const char*, char*);
+  static const auto next = reinterpret_cast<RealPath>(dlsym(RTLD_NEXT, "realpath"));
+  return next(path, resolved);
 }
 
 extern "C" int __open_2(const char* path, int flags) { return OpenAt(AT_FDCWD, path, flags, 0); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "config_fixture.h"
@@ -17,6 +18,72 @@ class ConfigurationProgramTest : public ConfigTest {
 };
 
 const std::string kRule(79, '\xCD');
+
+// The board lock, taken from a nightly update run that held it while the
+// sysop was typing: before each store gets the lock, the run stores the
+// fields it keeps, a new date and its day counter moved on, as /U does.
+class NightlyRunBeforeEachStore : public StoreLock {
+ public:
+  explicit NightlyRunBeforeEachStore(FileSystem& files) : files_(files) {}
+  void Hold(const std::function<void()>& store) override {
+    ++nights;
+    SettingsRecord record;
+    SettingsFile night = SettingsFile::Open(files_, kSettingsNameJobs, record);
+    night.Load();
+    record.last_run_date.set("1/" + std::to_string(nights + 1) + "/2027");
+    ++record.day_counter;
+    night.Store();
+    store();
+  }
+  int nights = 0;
+
+ private:
+  FileSystem& files_;
+};
+
+TEST_F(ConfigurationProgramTest, AStoreKeepsWhatANightlyRunStoredWhileTheSysopTyped) {
+  const struct {
+    const char* what;
+    std::string keys;
+    std::function<void(SettingsRecord&)> edit;  // what the sysop changed
+    int16_t day_counter;
+    const char* last_run_date;
+  } kCases[] = {
+      {"edit screen, reset days", "E\r47\r\rQ\r", [](SettingsRecord& r) { r.reset_days = 7; }, 5,
+       "1/2/2027"},
+      {"edit screen, directory then a name", "E\r3/srv/bbs/disp\r5bob\r\rQ\r",
+       [](SettingsRecord& r) {
+         r.display_dir.set("/srv/bbs/disp");
+         r.excluded_names[0].set("BOB");
+       },
+       6, "1/3/2027"},
+      // The dialogue starts a new period at its first store; a night
+      // between its names keeps the count it made.
+      {"configure dialogue", "C\r2\rhello1\r/srv/bbs/disp\r7\rbob\ry\rann\rn\rQ\r",
+       [](SettingsRecord& r) {
+         r = SettingsRecord();
+         r.reset_days = 7;
+         r.display_ext.set(".BBS");
+         r.display_file_name.set("hello1.BBS");
+         r.display_dir.set("/srv/bbs/disp");
+         r.excluded_names[0].set("BOB");
+         r.excluded_names[1].set("ANN");
+       },
+       2, "1/3/2027"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CreateSettingsFile(Configured());
+    settings = SettingsRecord();
+    NightlyRunBeforeEachStore lock(files);
+    EXPECT_EQ(Run(c.keys, [&] { RunConfiguration(files, console, settings, &lock); }), kReturned);
+    SettingsRecord expected = Configured();
+    c.edit(expected);
+    expected.day_counter = c.day_counter;
+    expected.last_run_date.set(c.last_run_date);
+    EXPECT_EQ(Stored().Encode(), expected.Encode());
+  }
+}
 
 TEST_F(ConfigurationProgramTest, MainMenuRowsAndColours) {
   CreateSettingsFile(Configured());

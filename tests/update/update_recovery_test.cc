@@ -297,51 +297,6 @@ TEST(UpdateJournalTest, AMarkerMoveIsFinishedFromAnyMixOfMovedSectors) {
   EXPECT_EQ(apply_to(old_part), old_part);
 }
 
-// A journal that an older build committed is applied as it always was.
-TEST(UpdateJournalTest, AJournalOfTheFirstFormatIsStillApplied) {
-  const std::string log = "OLD\r\n" + kMarker + "ANN\r\nBOB\r\n";
-  const std::string moved = "OLD\r\nANN\r\nBOB\r\n" + kMarker;
-  const std::string dat = Record("ANN", 3) + Sentinel();
-  auto u64 = [](uint64_t value) {
-    std::string bytes(8, '\0');
-    EncodeFixed64(bytes.data(), value);
-    return bytes;
-  };
-  std::string journal = "TOLVJNL1";
-  for (const std::string& part :
-       {std::string("M"), u64(5), u64(10), log.substr(8, 10), std::string("D"), u64(0),
-        u64(dat.size()), dat, std::string("E")}) {
-    journal.append(part);
-  }
-  Crc32 crc;
-  crc.Update(journal);
-  std::string crc_bytes(4, '\0');
-  EncodeFixed32(crc_bytes.data(), crc.value());
-  journal += crc_bytes;
-
-  std::string torn = log;
-  torn.replace(5, 4, moved.substr(5, 4));
-  std::string damaged = journal;
-  damaged[20] = 'x';
-  struct Case {
-    std::string log;
-    std::string journal;
-    std::string after;
-  };
-  for (const Case& c : {Case{log, journal, moved}, Case{torn, journal, moved},
-                        Case{moved, journal, moved}, Case{log, damaged, log}}) {
-    UpdateBoard board;
-    board.disk.Create("MOTLEY.LOG", c.log);
-    board.disk.Create(kJournalName, c.journal);
-    RecoverUnfinishedUpdate(board.files);
-    EXPECT_EQ(board.Read("MOTLEY.LOG"), c.after);
-    EXPECT_FALSE(board.disk.Read(kJournalName));
-    if (c.journal == journal) {
-      EXPECT_EQ(board.Read("Tolvane.Dat"), dat);
-    }
-  }
-}
-
 TEST(UpdateJournalTest, ChecksumsAreTheStandardOnes) {
   Crc32 zip;
   zip.Update("123456789");
