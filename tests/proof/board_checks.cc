@@ -204,6 +204,20 @@ Problems CompareAppended(const fs::path& initial, const std::string& written,
   before.log = before.log.value_or("") + written;
   Problems problems = CompareWithModel(before, final_board, today);
   BoardImage got = ReadBoard(final_board);
+  // A log that one run had to write anew has its lines CR LF-ended, and
+  // the LF-only lines appended since keep their line ends as the marker
+  // moves over them in place: one run over everything would end them all
+  // with CR LF. The same lines with other line ends are no loss.
+  const std::string model_log = *ModelUpdateRun(before, today).board.log;
+  const auto same_lines = [](const std::string& a, const std::string& b) {
+    return JoinDosLines(ReadDosLines(a)) == JoinDosLines(ReadDosLines(b));
+  };
+  for (std::string& problem : problems) {
+    if (problem == "MOTLEY.LOG differs from the model" && got.log &&
+        same_lines(*got.log, model_log)) {
+      problem = std::string(kNote) + "MOTLEY.LOG differs from the model in line ends only";
+    }
+  }
   std::vector<std::string> want = LoggedLines(*before.log);
   std::vector<std::string> have = LoggedLines(got.log.value_or(""));
   if (want != have) {

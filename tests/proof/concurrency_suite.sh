@@ -79,11 +79,14 @@ for line_end in $line_ends; do
       rc=0
       run_update "$board" || rc=$?
       [ $rc -eq 0 ] || bad_runs=$((bad_runs + 1))
-      problems=$("$PROOF_BOARD" appended "$initial" "$WORK/record" "$board") || true
-      problems+=$("$PROOF_BOARD" clean "$board") || true
+      # The checks' exit codes decide: lines that begin with "note: " are
+      # remarks, not failures.
+      checks_failed=0
+      problems=$("$PROOF_BOARD" appended "$initial" "$WORK/record" "$board") || checks_failed=1
+      problems+=$("$PROOF_BOARD" clean "$board") || checks_failed=1
       written=$(grep -c '' "$WORK/record" || true)
       status=passed
-      if [ -n "$problems" ] || [ $bad_runs -ne 0 ] || [ $appender_rc -ne 0 ]; then
+      if [ $checks_failed -ne 0 ] || [ $bad_runs -ne 0 ] || [ $appender_rc -ne 0 ]; then
         status=FAILED
         failures=$((failures + 1))
       fi
