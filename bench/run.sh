@@ -5,7 +5,8 @@
 # Every command is started the same way, fork and exec with no shell
 # between (bench/fork_exec_timer), with its output into a file or
 # /dev/null; wall time beside CPU time (user + system) and peak memory.
-# The commands of a case run side by side, interleaved, --repeat times;
+# The commands of every case run side by side, one repetition of all of
+# them after the other, --repeat times;
 # each figure is the median (peak memory: the highest). Cores: "all", or
 # the first 1 or 2 cores the bench may use (sched_setaffinity in the
 # timer, as taskset does). Cache: "warm", the board's files read into the
@@ -201,9 +202,15 @@ goal() {  # TEXT VALUE LIMIT
 }
 wanted() { [ -z "$only" ] || [[ " $only " == *" $1 "* ]]; }
 
+# The cases' boards first; then every case's commands, repetition by
+# repetition, so that the cases a goal compares run side by side; then
+# the rows and the goals.
+declare -A case_runs
+chosen=()
 for line in "${cases[@]}"; do
   read -r name kind new callers harvested posters <<<"$line"
   wanted "$name" || continue
+  chosen+=("$line")
   dir="$work/$name"
   base="$dir/base"
   run="$dir/run"
@@ -249,8 +256,17 @@ for line in "${cases[@]}"; do
       ;;
     fixed) runs+=("version 0 warm" "floorcat 0 warm") ;;
   esac
+  case_runs[$name]=$(printf '%s|' "${runs[@]}")
   rm -f "$dir"/t.*
-  for ((r = 0; r < repeat; r++)); do
+done
+
+for ((r = 0; r < repeat; r++)); do
+  for line in "${chosen[@]}"; do
+    read -r name kind new callers harvested posters <<<"$line"
+    dir="$work/$name"
+    base="$dir/base"
+    run="$dir/run"
+    IFS='|' read -r -a runs <<<"${case_runs[$name]}"
     for spec in "${runs[@]}"; do
       read -r tool cores cache <<<"$spec"
       out="$dir/t.$tool.$cores.$cache"
@@ -267,6 +283,14 @@ for line in "${cases[@]}"; do
       esac
     done
   done
+done
+
+for line in "${chosen[@]}"; do
+  read -r name kind new callers harvested posters <<<"$line"
+  dir="$work/$name"
+  base="$dir/base"
+  run="$dir/run"
+  IFS='|' read -r -a runs <<<"${case_runs[$name]}"
   for spec in "${runs[@]}"; do
     read -r tool cores cache <<<"$spec"
     case $tool in
@@ -310,11 +334,11 @@ for line in "${cases[@]}"; do
                      END { print most + 0 }' "$dir/threads.trace")
       goal "threads of /U at once on $cores core(s), its main thread included" "$threads" "$cores"
     done
-    goal "first-1m on one core: /U : mawk, wall" \
+    goal "first-1m on one core: /U : mawk, wall (CPU $(fmt "$(ratio "${cpu[first-1m.tolvane.1.warm]}" "${cpu[first-1m.mawk.1.warm]}")" 2))" \
       "$(ratio "${wall[first-1m.tolvane.1.warm]}" "${wall[first-1m.mawk.1.warm]}")" 0.5
   fi
   if [ "$name" = first-10m ]; then
-    goal "first-10m on one core: /U : mawk, wall" \
+    goal "first-10m on one core: /U : mawk, wall (CPU $(fmt "$(ratio "${cpu[first-10m.tolvane.1.warm]}" "${cpu[first-10m.mawk.1.warm]}")" 2))" \
       "$(ratio "${wall[first-10m.tolvane.1.warm]}" "${wall[first-10m.mawk.1.warm]}")" 0.4
   fi
   if [ "$name" = fixed-100k ]; then

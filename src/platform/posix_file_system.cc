@@ -477,11 +477,9 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
     *error = dos::kAccessDenied;
     return nullptr;
   }
-  if ((flags & O_NONBLOCK) && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    *error = Error(FileOperation::kOpen);
-    close(fd);
-    return nullptr;
-  }
+  // O_NONBLOCK stays: what is left open here is a regular file (or an
+  // output's stream, opened without it), and reads and writes of a
+  // regular file never wait on it.
   if (mode == OpenMode::kWriteOut && !stream && ftruncate(fd, 0) != 0) {
     *error = Error(FileOperation::kWrite);
     close(fd);

@@ -46,7 +46,7 @@ class KindsBoard : public TempBoard {
   }
 };
 
-enum class Kind { kFifo, kSocket, kDirectory };
+enum class Kind { kFifo, kSocket, kDirectory, kBlockDevice };
 
 void Make(const fs::path& path, Kind kind) {
   fs::remove(path);
@@ -66,6 +66,9 @@ void Make(const fs::path& path, Kind kind) {
     }
     case Kind::kDirectory:
       fs::create_directory(path);
+      break;
+    case Kind::kBlockDevice:  // the first loop device's number; never opened here
+      ASSERT_EQ(mknod(path.c_str(), S_IFBLK | 0600, makedev(7, 0)), 0) << path;
       break;
   }
 }
@@ -173,7 +176,8 @@ TEST(FileKindsProgramTest, AnOutputThatIsNoFileIsWrittenWhereItStandsOrRefused) 
     ASSERT_EQ(lstat((board.path() / "null").c_str(), &st), 0);
     EXPECT_TRUE(S_ISCHR(st.st_mode)) << "the device was replaced";
   }
-  for (const Kind kind : {Kind::kDirectory, Kind::kSocket}) {
+  for (const Kind kind : {Kind::kDirectory, Kind::kSocket, Kind::kBlockDevice}) {
+    if (kind == Kind::kBlockDevice && geteuid() != 0) continue;  // mknod needs root
     KindsBoard board;
     board.Write("shown.ans", "a bulletin\r\n");
     Make(board.path() / "out.html", kind);

@@ -37,6 +37,8 @@ const std::string kLog = "ANN 1/5/1997 8:15pm\r\nposting a message 1/5/1997\r\nB
 const std::string kSecret = "root's own\n";
 // A user with no entry in the user database.
 constexpr uid_t kNoAccount = 54321;
+// A third user with an entry in every Debian user database (daemon).
+constexpr uid_t kThirdUser = 1;
 
 bool RunsAsRoot() { return geteuid() == 0; }
 
@@ -451,26 +453,37 @@ TEST(RootRunProgramTest, WhatOthersCouldWriteStopsARunThatStaysRoot) {
 TEST(RootRunProgramTest, ABoardGivenThroughADirectoryOthersMayWriteIsRefused) {
   REQUIRE_ROOT();
   // The board's owner puts a link to a board of root's (or any directory
-  // of root's) where the nightly run looks for the board: the run would
-  // reset root's board as root.
+  // of root's), or to a third user's board, where the nightly run looks
+  // for the board: the run would reset that board, as root or as its
+  // owner.
   TempBoard place;  // root's
   const fs::path theirs = place.path() / "theirs";
   fs::create_directory(theirs);
   ASSERT_EQ(chown(theirs.c_str(), kOtherUser, kOtherUser), 0);
   OwnersBoard roots;
-  roots.Write("TOLVANE.DAT", PosterBytes("ANN", 3) + SentinelBytes());
-  const fs::path link = theirs / "board";
-  fs::create_symlink(roots.path(), link);
-  ASSERT_EQ(lchown(link.c_str(), kOtherUser, kOtherUser), 0);
-  const std::map<std::string, std::string> before = FilesUnder(roots.path());
-  for (const std::string& given : {link.string(), link.string() + "/"}) {
-    const ProgramResult result = RunTolvane(place.path(), {"-C", given, "/R"});
-    EXPECT_EQ(result.exit_code, 5) << given;
-    EXPECT_EQ(result.err, "tolvane: " + theirs.string() +
-                              " can be written by other users; a run as root refuses it (give "
-                              "the board to the door's user, or run as that user)\n")
-        << given;
-    EXPECT_EQ(FilesUnder(roots.path()), before) << given;
+  OwnersBoard third;
+  for (const OwnersBoard* board : {&roots, &third}) {
+    board->Write("TOLVANE.DAT", PosterBytes("ANN", 3) + SentinelBytes());
+  }
+  third.GiveTo(kThirdUser);
+  for (const OwnersBoard* board : {&roots, &third}) {
+    const fs::path link = theirs / "board";
+    fs::remove(link);
+    fs::create_symlink(board->path(), link);
+    ASSERT_EQ(lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+    const std::map<std::string, std::string> before = FilesUnder(board->path());
+    // Given whole, with a slash after it, or from the directory that holds it.
+    const std::pair<fs::path, std::string> ways[] = {
+        {place.path(), link.string()}, {place.path(), link.string() + "/"}, {theirs, "board"}};
+    for (const auto& [start, given] : ways) {
+      const ProgramResult result = RunTolvane(start, {"-C", given, "/R"});
+      EXPECT_EQ(result.exit_code, 5) << given;
+      EXPECT_EQ(result.err, "tolvane: " + theirs.string() +
+                                " can be written by other users; a run as root refuses it (give "
+                                "the board to the door's user, or run as that user)\n")
+          << given;
+      EXPECT_EQ(FilesUnder(board->path()), before) << given;
+    }
   }
   // Their own board there is worked on with their rights; root's board
   // given by a way only root may change (a sticky /tmp holds it) is root's.
