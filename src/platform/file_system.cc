@@ -53,10 +53,10 @@ bool OthersMayWrite(const FileFacts& directory) {
 namespace {
 
 // The directories on the way to PATH, each with the name that follows
-// it: "/" with "a" for "/a/b", "a" with "b" for "a/b/c".
+// it: "/" with "a" for "/a/b", "." with "a" and "a" with "b" for "a/b/c".
 std::vector<std::pair<std::string, std::string>> NamesOnTheWay(const std::string& path) {
   std::vector<std::pair<std::string, std::string>> way;
-  std::string sofar;
+  std::string sofar = ".";
   size_t start = 0;
   if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
     sofar = "/";
@@ -68,8 +68,8 @@ std::vector<std::pair<std::string, std::string>> NamesOnTheWay(const std::string
     const std::string part = path.substr(start, end - start);
     start = end + 1;
     if (part.empty()) continue;
-    if (!sofar.empty() && sofar != ".") way.emplace_back(sofar, part);
-    sofar = sofar.empty() ? part : JoinPath(sofar, part);
+    way.emplace_back(sofar, part);
+    sofar = sofar == "." ? part : JoinPath(sofar, part);
   }
   return way;
 }
@@ -81,7 +81,8 @@ std::vector<WayStep> WayTo(FileSystem& files, const std::string& path) {
   for (const auto& [directory, next] : NamesOnTheWay(path)) {
     const std::optional<FileFacts> facts = files.Facts(directory, true);
     if (!facts || !facts->is_directory) break;
-    way.push_back({directory, *facts, files.Facts(JoinPath(directory, next), false)});
+    way.push_back({directory == "." ? files.CurrentDirectory() : directory, *facts,
+                   files.Facts(JoinPath(directory, next), false)});
   }
   return way;
 }

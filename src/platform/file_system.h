@@ -166,9 +166,9 @@ struct WayStep {
 
 class FileSystem;
 // The directories on the way to PATH, those that hold each of its parts,
-// from "/" or the first part of a relative PATH on; PATH itself and the
-// directory a relative PATH starts in are not among them. The steps end
-// early where a directory on the way is missing.
+// from "/", or from the current directory for a relative PATH (named by
+// its full path); PATH itself is not among them. The steps end early
+// where a directory on the way is missing.
 std::vector<WayStep> WayTo(FileSystem& files, const std::string& path);
 
 // The first directory of WAY where a user other than root and TRUSTED

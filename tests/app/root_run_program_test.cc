@@ -435,8 +435,11 @@ TEST(RootRunProgramTest, ABoardGivenThroughADirectoryOthersMayWriteIsRefused) {
     fs::create_symlink(board->path(), link);
     ASSERT_EQ(lchown(link.c_str(), kOtherUser, kOtherUser), 0);
     const std::map<std::string, std::string> before = FilesUnder(board->path());
-    for (const std::string& given : {link.string(), link.string() + "/"}) {
-      const ProgramResult result = RunTolvane(place.path(), {"-C", given, "/R"});
+    // Given whole, with a slash after it, or from the directory that holds it.
+    const std::pair<fs::path, std::string> ways[] = {
+        {place.path(), link.string()}, {place.path(), link.string() + "/"}, {theirs, "board"}};
+    for (const auto& [start, given] : ways) {
+      const ProgramResult result = RunTolvane(start, {"-C", given, "/R"});
       EXPECT_EQ(result.exit_code, 5) << given;
       EXPECT_EQ(result.err, "tolvane: " + theirs.string() +
                                 " can be written by other users; a run as root refuses it (give "
