@@ -19,7 +19,7 @@ namespace {
 }  // namespace
 
 BoardRights TakeBoardRights(RunIdentity& identity, FileSystem& files,
-                            const std::optional<std::string>& open_way) {
+                            const std::vector<WayStep>& way) {
   if (identity.UserIds().effective != 0) return BoardRights::kOwn;
   const std::optional<FileFacts> board = identity.CurrentDirectory();
   if (!board) {
@@ -28,7 +28,9 @@ BoardRights TakeBoardRights(RunIdentity& identity, FileSystem& files,
   }
   if (board->owner == 0) {
     if (OthersMayWrite(*board)) Refuse(OthersMayWriteReport(files.CurrentDirectory()));
-    if (open_way) Refuse(OthersMayWriteReport(*open_way));
+    if (const std::optional<std::string> open = OpenStepOnTheWay(way, 0)) {
+      Refuse(OthersMayWriteReport(*open));
+    }
     // The copies of the totals that /R, /S and the automatic reset keep
     // there are all that is left of them: no one else may delete them.
     if (const std::optional<FileFacts> history = files.Facts(kHistoryDirectory, true);
@@ -38,6 +40,9 @@ BoardRights TakeBoardRights(RunIdentity& identity, FileSystem& files,
     return BoardRights::kRoot;
   }
   const uint32_t owner = board->owner;
+  if (const std::optional<std::string> open = OpenStepOnTheWay(way, owner)) {
+    Refuse(OthersMayWriteReport(*open));
+  }
   const std::optional<Account> account = identity.FindAccount(owner);
   if (!account) {
     Refuse("tolvane: the board directory belongs to user " + std::to_string(owner) +

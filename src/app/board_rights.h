@@ -7,8 +7,8 @@
 // other users may write is refused, as logrotate refuses such a directory.
 #pragma once
 
-#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/run_identity.h"
@@ -30,15 +30,15 @@ enum class BoardRights {
 // is the owner's and that root cannot be taken back. An owner without a
 // passwd entry, a step that fails, or a board directory of root's that
 // others may write stops the program (exit code 5, a line naming the user
-// or the directory). A good run prints nothing about it. OPEN_WAY is a
-// directory on the way to the board directory given with --board that
-// others may write (DirectoryOnTheWayOthersMayWrite, looked up before the
-// run changed into it): there they could have put any directory of root's
-// in the board's place, so a run that would stay root refuses it as well,
-// as it refuses a history folder that others may write (they could delete
-// the kept totals).
+// or the directory). A good run prints nothing about it. WAY is the way
+// to the board directory given with --board (WayTo, looked up before the
+// run changed into it): where someone else could have put another
+// directory in the board's place (OpenStepOnTheWay), one of root's or
+// another user's board, the run stops as well (exit code 5, naming the
+// directory). A run that stays root also refuses a history folder that
+// others may write (they could delete the kept totals).
 BoardRights TakeBoardRights(RunIdentity& identity, FileSystem& files,
-                            const std::optional<std::string>& open_way = std::nullopt);
+                            const std::vector<WayStep>& way = {});
 
 // For a run that is not root and is about to change the board: stops
 // (exit code 5, nothing changed) at the first file or folder of the board

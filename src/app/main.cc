@@ -5,7 +5,6 @@
 #include <csignal>
 #include <iostream>
 #include <memory>
-#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -133,13 +132,10 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
       tolvane::Platform platform{files, *console, clock, speaker, random};
       // Looked up on the way there: once the run stands in the board
       // directory, the way to it no longer shows.
-      std::optional<std::string> open_way;
+      std::vector<tolvane::WayStep> way;
       if (command_line.board) {
-        const std::optional<std::string> way =
-            files.RunUser() == 0
-                ? tolvane::DirectoryOnTheWayOthersMayWrite(files, *command_line.board)
-                : std::nullopt;
-        if (way) open_way = tolvane::Utf8ToCp437(*way);  // for the report, as the board's name
+        if (files.RunUser() == 0) way = tolvane::WayTo(files, *command_line.board);
+        for (tolvane::WayStep& step : way) step.directory = tolvane::Utf8ToCp437(step.directory);
         ChangeToBoard(files, *command_line.board);
       }
       if (command_line.preview) return tolvane::RunPreview(platform, command_line);
@@ -147,8 +143,8 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
       // usage screen of a bare "tolvane" opens no board file.
       if (command_line.export_format || !parameters.empty()) {
         tolvane::PosixRunIdentity identity;
-        platform.works_for_root = tolvane::TakeBoardRights(identity, files, open_way) ==
-                                  tolvane::BoardRights::kBoardOwner;
+        platform.works_for_root =
+            tolvane::TakeBoardRights(identity, files, way) == tolvane::BoardRights::kBoardOwner;
         tolvane::RefuseBoardFilesUnderTwoNames(files);
       }
       if (command_line.export_format) return tolvane::RunExport(platform, data, command_line);

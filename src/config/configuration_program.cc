@@ -39,7 +39,12 @@ void RunConfiguration(FileSystem& files, Console& console, SettingsRecord& setti
   std::optional<SettingsFile> file = SettingsFile::TryOpen(files, kSettingsNameConfig, settings);
   if (!file) {
     console.WriteLine(std::string("Creating ") + kSettingsNameMessage);
-    StoreUnder(lock, [&] { file = SettingsFile::Create(files, kSettingsNameConfig, settings); });
+    StoreUnder(lock, [&] {
+      // Another configuration program may have made it while this one
+      // waited for the lock: that one is kept.
+      file = SettingsFile::TryOpen(files, kSettingsNameConfig, settings);
+      if (!file) file = SettingsFile::Create(files, kSettingsNameConfig, settings);
+    });
   }
   file->LockEachStore(lock);
   for (;;) {

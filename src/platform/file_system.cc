@@ -53,10 +53,10 @@ bool OthersMayWrite(const FileFacts& directory) {
 namespace {
 
 // The directories on the way to PATH, each with the name that follows
-// it: "/" with "a" for "/a/b", "a" with "b" for "a/b/c".
-std::vector<std::pair<std::string, std::string>> WayTo(const std::string& path) {
+// it: "/" with "a" for "/a/b", "." with "a" and "a" with "b" for "a/b/c".
+std::vector<std::pair<std::string, std::string>> NamesOnTheWay(const std::string& path) {
   std::vector<std::pair<std::string, std::string>> way;
-  std::string sofar;
+  std::string sofar = ".";
   size_t start = 0;
   if (!path.empty() && (path[0] == '/' || path[0] == '\\')) {
     sofar = "/";
@@ -68,25 +68,43 @@ std::vector<std::pair<std::string, std::string>> WayTo(const std::string& path) 
     const std::string part = path.substr(start, end - start);
     start = end + 1;
     if (part.empty()) continue;
-    if (!sofar.empty() && sofar != ".") way.emplace_back(sofar, part);
-    sofar = sofar.empty() ? part : JoinPath(sofar, part);
+    way.emplace_back(sofar, part);
+    sofar = sofar == "." ? part : JoinPath(sofar, part);
   }
   return way;
 }
 
 }  // namespace
 
-std::optional<std::string> DirectoryOnTheWayOthersMayWrite(FileSystem& files,
-                                                           const std::string& path) {
-  for (const auto& [way, next] : WayTo(path)) {
-    const std::optional<FileFacts> facts = files.Facts(way, true);
-    if (!facts || !facts->is_directory) return std::nullopt;
-    if (!OthersMayWrite(*facts)) continue;
-    const std::optional<FileFacts> entry = files.Facts(JoinPath(way, next), false);
-    const bool sticky = (facts->mode & 01000) != 0;
-    if (!sticky || !entry || entry->owner != 0) return way;
+std::vector<WayStep> WayTo(FileSystem& files, const std::string& path) {
+  std::vector<WayStep> way;
+  for (const auto& [directory, next] : NamesOnTheWay(path)) {
+    const std::optional<FileFacts> facts = files.Facts(directory, true);
+    if (!facts || !facts->is_directory) break;
+    way.push_back({directory == "." ? files.CurrentDirectory() : directory, *facts,
+                   files.Facts(JoinPath(directory, next), false)});
+  }
+  return way;
+}
+
+std::optional<std::string> OpenStepOnTheWay(const std::vector<WayStep>& way, uint32_t trusted) {
+  constexpr uint32_t kOthersWrite = 0002;
+  constexpr uint32_t kSticky = 01000;
+  for (const WayStep& step : way) {
+    const bool open = trusted == 0 ? OthersMayWrite(step.facts)
+                                   : (step.facts.owner != 0 && step.facts.owner != trusted) ||
+                                         (step.facts.mode & kOthersWrite) != 0;
+    if (!open) continue;
+    const bool next_is_trusted =
+        step.next && (step.next->owner == 0 || step.next->owner == trusted);
+    if ((step.facts.mode & kSticky) == 0 || !next_is_trusted) return step.directory;
   }
   return std::nullopt;
+}
+
+std::optional<std::string> DirectoryOnTheWayOthersMayWrite(FileSystem& files,
+                                                           const std::string& path) {
+  return OpenStepOnTheWay(WayTo(files, path), 0);
 }
 
 std::string OthersMayWriteReport(const std::string& directory) {

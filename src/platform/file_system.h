@@ -156,14 +156,31 @@ bool OthersMayWrite(const FileFacts& directory);
 // The line with which a run as root refuses such a DIRECTORY.
 std::string OthersMayWriteReport(const std::string& directory);
 
+// One directory on the way to a path: what it is, and what the part of
+// the path that follows it is (nullopt when it is not there).
+struct WayStep {
+  std::string directory;
+  FileFacts facts;
+  std::optional<FileFacts> next;
+};
+
 class FileSystem;
-// The first directory on the way to PATH (those that hold each of its
-// parts, from "/" or the first part of a relative PATH on; PATH itself and
-// the directory a relative PATH starts in are not among them) that others
-// may write: there they could put another directory, or a link, in the
-// place of the part that follows. A sticky one counts only where that part
-// is not root's, since then nobody else may move it. nullopt when there is
-// none, or when a directory on the way is missing.
+// The directories on the way to PATH, those that hold each of its parts,
+// from "/", or from the current directory for a relative PATH (named by
+// its full path); PATH itself is not among them. The steps end early
+// where a directory on the way is missing.
+std::vector<WayStep> WayTo(FileSystem& files, const std::string& path);
+
+// The first directory of WAY where a user other than root and TRUSTED
+// could put another directory, or a link, in the place of the part that
+// follows: for a run that stays root (TRUSTED 0), one that others may write
+// (OthersMayWrite); for one that works as TRUSTED, one that belongs to
+// another user or that everyone may write. A sticky one counts only where
+// that part belongs to another user still, since no one else may move it.
+// nullopt when there is none.
+std::optional<std::string> OpenStepOnTheWay(const std::vector<WayStep>& way, uint32_t trusted);
+
+// OpenStepOnTheWay of the way to PATH for a run that stays root.
 std::optional<std::string> DirectoryOnTheWayOthersMayWrite(FileSystem& files,
                                                            const std::string& path);
 

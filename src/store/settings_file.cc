@@ -14,13 +14,21 @@ constexpr size_t kSectorSize = 512;
 
 std::optional<SettingsFile> SettingsFile::TryOpen(FileSystem& files, const std::string& name,
                                                   SettingsRecord& record) {
-  int error = 0;
-  std::unique_ptr<File> file = files.TryOpen(name, OpenMode::kReadWrite, &error);
-  // What is there but is no file is reported, not created over.
-  if (!file && error == dos::kAccessDenied && !files.NotAFile(name).empty()) {
-    files.Open(name, OpenMode::kReadWrite);
+  // Only a file that is not there is the configuration program's to make:
+  // one that is there but cannot be opened (no permission, a disk fault,
+  // no descriptor left, no file but a FIFO) stops with the error, as it
+  // is, rather than be made anew over the sysop's settings.
+  std::unique_ptr<File> file = files.OpenIfThere(name, OpenMode::kReadWrite);
+  if (!file) {
+    // Where the directory cannot be read, the lookup that ignores case
+    // could not see another spelling of the name standing there.
+    const std::string directory = HoldingDirectory(name);
+    if (!files.MayUse(directory, false)) {
+      throw ProgramStop::RuntimeError(dos::kAccessDenied, "opening " + name + " (the directory " +
+                                                              directory + " cannot be read)");
+    }
+    return std::nullopt;
   }
-  if (!file) return std::nullopt;
   return SettingsFile(files, std::move(file), record);
 }
 
@@ -37,6 +45,7 @@ SettingsFile SettingsFile::Create(FileSystem& files, const std::string& name,
     // A file that is there is emptied in place rather than replaced, so
     // that one which cannot be written (read-only, say) stops the job
     // with the error of opening it: it is not replaced behind its back.
+    // (The configuration program creates only where TryOpen found none.)
     SettingsFile created(files, files.Open(name, OpenMode::kCreate), record);
     created.file_.Seek(0);
     created.file_.Write(fresh.Encode());

@@ -35,17 +35,20 @@ void StoreUnder(StoreLock* lock, const std::function<void()>& store);
 
 class SettingsFile {
  public:
-  // Opens NAME for RECORD, which must outlive the object; nullopt when it
-  // cannot be opened. Something there that is no file (a FIFO, say) stops
-  // the program with the run-time error report.
+  // Opens NAME for RECORD, which must outlive the object; nullopt only
+  // when it is not there (DOS error 2). Any other failure (a file that is
+  // there but may not be opened, a disk fault, something there that is
+  // no file, a directory that cannot be read, where another spelling of
+  // the name could stand unseen) stops the program with the run-time
+  // error report.
   static std::optional<SettingsFile> TryOpen(FileSystem& files, const std::string& name,
                                              SettingsRecord& record);
   // The same; a failure stops the program with the run-time error report.
   static SettingsFile Open(FileSystem& files, const std::string& name, SettingsRecord& record);
   // Writes the fresh record, all zero but CreatedFlag 1: a new file under
   // a scratch name renamed into place, so a stop leaves no file or the
-  // fresh one; a file that is there (but could not be opened) is emptied
-  // and written in place. RECORD is not changed.
+  // fresh one; a file that is there is emptied and written in place.
+  // RECORD is not changed.
   static SettingsFile Create(FileSystem& files, const std::string& name, SettingsRecord& record);
 
   // Reads record 0 into the record; 100 when the file is short.

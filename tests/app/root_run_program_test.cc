@@ -37,6 +37,8 @@ const std::string kLog = "ANN 1/5/1997 8:15pm\r\nposting a message 1/5/1997\r\nB
 const std::string kSecret = "root's own\n";
 // A user with no entry in the user database.
 constexpr uid_t kNoAccount = 54321;
+// A third user with an entry in every Debian user database (daemon).
+constexpr uid_t kThirdUser = 1;
 
 bool RunsAsRoot() { return geteuid() == 0; }
 
@@ -110,8 +112,9 @@ class OwnersBoard : public TempBoard {
     EXPECT_EQ(lchown((path() / name).c_str(), kOtherUser, kOtherUser), 0);
   }
 
-  ProgramResult RunAsOwner(const std::vector<std::string>& args) const {
-    return RunTolvane(path(), args, "", Stdout::kFile,
+  ProgramResult RunAsOwner(const std::vector<std::string>& args,
+                           const std::string& input = "") const {
+    return RunTolvane(path(), args, input, Stdout::kFile,
                       {"setpriv", "--reuid=" + std::to_string(kOtherUser),
                        "--regid=" + std::to_string(kOtherUser), "--clear-groups"});
   }
@@ -305,6 +308,42 @@ TEST(RootRunProgramTest, WhatRootRunsLeftStopsTheOwnersRunUntilTheBoardIsGivenBa
   }
 }
 
+// The configuration program makes SYSOP.DAT only where none is there: one
+// that the run may not open, or a board directory that it may not read
+// (where the lookup that ignores case cannot see the file), stops it with
+// the error, and the sysop's settings stay as they are.
+TEST(RootRunProgramTest, SettingsTheRunMayNotReadAreNeverMadeAnew) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "needs root";
+  struct Case {
+    const char* what;
+    mode_t file_mode;
+    mode_t board_mode;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"a file the owner may not read", 0200, 0755, "Runtime error 5 at opening Sysop.Dat.\n"},
+      {"a board directory the owner may not read", 0644, 0311,
+       "Runtime error 5 at opening Sysop.Dat (the directory . cannot be read).\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool as_owner : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (as_owner ? ", the owner's run" : ", root's run"));
+      OwnersBoard board;
+      board.GiveTo(kOtherUser);
+      ASSERT_EQ(chmod((board.path() / "SYSOP.DAT").c_str(), c.file_mode), 0);
+      ASSERT_EQ(chmod(board.path().c_str(), c.board_mode), 0);
+      const std::map<std::string, std::string> before = FilesUnder(board.path());
+      const ProgramResult result =
+          as_owner ? board.RunAsOwner({"/C"}, "Q\n") : board.Run({"/C"}, "Q\n");
+      EXPECT_EQ(result.exit_code, 5) << result.err;
+      EXPECT_EQ(result.err, c.report);
+      EXPECT_EQ(result.out.find("Creating"), std::string::npos);
+      EXPECT_EQ(FilesUnder(board.path()), before);
+      ASSERT_EQ(chmod(board.path().c_str(), 0755), 0);
+    }
+  }
+}
+
 TEST(RootRunProgramTest, ALogOfAnotherUserIsMovedInPlaceButNeverWrittenAnew) {
   if (!RunsAsRoot()) GTEST_SKIP() << "needs root";
   constexpr uid_t kDoor = 4242;
@@ -414,26 +453,37 @@ TEST(RootRunProgramTest, WhatOthersCouldWriteStopsARunThatStaysRoot) {
 TEST(RootRunProgramTest, ABoardGivenThroughADirectoryOthersMayWriteIsRefused) {
   REQUIRE_ROOT();
   // The board's owner puts a link to a board of root's (or any directory
-  // of root's) where the nightly run looks for the board: the run would
-  // reset root's board as root.
+  // of root's), or to a third user's board, where the nightly run looks
+  // for the board: the run would reset that board, as root or as its
+  // owner.
   TempBoard place;  // root's
   const fs::path theirs = place.path() / "theirs";
   fs::create_directory(theirs);
   ASSERT_EQ(chown(theirs.c_str(), kOtherUser, kOtherUser), 0);
   OwnersBoard roots;
-  roots.Write("TOLVANE.DAT", PosterBytes("ANN", 3) + SentinelBytes());
-  const fs::path link = theirs / "board";
-  fs::create_symlink(roots.path(), link);
-  ASSERT_EQ(lchown(link.c_str(), kOtherUser, kOtherUser), 0);
-  const std::map<std::string, std::string> before = FilesUnder(roots.path());
-  for (const std::string& given : {link.string(), link.string() + "/"}) {
-    const ProgramResult result = RunTolvane(place.path(), {"-C", given, "/R"});
-    EXPECT_EQ(result.exit_code, 5) << given;
-    EXPECT_EQ(result.err, "tolvane: " + theirs.string() +
-                              " can be written by other users; a run as root refuses it (give "
-                              "the board to the door's user, or run as that user)\n")
-        << given;
-    EXPECT_EQ(FilesUnder(roots.path()), before) << given;
+  OwnersBoard third;
+  for (const OwnersBoard* board : {&roots, &third}) {
+    board->Write("TOLVANE.DAT", PosterBytes("ANN", 3) + SentinelBytes());
+  }
+  third.GiveTo(kThirdUser);
+  for (const OwnersBoard* board : {&roots, &third}) {
+    const fs::path link = theirs / "board";
+    fs::remove(link);
+    fs::create_symlink(board->path(), link);
+    ASSERT_EQ(lchown(link.c_str(), kOtherUser, kOtherUser), 0);
+    const std::map<std::string, std::string> before = FilesUnder(board->path());
+    // Given whole, with a slash after it, or from the directory that holds it.
+    const std::pair<fs::path, std::string> ways[] = {
+        {place.path(), link.string()}, {place.path(), link.string() + "/"}, {theirs, "board"}};
+    for (const auto& [start, given] : ways) {
+      const ProgramResult result = RunTolvane(start, {"-C", given, "/R"});
+      EXPECT_EQ(result.exit_code, 5) << given;
+      EXPECT_EQ(result.err, "tolvane: " + theirs.string() +
+                                " can be written by other users; a run as root refuses it (give "
+                                "the board to the door's user, or run as that user)\n")
+          << given;
+      EXPECT_EQ(FilesUnder(board->path()), before) << given;
+    }
   }
   // Their own board there is worked on with their rights; root's board
   // given by a way only root may change (a sticky /tmp holds it) is root's.

@@ -140,11 +140,26 @@ TEST_F(ConfigurationProgramTest, AnExistingFileIsKeptAsItIs) {
   EXPECT_EQ(settings.reset_days, 0);  // nothing was loaded
 }
 
-TEST_F(ConfigurationProgramTest, AFileThatCannotBeOpenedIsCreatedAnew) {
-  files.Create("SYSOP.DAT", Configured().Encode());
-  files.FailNext(FakeFileSystem::Op::kOpen, "sysop.dat", dos::kAccessDenied);
-  EXPECT_EQ(RunProgram("Q\r"), kReturned);
-  EXPECT_EQ(StoredBytes(), std::string(1133, '\0') + '\x01');
+TEST_F(ConfigurationProgramTest, AFileThatIsThereButCannotBeOpenedStopsTheProgramUntouched) {
+  const std::string bytes = Configured().Encode();
+  for (const int error : {dos::kAccessDenied, dos::kTooManyOpenFiles, dos::kDiskWrite}) {
+    SCOPED_TRACE(error);
+    files.Create("SYSOP.DAT", bytes);
+    files.FailNext(FakeFileSystem::Op::kOpen, "sysop.dat", error);
+    EXPECT_EQ(RunProgram("Q\r"), error);
+    EXPECT_EQ(last_report, "Runtime error " + std::to_string(error) + " at opening Sysop.Dat.");
+    EXPECT_EQ(StoredBytes(), bytes);
+    EXPECT_EQ(console.transcript().find("Creating"), std::string::npos);
+    EXPECT_EQ(files.List(), std::vector<std::string>{"SYSOP.DAT"});
+  }
+}
+
+TEST_F(ConfigurationProgramTest, NoFileIsMadeWhereTheDirectoryCannotBeRead) {
+  // The lookup could not see another spelling standing there.
+  files.SetMode(".", 0311);
+  EXPECT_EQ(RunProgram("Q\r"), dos::kAccessDenied);
+  EXPECT_EQ(last_report, "Runtime error 5 at opening Sysop.Dat (the directory . cannot be read).");
+  EXPECT_TRUE(files.List().empty());
 }
 
 TEST_F(ConfigurationProgramTest, AFailedCreationStopsWithTheRuntimeError) {

@@ -16,7 +16,10 @@
 # A run that ran out of room leaves no scratch file of its own unless its
 # journal is left for the next run.
 # The next run after the fault clears must leave exactly what an
-# undisturbed run leaves.
+# undisturbed run leaves. A fault at the configuration program's first
+# open of SYSOP.DAT, which is there, must stop it with the file and the
+# board as they were: a file that cannot be opened is not a missing one,
+# to be made anew over the sysop's settings.
 #
 #   tests/proof/disk_fault_suite.sh [--build DIR] [--part injected|short|enospc|all]
 #                                   [--quick] [--fixtures "a b"]
@@ -175,6 +178,13 @@ injected() {
   cp -a "$orig" "$run"
   run_case "$run" "$job" strace -qq -y -e trace="$FILE_CALLS" -o "$WORK/trace" || true
   rm -rf "$run"
+  # The configuration program's open of the SYSOP.DAT that is there.
+  local settings_open=""
+  if [ "$job" = C ]; then
+    settings_open=$(file_calls "$WORK/trace" "$run" |
+      awk 'tolower($0) ~ /^open[a-z]* [0-9]+ .*"sysop\.dat"/ && !/O_CREAT/ { print $1, $2; exit }')
+    [ -n "$settings_open" ] || fail "the configuration program's open of SYSOP.DAT was not found"
+  fi
   local name n text err
   while read -r name n text; do
     for err in $(errors_for "$name"); do
@@ -197,6 +207,13 @@ injected() {
         }
         END { exit bad }' "$WORK/fault.trace" ||
         fail "$what: the file whose flush failed was renamed into place"
+      if [ "$name $n" = "$settings_open" ]; then
+        [ $rc -ne 0 ] || fail "$what: the configuration program went on from a SYSOP.DAT it could not open"
+        board_diff "$run" "$orig" >/dev/null 2>&1 ||
+          fail "$what: the board changed after SYSOP.DAT could not be opened: $(board_diff "$run" "$orig" | head -c 300)"
+        ! grep -q "Creating SYSOP.DAT" "${IO_PREFIX:-$run}.out" ||
+          fail "$what: SYSOP.DAT, which is there, was taken for a missing one"
+      fi
       if [ $rc -eq 0 ] && ! same_tree "$run" "$ref"; then
         # A fault the job passes over by design: a scratch file it could
         # not delete stays, and the next run must clear it. Anything else

@@ -459,7 +459,12 @@ void FakeFileSystem::SetLinks(const std::string& name, uint64_t links) {
 }
 
 void FakeFileSystem::SetMode(const std::string& name, uint32_t mode) {
-  files_.at(Fold(Absolute(name))).inode->mode = mode;
+  const std::string key = Fold(Absolute(name));
+  if (auto directory = directories_.find(key); directory != directories_.end()) {
+    directory->second->mode = mode;
+    return;
+  }
+  files_.at(key).inode->mode = mode;
 }
 
 std::optional<std::string> FakeFileSystem::Read(const std::string& name) const {

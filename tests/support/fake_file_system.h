@@ -69,7 +69,8 @@ class FakeFileSystem : public FileSystem {
   // socket. Opens refuse it; an output written to it (kWriteOut) collects
   // in its bytes, as a stream's reader would see them.
   void MakeSpecial(const std::string& name, FileKind kind);
-  // Owner and mode of what stands under NAME (a link itself, not followed).
+  // Owner and mode of what stands under NAME (a link itself, not followed;
+  // SetMode takes a directory too).
   void SetOwner(const std::string& name, uint32_t owner, uint32_t group);
   void SetMode(const std::string& name, uint32_t mode);
   // The hard links the file under NAME has, as Facts tells them.
