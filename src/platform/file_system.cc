@@ -152,7 +152,7 @@ std::unique_ptr<File> FileSystem::Open(const std::string& name, OpenMode mode) {
 
 namespace {
 
-// Whether TryFind's ERROR means that nothing stands under NAME; any other
+// Whether the ERROR of TryFind or TryFacts means that nothing stands under NAME; any other
 // failure stops the run.
 bool Found(const std::string& name, int error) {
   if (error == 0) return true;
@@ -165,6 +165,12 @@ bool Found(const std::string& name, int error) {
 bool FileSystem::Exists(const std::string& name) {
   if (HasDriveLetter(name)) return false;
   return Found(name, TryFind(name, nullptr));
+}
+
+std::optional<FileFacts> FileSystem::Facts(const std::string& name, bool follow_links) {
+  FileFacts facts;
+  if (!Found(name, TryFacts(name, follow_links, &facts))) return std::nullopt;
+  return facts;
 }
 
 bool FileSystem::IsDirectory(const std::string& name) {
@@ -308,8 +314,8 @@ std::string HoldingDirectory(std::string_view name) {
 }
 
 std::string JoinPath(std::string_view directory, std::string_view name) {
-  const bool stands_alone = (!name.empty() && (name[0] == '/' || name[0] == '\\')) ||
-                            (name.size() >= 2 && name[1] == ':');
+  const bool stands_alone =
+      (!name.empty() && (name[0] == '/' || name[0] == '\\')) || HasDriveLetter(name);
   if (directory.empty() || stands_alone) return std::string(name);
   std::string path(directory);
   if (path.back() != '/' && path.back() != '\\') path += '/';

@@ -205,9 +205,12 @@ class FileSystem {
   // The same, but only when nothing stands under TO: 80 (file exists)
   // when something does.
   virtual int TryRenameNew(const std::string& from, const std::string& to) = 0;
-  // What stands under NAME; with FOLLOW_LINKS false a link is described
-  // itself. nullopt when nothing does (or a followed link leads nowhere).
-  virtual std::optional<FileFacts> Facts(const std::string& name, bool follow_links) = 0;
+  // What stands under NAME, into *FACTS; with FOLLOW_LINKS false a link is
+  // described itself. Returns 0; 2 or 3 when nothing does (or a followed
+  // link leads nowhere); else the DOS error of the failed lookup (5 for a
+  // directory on the way that this user may not search, an I/O error).
+  [[nodiscard]] virtual int TryFacts(const std::string& name, bool follow_links,
+                                     FileFacts* facts) = 0;
   // The file that NAME leads to: NAME itself unless it is a link, else the
   // absolute path at the link's end. Returns 0 or the DOS error: 5 for a
   // link the run may not follow, 2 for one that leads nowhere.
@@ -264,6 +267,10 @@ class FileSystem {
   // "finding NAME".
   bool Exists(const std::string& name);
   bool IsDirectory(const std::string& name);
+  // What stands under NAME, by TryFacts; nullopt only when nothing does
+  // (DOS error 2 or 3); a lookup that fails otherwise stops with its
+  // run-time error, "finding NAME".
+  std::optional<FileFacts> Facts(const std::string& name, bool follow_links);
 
   // The throwing forms. PLACE-words: "opening NAME", "deleting NAME", ...
   std::unique_ptr<File> Open(const std::string& name, OpenMode mode);

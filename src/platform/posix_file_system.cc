@@ -17,6 +17,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/dos_error.h"
+#include "platform/posix_file_facts.h"
 #include "platform/program_stop.h"
 
 namespace tolvane {
@@ -33,31 +34,6 @@ bool PathExists(const std::string& path, bool* is_directory = nullptr) {
 bool PathPresent(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
-}
-
-FileKind KindOf(mode_t mode) {
-  if (S_ISREG(mode)) return FileKind::kFile;
-  if (S_ISDIR(mode)) return FileKind::kDirectory;
-  if (S_ISLNK(mode)) return FileKind::kLink;
-  if (S_ISFIFO(mode)) return FileKind::kFifo;
-  if (S_ISCHR(mode)) return FileKind::kCharacterDevice;
-  if (S_ISBLK(mode)) return FileKind::kBlockDevice;
-  return FileKind::kSocket;
-}
-
-FileFacts FactsOf(const struct stat& st) {
-  FileFacts facts;
-  facts.kind = KindOf(st.st_mode);
-  facts.is_link = S_ISLNK(st.st_mode);
-  facts.is_directory = S_ISDIR(st.st_mode);
-  facts.device = static_cast<uint64_t>(st.st_dev);
-  facts.inode = static_cast<uint64_t>(st.st_ino);
-  facts.owner = st.st_uid;
-  facts.group = st.st_gid;
-  facts.mode = st.st_mode & 07777;
-  facts.size = static_cast<uint64_t>(st.st_size);
-  facts.links = static_cast<uint64_t>(st.st_nlink);
-  return facts;
 }
 
 // Whether an access ACL stands on PATH. Asked only where the group bits
@@ -544,20 +520,6 @@ int PosixFileSystem::TryRenameNew(const std::string& from, const std::string& to
   return 0;
 }
 
-std::optional<FileFacts> PosixFileSystem::Facts(const std::string& name, bool follow_links) {
-  ResolvedPath resolved = Resolve(name);
-  if (resolved.error || !resolved.present || (follow_links && !resolved.exists)) {
-    return std::nullopt;
-  }
-  struct stat st;
-  const int result =
-      follow_links ? stat(resolved.path.c_str(), &st) : lstat(resolved.path.c_str(), &st);
-  if (result != 0) return std::nullopt;
-  FileFacts facts = FactsOf(st);
-  if ((st.st_mode & S_IWGRP) != 0) facts.access_acl = HasAccessAcl(resolved.path, follow_links);
-  return facts;
-}
-
 int PosixFileSystem::TryResolveLink(const std::string& name, std::string* path) {
   ResolvedPath resolved = Resolve(name);
   if (resolved.error) return resolved.error;
@@ -622,18 +584,36 @@ int StatPath(const std::string& path, bool* is_directory) {
   return 0;
 }
 
+// The DOS error of a lookup of NAME that found no directory on the way:
+// 3, unless the lookup was refused on the way (a directory that this user
+// may not search or read), which a stat of the path as given tells.
+int LookupError(const std::string& name) {
+  std::string path = name;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  const int error = StatPath(path, nullptr);
+  return error == 0 || error == dos::kFileNotFound ? dos::kPathNotFound : error;
+}
+
 }  // namespace
+
+int PosixFileSystem::TryFacts(const std::string& name, bool follow_links, FileFacts* facts) {
+  const ResolvedPath resolved = Resolve(name);
+  if (resolved.error == dos::kPathNotFound) return LookupError(name);
+  // An empty name, a drive letter: nothing is there.
+  if (resolved.error == dos::kInvalidDrive) return dos::kFileNotFound;
+  if (resolved.error) return resolved.error;
+  struct stat st;
+  const int result =
+      follow_links ? stat(resolved.path.c_str(), &st) : lstat(resolved.path.c_str(), &st);
+  if (result != 0) return Error(FileOperation::kOpen);
+  *facts = FactsOf(st);
+  if ((st.st_mode & S_IWGRP) != 0) facts->access_acl = HasAccessAcl(resolved.path, follow_links);
+  return 0;
+}
 
 int PosixFileSystem::TryFind(const std::string& name, bool* is_directory) {
   const ResolvedPath resolved = Resolve(name);
-  if (resolved.error == dos::kPathNotFound) {
-    // The lookup may have been refused on the way (a directory that this
-    // user may not search or read), which the path as given tells.
-    std::string path = name;
-    std::replace(path.begin(), path.end(), '\\', '/');
-    const int error = StatPath(path, nullptr);
-    return error == 0 || error == dos::kFileNotFound ? dos::kPathNotFound : error;
-  }
+  if (resolved.error == dos::kPathNotFound) return LookupError(name);
   // An empty name, a drive letter: nothing is there.
   if (resolved.error == dos::kInvalidDrive) return dos::kFileNotFound;
   if (resolved.error) return resolved.error;

@@ -68,7 +68,7 @@ class PosixFileSystem : public FileSystem {
   int TryRemove(const std::string& name) override;
   int TryRename(const std::string& from, const std::string& to) override;
   int TryRenameNew(const std::string& from, const std::string& to) override;
-  std::optional<FileFacts> Facts(const std::string& name, bool follow_links) override;
+  int TryFacts(const std::string& name, bool follow_links, FileFacts* facts) override;
   int TryResolveLink(const std::string& name, std::string* path) override;
   std::optional<FileStamp> Stamp(const std::string& name) override;
   int TryMakeDirectory(const std::string& path) override;

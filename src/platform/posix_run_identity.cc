@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/posix_file_facts.h"
+
 namespace tolvane {
 
 std::optional<FileFacts> PosixRunIdentity::CurrentDirectory() {
@@ -22,13 +24,7 @@ std::optional<FileFacts> PosixRunIdentity::CurrentDirectory() {
                           fgetxattr(fd, "system.posix_acl_access", nullptr, 0) >= 0;
   close(fd);
   if (result != 0) return std::nullopt;
-  FileFacts facts;
-  facts.is_directory = S_ISDIR(st.st_mode);
-  facts.device = static_cast<uint64_t>(st.st_dev);
-  facts.inode = static_cast<uint64_t>(st.st_ino);
-  facts.owner = st.st_uid;
-  facts.group = st.st_gid;
-  facts.mode = st.st_mode & 07777;
+  FileFacts facts = FactsOf(st);
   facts.access_acl = access_acl;
   return facts;
 }

@@ -51,6 +51,10 @@ class FakeBoard {
     fs_.SetOwner(name.empty() ? "." : name, owner, group);
   }
   void SetMode(const std::string& name, uint32_t mode) { fs_.SetMode(name, mode); }
+  // The next lookup of what stands under a name fails as a directory on
+  // the way that the run may not search makes it fail.
+  void RefuseNextLookup() { fs_.FailNext(FakeFileSystem::Op::kFacts, "", 5); }
+  void AllowLookups() {}
 
  private:
   FakeFileSystem fs_;
@@ -83,6 +87,22 @@ class RealBoard {
   }
   void SetMode(const std::string& name, uint32_t mode) {
     ASSERT_EQ(chmod((root_ / name).c_str(), mode), 0);
+  }
+  // The board directory may not be searched until AllowLookups: a run as
+  // root works as another user meanwhile, whom its mode (0700) shuts out.
+  void RefuseNextLookup() {
+    if (geteuid() == 0) {
+      ASSERT_EQ(seteuid(kOtherUser), 0);
+    } else {
+      ASSERT_EQ(chmod(root_.c_str(), 0), 0);
+    }
+  }
+  void AllowLookups() {
+    if (getuid() == 0) {
+      ASSERT_EQ(seteuid(0), 0);
+    } else {
+      ASSERT_EQ(chmod(root_.c_str(), 0700), 0);
+    }
   }
 
  private:
@@ -173,6 +193,31 @@ TYPED_TEST(FileSystemContractTest, OnlyALetterBeforeAColonIsADrive) {
     file.reset();
     EXPECT_TRUE(this->fs().Exists(name)) << name;
     EXPECT_EQ(ReadWhole(this->fs(), name), "bytes") << name;
+  }
+}
+
+// A name that is absolute or has a drive letter stands alone; "1:x.txt"
+// is an ordinary name, found inside the directory as every service finds it.
+TEST(JoinPathTest, OnlyAnAbsoluteNameOrADriveLetterStandsAlone) {
+  const struct {
+    const char* directory;
+    const char* name;
+    const char* joined;
+  } cases[] = {
+      {"", "x.txt", "x.txt"},
+      {"disp", "x.txt", "disp/x.txt"},
+      {"disp/", "x.txt", "disp/x.txt"},
+      {"disp\\", "x.txt", "disp\\x.txt"},
+      {"disp", "/x.txt", "/x.txt"},
+      {"disp", "\\x.txt", "\\x.txt"},
+      {"disp", "C:x.txt", "C:x.txt"},
+      {"disp", "z:\\x.txt", "z:\\x.txt"},
+      {"disp", "1:x.txt", "disp/1:x.txt"},
+      {"disp", "_:x.txt", "disp/_:x.txt"},
+      {"disp", ":x.txt", "disp/:x.txt"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(JoinPath(c.directory, c.name), c.joined) << c.directory << " + " << c.name;
   }
 }
 
@@ -387,6 +432,33 @@ TYPED_TEST(FileSystemContractTest, FactsTellOneFileUnderEverySpellingAndALinkFro
   EXPECT_EQ(this->fs().TryResolveLink("link.dat", &path), 0);
   EXPECT_EQ(BaseName(path), "TOLVANE.DAT");
   EXPECT_TRUE(this->fs().Facts(path, false)->SameFile(file));
+}
+
+// Only a name that is not there answers "nothing there" (2, or 3 where a
+// part of its path is missing or no directory); a lookup that fails
+// otherwise gives its error, and Facts stops with it.
+TYPED_TEST(FileSystemContractTest, ALookupThatFailsIsNotMissing) {
+  WriteWhole(this->fs(), "TOLVANE.JNL", "abc");
+  FileFacts facts;
+  EXPECT_EQ(this->fs().TryFacts("nothere.jnl", false, &facts), 2);
+  EXPECT_EQ(this->fs().TryFacts("nodir/x.jnl", true, &facts), 3);
+  EXPECT_EQ(this->fs().TryFacts("tolvane.jnl/x.jnl", false, &facts), 3);
+  EXPECT_FALSE(this->fs().Facts("nodir/x.jnl", false).has_value());
+  this->board_.RefuseNextLookup();
+  const int refused = this->fs().TryFacts("TOLVANE.JNL", false, &facts);
+  this->board_.AllowLookups();
+  EXPECT_EQ(refused, 5);
+  this->board_.RefuseNextLookup();
+  std::string report;
+  try {
+    (void)this->fs().Facts("Tolvane.Jnl", true);
+  } catch (const ProgramStop& stop) {
+    report = stop.report();
+  }
+  this->board_.AllowLookups();
+  EXPECT_EQ(report, "Runtime error 5 at finding Tolvane.Jnl.");
+  ASSERT_TRUE(this->fs().Facts("tolvane.jnl", false).has_value());
+  EXPECT_EQ(this->fs().Facts("tolvane.jnl", false)->size, 3u);
 }
 
 TYPED_TEST(FileSystemContractTest, AReplacedFileKeepsItsOwnerGroupAndMode) {

@@ -300,13 +300,19 @@ int FakeFileSystem::TryRenameNew(const std::string& from, const std::string& to)
   return TryRename(from, to);
 }
 
-std::optional<FileFacts> FakeFileSystem::Facts(const std::string& name, bool follow_links) {
-  const std::string key = Fold(Absolute(name));
+int FakeFileSystem::TryFacts(const std::string& name, bool follow_links, FileFacts* facts) {
+  if (int fault = TakeFault(Op::kFacts, name)) return fault;
+  const std::string absolute = Absolute(name);
+  const std::string key = Fold(absolute);
   auto directory = directories_.find(key);
-  if (directory != directories_.end()) return FactsOf(*directory->second);
+  if (directory != directories_.end()) {
+    *facts = FactsOf(*directory->second);
+    return 0;
+  }
   const Node* node = Find(key, follow_links);
-  if (!node) return std::nullopt;
-  return FactsOf(*node->inode);
+  if (!node) return DirectoryOf(absolute) ? dos::kFileNotFound : dos::kPathNotFound;
+  *facts = FactsOf(*node->inode);
+  return 0;
 }
 
 int FakeFileSystem::TryResolveLink(const std::string& name, std::string* path) {

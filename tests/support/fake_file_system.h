@@ -34,8 +34,19 @@ std::string AbsolutePath(const std::string& name, const std::string& current);
 
 class FakeFileSystem : public FileSystem {
  public:
-  // kFind: the existence and directory tests.
-  enum class Op { kOpen, kCreate, kRead, kWrite, kSync, kRemove, kRename, kChangeDirectory, kFind };
+  // kFind: the existence and directory tests; kFacts: what stands there.
+  enum class Op {
+    kOpen,
+    kCreate,
+    kRead,
+    kWrite,
+    kSync,
+    kRemove,
+    kRename,
+    kChangeDirectory,
+    kFind,
+    kFacts
+  };
 
   FakeFileSystem();
 
@@ -43,7 +54,7 @@ class FakeFileSystem : public FileSystem {
   int TryRemove(const std::string& name) override;
   int TryRename(const std::string& from, const std::string& to) override;
   int TryRenameNew(const std::string& from, const std::string& to) override;
-  std::optional<FileFacts> Facts(const std::string& name, bool follow_links) override;
+  int TryFacts(const std::string& name, bool follow_links, FileFacts* facts) override;
   int TryResolveLink(const std::string& name, std::string* path) override;
   std::optional<FileStamp> Stamp(const std::string& name) override;
   int TryMakeDirectory(const std::string& path) override;

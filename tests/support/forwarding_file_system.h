@@ -50,8 +50,8 @@ class ForwardingFileSystem : public FileSystem {
   int TryRenameNew(const std::string& from, const std::string& to) override {
     return inner_.TryRenameNew(from, to);
   }
-  std::optional<FileFacts> Facts(const std::string& name, bool follow_links) override {
-    return inner_.Facts(name, follow_links);
+  int TryFacts(const std::string& name, bool follow_links, FileFacts* facts) override {
+    return inner_.TryFacts(name, follow_links, facts);
   }
   int TryResolveLink(const std::string& name, std::string* path) override {
     return inner_.TryResolveLink(name, path);

@@ -185,6 +185,32 @@ TEST(UpdateRecoveryTest, AFullDiskStopsWithItsErrorAndTheNextRunFinishes) {
   EXPECT_EQ(AllFiles(board->disk), expected);
 }
 
+// A journal that the lookup cannot examine is not a missing one: the run
+// stops with the lookup's error and leaves it, so the next commit cannot
+// replace it, and the run after that finishes it.
+TEST(UpdateRecoveryTest, AJournalThatCannotBeExaminedStopsTheRunAndStays) {
+  const Scenario s = Scenarios()[0];
+  auto undisturbed = MakeBoard(s, s.log);
+  ASSERT_TRUE(undisturbed->Run().returned);
+  for (int k = 0;; ++k) {
+    auto board = MakeBoard(s, s.log);
+    ASSERT_TRUE(RunWithStop(*board, k, Stop::kAfter)) << "no complete journal was left";
+    if (!board->disk.Exists(kJournalName)) continue;
+    auto journal = board->disk.Open(kJournalName, OpenMode::kRead);
+    if (!ReadJournal(*journal)) continue;
+    journal.reset();
+    const Files left = AllFiles(board->disk);
+    board->disk.FailNext(FakeFileSystem::Op::kFacts, kJournalName, 5);
+    RunOutcome outcome = board->Run();
+    EXPECT_EQ(outcome.exit_code, 5);
+    EXPECT_EQ(outcome.report, "Runtime error 5 at finding TOLVANE.JNL.");
+    EXPECT_EQ(AllFiles(board->disk), left);
+    ASSERT_TRUE(board->Run().returned);
+    EXPECT_EQ(AllFiles(board->disk), AllFiles(undisturbed->disk));
+    break;
+  }
+}
+
 // The journal itself: a journal cut short anywhere, or with any byte
 // changed, reads as never written.
 TEST(UpdateJournalTest, OnlyACompleteJournalCounts) {
