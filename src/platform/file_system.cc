@@ -6,6 +6,40 @@
 
 namespace tolvane {
 
+size_t File::ReadAt(uint64_t offset, char* data, size_t n) {
+  size_t read = 0;
+  if (int error = TryReadAt(offset, data, n, &read)) {
+    throw ProgramStop::RuntimeError(error, "reading " + name());
+  }
+  return read;
+}
+
+void File::WriteAt(uint64_t offset, std::string_view data) {
+  if (int error = TryWriteAt(offset, data)) {
+    throw ProgramStop::RuntimeError(error, "writing " + name());
+  }
+}
+
+uint64_t File::Size() {
+  uint64_t size = 0;
+  if (int error = TrySize(&size)) throw ProgramStop::RuntimeError(error, "reading " + name());
+  return size;
+}
+
+void File::Truncate(uint64_t size) {
+  if (int error = TryTruncate(size)) throw ProgramStop::RuntimeError(error, "writing " + name());
+}
+
+void File::Sync() {
+  if (int error = TrySync()) throw ProgramStop::RuntimeError(error, "flushing " + name());
+}
+
+void File::ChangeMode(uint32_t mode) {
+  if (int error = TryChangeMode(mode)) {
+    throw ProgramStop::RuntimeError(error, "setting the mode of " + name());
+  }
+}
+
 void File::ReadExactly(uint64_t offset, char* data, size_t n) {
   size_t done = 0;
   while (done < n) {
@@ -171,6 +205,29 @@ std::optional<FileFacts> FileSystem::Facts(const std::string& name, bool follow_
   FileFacts facts;
   if (!Found(name, TryFacts(name, follow_links, &facts))) return std::nullopt;
   return facts;
+}
+
+std::optional<FileStamp> FileSystem::Stamp(const std::string& name) {
+  FileStamp stamp;
+  const int error = TryStamp(name, &stamp);
+  if (error == dos::kFileNotFound || error == dos::kPathNotFound) return std::nullopt;
+  if (error) throw ProgramStop::RuntimeError(error, "examining " + name);
+  return stamp;
+}
+
+std::string FileSystem::CurrentDirectory() {
+  std::string path;
+  if (int error = TryCurrentDirectory(&path)) {
+    throw ProgramStop::RuntimeError(error, "reading the current directory");
+  }
+  return path;
+}
+
+void FileSystem::SyncDirectory(const std::string& path) {
+  if (int error = TrySyncDirectory(path)) {
+    throw ProgramStop::RuntimeError(
+        error, "flushing directory " + (path.empty() ? std::string(".") : path));
+  }
 }
 
 bool FileSystem::IsDirectory(const std::string& name) {

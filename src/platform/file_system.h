@@ -10,9 +10,11 @@
 // new file takes the spelling given. A drive letter ("C:") cannot be
 // honoured and fails with DOS error 15 (invalid drive).
 //
-// Failures: the Try* calls return a DOS error number (0 for success) and
-// leave the decision to the caller; the plain calls throw the run-time
-// error report (ProgramStop) naming the operation and the file.
+// Failures: every virtual call that can fail is a Try* call, which
+// returns a DOS error number (0 for success), its results through
+// out-parameters, and leaves the decision to the caller; the plain calls
+// are helpers on them that throw the run-time error report (ProgramStop)
+// naming the operation and the file, for every file service alike.
 //
 // Links: files the program makes are never written through a symbolic
 // link (kCreateNew, ReplaceFile, the lock). A run as root follows a link
@@ -69,9 +71,10 @@ constexpr bool Creates(OpenMode mode) {
 }
 
 // An open file. Reads and writes are positional; the text and record
-// helpers (text_file.h, record_file.h) keep the positions. Every failure
-// throws the run-time error report with the file's name. Closing happens
-// in the destructor, which never throws.
+// helpers (text_file.h, record_file.h) keep the positions. The Try* calls
+// return 0 or the DOS error; their plain forms throw the run-time error
+// report with the file's name. Closing happens in the destructor, which
+// never throws.
 class File {
  public:
   explicit File(std::string name) : name_(std::move(name)) {}
@@ -79,19 +82,29 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // Reads up to n bytes at offset; returns how many were read, 0 at the end.
-  virtual size_t ReadAt(uint64_t offset, char* data, size_t n) = 0;
+  // Reads up to n bytes at offset into DATA; *READ is how many were
+  // read, 0 at the end.
+  [[nodiscard]] virtual int TryReadAt(uint64_t offset, char* data, size_t n, size_t* read) = 0;
   // Writes all of data at offset, growing the file when needed.
-  virtual void WriteAt(uint64_t offset, std::string_view data) = 0;
-  virtual uint64_t Size() = 0;
-  virtual void Truncate(uint64_t size) = 0;
+  [[nodiscard]] virtual int TryWriteAt(uint64_t offset, std::string_view data) = 0;
+  [[nodiscard]] virtual int TrySize(uint64_t* size) = 0;
+  [[nodiscard]] virtual int TryTruncate(uint64_t size) = 0;
   // Makes everything written so far durable (fsync).
-  virtual void Sync() = 0;
+  [[nodiscard]] virtual int TrySync() = 0;
   // Gives the file OWNER and GROUP (kKeepId leaves one as it is); returns
   // 0 or the DOS error (5 when the run may not).
-  virtual int TryChangeOwner(uint32_t owner, uint32_t group) = 0;
+  [[nodiscard]] virtual int TryChangeOwner(uint32_t owner, uint32_t group) = 0;
   // Sets the permission bits.
-  virtual void ChangeMode(uint32_t mode) = 0;
+  [[nodiscard]] virtual int TryChangeMode(uint32_t mode) = 0;
+
+  // The throwing forms: "reading NAME", "writing NAME", "flushing NAME",
+  // "setting the mode of NAME".
+  size_t ReadAt(uint64_t offset, char* data, size_t n);
+  void WriteAt(uint64_t offset, std::string_view data);
+  uint64_t Size();
+  void Truncate(uint64_t size);
+  void Sync();
+  void ChangeMode(uint32_t mode);
 
   // The name the file was opened under, for messages.
   const std::string& name() const { return name_; }
@@ -215,11 +228,10 @@ class FileSystem {
   // absolute path at the link's end. Returns 0 or the DOS error: 5 for a
   // link the run may not follow, 2 for one that leads nowhere.
   virtual int TryResolveLink(const std::string& name, std::string* path) = 0;
-  // The stamp of what NAME leads to, asked of the file system at every
-  // call (statx), never of anything the service remembers; nullopt when
-  // nothing is there. Any other failure throws the report "examining
-  // NAME".
-  virtual std::optional<FileStamp> Stamp(const std::string& name) = 0;
+  // The stamp of what NAME leads to, into *STAMP, asked of the file system
+  // at every call (statx), never of anything the service remembers.
+  // Returns 0; 2 or 3 when nothing is there; else the DOS error.
+  [[nodiscard]] virtual int TryStamp(const std::string& name, FileStamp* stamp) = 0;
   virtual int TryMakeDirectory(const std::string& path) = 0;
   // The user the run acts as (the effective user ID).
   virtual uint32_t RunUser() = 0;
@@ -237,11 +249,11 @@ class FileSystem {
   // when nothing does; else the DOS error of the failed test (5 for a
   // directory on the way that this user may not search, an I/O error).
   [[nodiscard]] virtual int TryFind(const std::string& name, bool* is_directory) = 0;
-  // The current directory as an absolute path.
-  virtual std::string CurrentDirectory() = 0;
+  // The current directory as an absolute path, into *PATH.
+  [[nodiscard]] virtual int TryCurrentDirectory(std::string* path) = 0;
   virtual int TryChangeDirectory(const std::string& path) = 0;
   // Makes creations, renames and deletions in the directory durable.
-  virtual void SyncDirectory(const std::string& path) = 0;
+  [[nodiscard]] virtual int TrySyncDirectory(const std::string& path) = 0;
   // Takes an exclusive lock on the named file (created when missing)
   // without waiting, into *LOCK. Returns 0, 33 (lock violation) when
   // another process holds it, or another DOS error: 5 for a link under the
@@ -271,6 +283,15 @@ class FileSystem {
   // (DOS error 2 or 3); a lookup that fails otherwise stops with its
   // run-time error, "finding NAME".
   std::optional<FileFacts> Facts(const std::string& name, bool follow_links);
+  // The stamp of what NAME leads to, by TryStamp; nullopt when nothing is
+  // there; any other failure throws the report "examining NAME".
+  std::optional<FileStamp> Stamp(const std::string& name);
+  // By TryCurrentDirectory; a failure throws the report "reading the
+  // current directory".
+  std::string CurrentDirectory();
+  // By TrySyncDirectory; a failure throws the report "flushing directory
+  // PATH" ("." for "").
+  void SyncDirectory(const std::string& path);
 
   // The throwing forms. PLACE-words: "opening NAME", "deleting NAME", ...
   std::unique_ptr<File> Open(const std::string& name, OpenMode mode);

@@ -198,32 +198,37 @@ class PosixFile : public File {
       : File(std::move(name)), fd_(fd), stream_(stream) {}
   ~PosixFile() override { close(fd_); }
 
-  size_t ReadAt(uint64_t offset, char* data, size_t n) override {
+  int TryReadAt(uint64_t offset, char* data, size_t n, size_t* read) override {
     for (;;) {
       ssize_t got = pread(fd_, data, n, static_cast<off_t>(offset));
-      if (got >= 0) return static_cast<size_t>(got);
-      if (errno != EINTR) Fail(FileOperation::kRead, "reading ");
+      if (got >= 0) {
+        *read = static_cast<size_t>(got);
+        return 0;
+      }
+      if (errno != EINTR) return Error(FileOperation::kRead);
     }
   }
 
-  void WriteAt(uint64_t offset, std::string_view data) override {
+  int TryWriteAt(uint64_t offset, std::string_view data) override {
     while (!data.empty()) {
       ssize_t put = stream_ ? write(fd_, data.data(), data.size())
                             : pwrite(fd_, data.data(), data.size(), static_cast<off_t>(offset));
       if (put < 0 && errno == EINTR) continue;
       if (put <= 0) {
         if (put == 0) errno = ENOSPC;
-        Fail(FileOperation::kWrite, "writing ");
+        return Error(FileOperation::kWrite);
       }
       data.remove_prefix(static_cast<size_t>(put));
       offset += static_cast<uint64_t>(put);
     }
+    return 0;
   }
 
-  uint64_t Size() override {
+  int TrySize(uint64_t* size) override {
     struct stat st;
-    if (fstat(fd_, &st) != 0) Fail(FileOperation::kRead, "reading ");
-    return static_cast<uint64_t>(st.st_size);
+    if (fstat(fd_, &st) != 0) return Error(FileOperation::kRead);
+    *size = static_cast<uint64_t>(st.st_size);
+    return 0;
   }
 
   int TryChangeOwner(uint32_t owner, uint32_t group) override {
@@ -231,25 +236,22 @@ class PosixFile : public File {
     return Error(FileOperation::kOther);
   }
 
-  void ChangeMode(uint32_t mode) override {
-    if (fchmod(fd_, static_cast<mode_t>(mode)) != 0) {
-      Fail(FileOperation::kOther, "setting the mode of ");
-    }
+  int TryChangeMode(uint32_t mode) override {
+    if (fchmod(fd_, static_cast<mode_t>(mode)) != 0) return Error(FileOperation::kOther);
+    return 0;
   }
 
-  void Truncate(uint64_t size) override {
-    if (ftruncate(fd_, static_cast<off_t>(size)) != 0) Fail(FileOperation::kWrite, "writing ");
+  int TryTruncate(uint64_t size) override {
+    if (ftruncate(fd_, static_cast<off_t>(size)) != 0) return Error(FileOperation::kWrite);
+    return 0;
   }
 
-  void Sync() override {
-    if (!stream_ && fsync(fd_) != 0) Fail(FileOperation::kWrite, "flushing ");
+  int TrySync() override {
+    if (!stream_ && fsync(fd_) != 0) return Error(FileOperation::kWrite);
+    return 0;
   }
 
  private:
-  [[noreturn]] void Fail(FileOperation operation, const char* verb) {
-    throw ProgramStop::RuntimeError(Error(operation), verb + name());
-  }
-
   int fd_;
   bool stream_;
 };
@@ -542,25 +544,22 @@ int PosixFileSystem::TryResolveLink(const std::string& name, std::string* path) 
   return 0;
 }
 
-std::optional<FileStamp> PosixFileSystem::Stamp(const std::string& name) {
+int PosixFileSystem::TryStamp(const std::string& name, FileStamp* stamp) {
   ResolvedPath resolved = Resolve(name);
-  if (resolved.error == dos::kFileNotFound || resolved.error == dos::kPathNotFound) {
-    return std::nullopt;
-  }
-  if (resolved.error) throw ProgramStop::RuntimeError(resolved.error, "examining " + name);
+  if (resolved.error) return resolved.error;
   struct statx st;
   if (statx(AT_FDCWD, resolved.path.c_str(), AT_STATX_SYNC_AS_STAT,
             STATX_TYPE | STATX_INO | STATX_SIZE | STATX_CTIME, &st) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    throw ProgramStop::RuntimeError(Error(FileOperation::kOther), "examining " + name);
+    if (errno == ENOENT) return dos::kFileNotFound;
+    if (errno == ENOTDIR) return dos::kPathNotFound;
+    return Error(FileOperation::kOther);
   }
-  FileStamp stamp;
-  stamp.device = makedev(st.stx_dev_major, st.stx_dev_minor);
-  stamp.inode = st.stx_ino;
-  stamp.size = st.stx_size;
-  stamp.change_time_ns =
+  stamp->device = makedev(st.stx_dev_major, st.stx_dev_minor);
+  stamp->inode = st.stx_ino;
+  stamp->size = st.stx_size;
+  stamp->change_time_ns =
       static_cast<int64_t>(st.stx_ctime.tv_sec) * 1'000'000'000 + st.stx_ctime.tv_nsec;
-  return stamp;
+  return 0;
 }
 
 int PosixFileSystem::TryMakeDirectory(const std::string& path) {
@@ -634,15 +633,14 @@ size_t PosixFileSystem::LongestPath(const std::string& directory) {
   return limit > 0 ? static_cast<size_t>(limit) : kCommonLongestPath;
 }
 
-std::string PosixFileSystem::CurrentDirectory() {
+int PosixFileSystem::TryCurrentDirectory(std::string* path) {
   std::vector<char> buffer(4096);
   while (!getcwd(buffer.data(), buffer.size())) {
-    if (errno != ERANGE)
-      throw ProgramStop::RuntimeError(Error(FileOperation::kOther),
-                                      "reading the current directory");
+    if (errno != ERANGE) return Error(FileOperation::kOther);
     buffer.resize(buffer.size() * 2);
   }
-  return buffer.data();
+  *path = buffer.data();
+  return 0;
 }
 
 int PosixFileSystem::TryChangeDirectory(const std::string& path) {
@@ -657,19 +655,19 @@ int PosixFileSystem::TryChangeDirectory(const std::string& path) {
   return 0;
 }
 
-void PosixFileSystem::SyncDirectory(const std::string& path) {
+int PosixFileSystem::TrySyncDirectory(const std::string& path) {
   ResolvedPath resolved = Resolve(path.empty() ? "." : path);
-  std::string place = "flushing directory " + (path.empty() ? std::string(".") : path);
-  if (resolved.error) throw ProgramStop::RuntimeError(resolved.error, place);
+  if (resolved.error) return resolved.error;
   int fd = open(resolved.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) throw ProgramStop::RuntimeError(Error(FileOperation::kOpen), place);
+  if (fd < 0) return Error(FileOperation::kOpen);
   int result = fsync(fd);
   int saved = errno;
   close(fd);
   if (result != 0) {
     errno = saved;
-    throw ProgramStop::RuntimeError(Error(FileOperation::kWrite), place);
+    return Error(FileOperation::kWrite);
   }
+  return 0;
 }
 
 uint32_t PosixFileSystem::RunUser() { return static_cast<uint32_t>(geteuid()); }

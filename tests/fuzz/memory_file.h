@@ -14,21 +14,27 @@ class MemoryFile : public File {
  public:
   explicit MemoryFile(std::string bytes) : File("FUZZ.DAT"), bytes_(std::move(bytes)) {}
 
-  size_t ReadAt(uint64_t offset, char* data, size_t n) override {
-    if (offset >= bytes_.size()) return 0;
-    size_t count = std::min<uint64_t>(n, bytes_.size() - offset);
-    std::memcpy(data, bytes_.data() + offset, count);
-    return count;
+  int TryReadAt(uint64_t offset, char* data, size_t n, size_t* read) override {
+    *read = offset >= bytes_.size() ? 0 : std::min<uint64_t>(n, bytes_.size() - offset);
+    if (*read > 0) std::memcpy(data, bytes_.data() + offset, *read);
+    return 0;
   }
-  void WriteAt(uint64_t offset, std::string_view data) override {
+  int TryWriteAt(uint64_t offset, std::string_view data) override {
     if (bytes_.size() < offset + data.size()) bytes_.resize(offset + data.size(), '\0');
     std::copy(data.begin(), data.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(offset));
+    return 0;
   }
-  uint64_t Size() override { return bytes_.size(); }
-  void Truncate(uint64_t size) override { bytes_.resize(size); }
-  void Sync() override {}
+  int TrySize(uint64_t* size) override {
+    *size = bytes_.size();
+    return 0;
+  }
+  int TryTruncate(uint64_t size) override {
+    bytes_.resize(size);
+    return 0;
+  }
+  int TrySync() override { return 0; }
   int TryChangeOwner(uint32_t, uint32_t) override { return 0; }
-  void ChangeMode(uint32_t) override {}
+  int TryChangeMode(uint32_t) override { return 0; }
 
   const std::string& bytes() const { return bytes_; }
 

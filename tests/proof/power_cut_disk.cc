@@ -25,9 +25,9 @@ class RecordingFile : public ForwardingFile {
   RecordingFile(std::unique_ptr<File> inner, int inode, bool appends, RecordingFileSystem& disk)
       : ForwardingFile(std::move(inner)), inode_(inode), appends_(appends), disk_(disk) {}
 
-  void WriteAt(uint64_t offset, std::string_view data) override {
+  int TryWriteAt(uint64_t offset, std::string_view data) override {
     const uint64_t at = appends_ ? inner_->Size() : offset;
-    inner_->WriteAt(offset, data);
+    if (int error = inner_->TryWriteAt(offset, data)) return error;
     DiskChange change;
     change.kind = DiskChange::Kind::kWrite;
     change.inode = inode_;
@@ -35,14 +35,17 @@ class RecordingFile : public ForwardingFile {
     change.bytes = std::string(data);
     change.path = name();
     disk_.Record(std::move(change));
+    return 0;
   }
-  void Truncate(uint64_t size) override {
-    inner_->Truncate(size);
+  int TryTruncate(uint64_t size) override {
+    if (int error = inner_->TryTruncate(size)) return error;
     disk_.Record({DiskChange::Kind::kTruncate, inode_, size, "", name(), ""});
+    return 0;
   }
-  void Sync() override {
-    inner_->Sync();
+  int TrySync() override {
+    if (int error = inner_->TrySync()) return error;
     disk_.Record({DiskChange::Kind::kSync, inode_, 0, "", name(), ""});
+    return 0;
   }
 
  private:
@@ -295,11 +298,12 @@ int RecordingFileSystem::TryMakeDirectory(const std::string& path) {
   return result;
 }
 
-void RecordingFileSystem::SyncDirectory(const std::string& path) {
-  inner_.SyncDirectory(path);
+int RecordingFileSystem::TrySyncDirectory(const std::string& path) {
+  if (int error = inner_.TrySyncDirectory(path)) return error;
   // The directory's own spelling, as a file in it would give it.
   const std::string inside = Spelled(Joined(path.empty() ? "." : path, "x"));
   Record({DiskChange::Kind::kSyncDirectory, -1, 0, "", ParentOf(inside), ""});
+  return 0;
 }
 
 RandomChoices::RandomChoices(uint64_t start) : random_(start) {

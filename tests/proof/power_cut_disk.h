@@ -95,7 +95,7 @@ class RecordingFileSystem : public ForwardingFileSystem {
   int TryRename(const std::string& from, const std::string& to) override;
   int TryRenameNew(const std::string& from, const std::string& to) override;
   int TryMakeDirectory(const std::string& path) override;
-  void SyncDirectory(const std::string& path) override;
+  int TrySyncDirectory(const std::string& path) override;
   // Used by the recorded files.
   void Record(DiskChange change) { history_.changes.push_back(std::move(change)); }
 

@@ -31,10 +31,10 @@ class BusyBoard : public ForwardingFileSystem {
      public:
       Interrupted(std::unique_ptr<File> inner, BusyBoard& board)
           : ForwardingFile(std::move(inner)), board_(board) {}
-      size_t ReadAt(uint64_t offset, char* data, size_t n) override {
-        const size_t got = inner_->ReadAt(offset, data, n);
+      int TryReadAt(uint64_t offset, char* data, size_t n, size_t* read) override {
+        if (int error = inner_->TryReadAt(offset, data, n, read)) return error;
         if (offset == 0 && board_.during_read) board_.during_read();
-        return got;
+        return 0;
       }
 
      private:

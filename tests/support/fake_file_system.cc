@@ -44,44 +44,38 @@ class FakeFile : public File {
         writable_(writable),
         appends_(appends) {}
 
-  size_t ReadAt(uint64_t offset, char* data, size_t n) override {
-    if (int error = fs_.TakeFault(FakeFileSystem::Op::kRead, name())) {
-      throw ProgramStop::RuntimeError(error, "reading " + name());
-    }
+  int TryReadAt(uint64_t offset, char* data, size_t n, size_t* read) override {
+    if (int error = fs_.TakeFault(FakeFileSystem::Op::kRead, name())) return error;
     const std::string& bytes = inode_->bytes;
-    if (offset >= bytes.size()) return 0;
-    size_t count = std::min<size_t>(n, bytes.size() - offset);
-    std::copy_n(bytes.data() + offset, count, data);
-    return count;
+    *read = offset >= bytes.size() ? 0 : std::min<size_t>(n, bytes.size() - offset);
+    std::copy_n(bytes.data() + std::min<uint64_t>(offset, bytes.size()), *read, data);
+    return 0;
   }
 
-  void WriteAt(uint64_t offset, std::string_view data) override {
-    if (int error = fs_.TakeFault(FakeFileSystem::Op::kWrite, name())) {
-      throw ProgramStop::RuntimeError(error, "writing " + name());
-    }
-    if (!writable_) throw ProgramStop::RuntimeError(dos::kAccessDenied, "writing " + name());
+  int TryWriteAt(uint64_t offset, std::string_view data) override {
+    if (int error = fs_.TakeFault(FakeFileSystem::Op::kWrite, name())) return error;
+    if (!writable_) return dos::kAccessDenied;
     std::string& bytes = inode_->bytes;
     if (appends_) offset = bytes.size();
     if (bytes.size() < offset + data.size()) bytes.resize(offset + data.size(), '\0');
     std::copy(data.begin(), data.end(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
     fs_.Changed(*inode_);
+    return 0;
   }
 
-  uint64_t Size() override { return inode_->bytes.size(); }
+  int TrySize(uint64_t* size) override {
+    *size = inode_->bytes.size();
+    return 0;
+  }
 
-  void Truncate(uint64_t size) override {
-    if (int error = fs_.TakeFault(FakeFileSystem::Op::kWrite, name())) {
-      throw ProgramStop::RuntimeError(error, "writing " + name());
-    }
+  int TryTruncate(uint64_t size) override {
+    if (int error = fs_.TakeFault(FakeFileSystem::Op::kWrite, name())) return error;
     inode_->bytes.resize(size, '\0');
     fs_.Changed(*inode_);
+    return 0;
   }
 
-  void Sync() override {
-    if (int error = fs_.TakeFault(FakeFileSystem::Op::kSync, name())) {
-      throw ProgramStop::RuntimeError(error, "flushing " + name());
-    }
-  }
+  int TrySync() override { return fs_.TakeFault(FakeFileSystem::Op::kSync, name()); }
 
   int TryChangeOwner(uint32_t owner, uint32_t group) override {
     const uint32_t new_owner = owner == kKeepId ? inode_->owner : owner;
@@ -96,9 +90,10 @@ class FakeFile : public File {
     return 0;
   }
 
-  void ChangeMode(uint32_t mode) override {
+  int TryChangeMode(uint32_t mode) override {
     inode_->mode = mode;
     fs_.Changed(*inode_);
+    return 0;
   }
 
  private:
@@ -329,13 +324,14 @@ int FakeFileSystem::TryResolveLink(const std::string& name, std::string* path) {
   return 0;
 }
 
-std::optional<FileStamp> FakeFileSystem::Stamp(const std::string& name) {
+int FakeFileSystem::TryStamp(const std::string& name, FileStamp* stamp) {
   const std::string key = Fold(Absolute(name));
   auto directory = directories_.find(key);
   const Node* node = directory == directories_.end() ? Find(key, true) : nullptr;
-  if (directory == directories_.end() && !node) return std::nullopt;
+  if (directory == directories_.end() && !node) return dos::kFileNotFound;
   const Inode& inode = node ? *node->inode : *directory->second;
-  return FileStamp{1, inode.number, inode.bytes.size(), inode.change_time_ns};
+  *stamp = FileStamp{1, inode.number, inode.bytes.size(), inode.change_time_ns};
+  return 0;
 }
 
 int FakeFileSystem::TryMakeDirectory(const std::string& path) {
@@ -385,7 +381,7 @@ int FakeFileSystem::TryChangeDirectory(const std::string& path) {
   return 0;
 }
 
-void FakeFileSystem::SyncDirectory(const std::string& /*path*/) {}
+int FakeFileSystem::TrySyncDirectory(const std::string& /*path*/) { return 0; }
 
 int FakeFileSystem::TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) {
   const std::string absolute = Absolute(name);

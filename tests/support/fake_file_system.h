@@ -56,15 +56,18 @@ class FakeFileSystem : public FileSystem {
   int TryRenameNew(const std::string& from, const std::string& to) override;
   int TryFacts(const std::string& name, bool follow_links, FileFacts* facts) override;
   int TryResolveLink(const std::string& name, std::string* path) override;
-  std::optional<FileStamp> Stamp(const std::string& name) override;
+  int TryStamp(const std::string& name, FileStamp* stamp) override;
   int TryMakeDirectory(const std::string& path) override;
   uint32_t RunUser() override { return run_user; }
   bool MayUse(const std::string& name, bool write) override;
   std::vector<std::string> Spellings(const std::string& name) override;
   int TryFind(const std::string& name, bool* is_directory) override;
-  std::string CurrentDirectory() override { return cwd_; }
+  int TryCurrentDirectory(std::string* path) override {
+    *path = cwd_;
+    return 0;
+  }
   int TryChangeDirectory(const std::string& path) override;
-  void SyncDirectory(const std::string& path) override;
+  int TrySyncDirectory(const std::string& path) override;
   int TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) override;
   size_t LongestName(const std::string&) override { return longest_name; }
   size_t LongestPath(const std::string&) override { return longest_path; }

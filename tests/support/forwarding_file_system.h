@@ -20,17 +20,19 @@ class ForwardingFile : public File {
   explicit ForwardingFile(std::unique_ptr<File> inner)
       : File(inner->name()), inner_(std::move(inner)) {}
 
-  size_t ReadAt(uint64_t offset, char* data, size_t n) override {
-    return inner_->ReadAt(offset, data, n);
+  int TryReadAt(uint64_t offset, char* data, size_t n, size_t* read) override {
+    return inner_->TryReadAt(offset, data, n, read);
   }
-  void WriteAt(uint64_t offset, std::string_view data) override { inner_->WriteAt(offset, data); }
-  uint64_t Size() override { return inner_->Size(); }
-  void Truncate(uint64_t size) override { inner_->Truncate(size); }
-  void Sync() override { inner_->Sync(); }
+  int TryWriteAt(uint64_t offset, std::string_view data) override {
+    return inner_->TryWriteAt(offset, data);
+  }
+  int TrySize(uint64_t* size) override { return inner_->TrySize(size); }
+  int TryTruncate(uint64_t size) override { return inner_->TryTruncate(size); }
+  int TrySync() override { return inner_->TrySync(); }
   int TryChangeOwner(uint32_t owner, uint32_t group) override {
     return inner_->TryChangeOwner(owner, group);
   }
-  void ChangeMode(uint32_t mode) override { inner_->ChangeMode(mode); }
+  int TryChangeMode(uint32_t mode) override { return inner_->TryChangeMode(mode); }
 
  protected:
   std::unique_ptr<File> inner_;
@@ -56,7 +58,9 @@ class ForwardingFileSystem : public FileSystem {
   int TryResolveLink(const std::string& name, std::string* path) override {
     return inner_.TryResolveLink(name, path);
   }
-  std::optional<FileStamp> Stamp(const std::string& name) override { return inner_.Stamp(name); }
+  int TryStamp(const std::string& name, FileStamp* stamp) override {
+    return inner_.TryStamp(name, stamp);
+  }
   int TryMakeDirectory(const std::string& path) override { return inner_.TryMakeDirectory(path); }
   uint32_t RunUser() override { return inner_.RunUser(); }
   bool MayUse(const std::string& name, bool write) override { return inner_.MayUse(name, write); }
@@ -66,11 +70,11 @@ class ForwardingFileSystem : public FileSystem {
   int TryFind(const std::string& name, bool* is_directory) override {
     return inner_.TryFind(name, is_directory);
   }
-  std::string CurrentDirectory() override { return inner_.CurrentDirectory(); }
+  int TryCurrentDirectory(std::string* path) override { return inner_.TryCurrentDirectory(path); }
   int TryChangeDirectory(const std::string& path) override {
     return inner_.TryChangeDirectory(path);
   }
-  void SyncDirectory(const std::string& path) override { inner_.SyncDirectory(path); }
+  int TrySyncDirectory(const std::string& path) override { return inner_.TrySyncDirectory(path); }
   int TryLock(const std::string& name, std::unique_ptr<FileLock>* lock) override {
     return inner_.TryLock(name, lock);
   }

@@ -11,7 +11,7 @@ class HookedFile : public ForwardingFile {
   HookedFile(std::unique_ptr<File> inner, HookedFileSystem& fs)
       : ForwardingFile(std::move(inner)), fs_(fs) {}
 
-  void WriteAt(uint64_t offset, std::string_view data) override {
+  int TryWriteAt(uint64_t offset, std::string_view data) override {
     fs_.Before(Change::kWrite, name());
     if (fs_.tear_this_write) {
       // A disk writes each 512-byte sector whole or not at all: the write
@@ -22,18 +22,21 @@ class HookedFile : public ForwardingFile {
       if (torn_at > offset) inner_->WriteAt(offset, data.substr(0, torn_at - offset));
       throw PowerLoss{};
     }
-    inner_->WriteAt(offset, data);
+    if (int error = inner_->TryWriteAt(offset, data)) return error;
     fs_.After(Change::kWrite, name());
+    return 0;
   }
-  void Truncate(uint64_t size) override {
+  int TryTruncate(uint64_t size) override {
     fs_.Before(Change::kTruncate, name());
-    inner_->Truncate(size);
+    if (int error = inner_->TryTruncate(size)) return error;
     fs_.After(Change::kTruncate, name());
+    return 0;
   }
-  void Sync() override {
+  int TrySync() override {
     fs_.Before(Change::kSync, name());
-    inner_->Sync();
+    if (int error = inner_->TrySync()) return error;
     fs_.After(Change::kSync, name());
+    return 0;
   }
 
  private:
@@ -80,10 +83,11 @@ int HookedFileSystem::TryMakeDirectory(const std::string& path) {
   return result;
 }
 
-void HookedFileSystem::SyncDirectory(const std::string& path) {
+int HookedFileSystem::TrySyncDirectory(const std::string& path) {
   Before(Change::kSyncDirectory, path);
-  inner_.SyncDirectory(path);
+  if (int error = inner_.TrySyncDirectory(path)) return error;
   After(Change::kSyncDirectory, path);
+  return 0;
 }
 
 }  // namespace tolvane

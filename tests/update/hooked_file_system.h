@@ -45,7 +45,7 @@ class HookedFileSystem : public ForwardingFileSystem {
   int TryRename(const std::string& from, const std::string& to) override;
   int TryRenameNew(const std::string& from, const std::string& to) override;
   int TryMakeDirectory(const std::string& path) override;
-  void SyncDirectory(const std::string& path) override;
+  int TrySyncDirectory(const std::string& path) override;
   void Before(Change change, const std::string& name) {
     if (before) before(change, name);
   }
