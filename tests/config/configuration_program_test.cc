@@ -162,6 +162,29 @@ TEST_F(ConfigurationProgramTest, NoFileIsMadeWhereTheDirectoryCannotBeRead) {
   EXPECT_TRUE(files.List().empty());
 }
 
+// The board lock, held by another configuration program that made and
+// configured SYSOP.DAT while this one waited for it.
+class AnotherConfigurationFirst : public StoreLock {
+ public:
+  AnotherConfigurationFirst(FakeFileSystem& files, std::string bytes)
+      : files_(files), bytes_(std::move(bytes)) {}
+  void Hold(const std::function<void()>& store) override {
+    if (!files_.Read("SYSOP.DAT")) files_.Create("SYSOP.DAT", bytes_);
+    store();
+  }
+
+ private:
+  FakeFileSystem& files_;
+  std::string bytes_;
+};
+
+TEST_F(ConfigurationProgramTest, AFileMadeWhileTheLockWasAwaitedIsKept) {
+  const std::string bytes = Configured().Encode();
+  AnotherConfigurationFirst lock(files, bytes);
+  EXPECT_EQ(Run("Q\r", [&] { RunConfiguration(files, console, settings, &lock); }), kReturned);
+  EXPECT_EQ(StoredBytes(), bytes);
+}
+
 TEST_F(ConfigurationProgramTest, AFailedCreationStopsWithTheRuntimeError) {
   // The file is written under a scratch name and renamed into place.
   files.FailNext(FakeFileSystem::Op::kCreate, "sysop.dat.$$$", dos::kAccessDenied);
