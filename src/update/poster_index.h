@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/large_array.h"
 #include "store/poster_record.h"
 
 namespace tolvane {
@@ -97,20 +98,21 @@ class PosterIndex {
   std::string file_name_;
   int64_t sentinel_ = -1;        // -1: no sentinel among the whole records
   int64_t first_sentinel_ = -1;  // the sentinel as read
-  // Open addressing. A slot holds a record number (-1: empty) and its
-  // name's hash, so most misses are told without reading the record.
+  // Open addressing. A slot holds a record number plus one (0: empty)
+  // and its name's hash, so most misses are told without reading the
+  // record.
   struct Slot {
-    uint32_t hash = 0;
-    int32_t record = -1;
+    uint32_t hash;
+    int32_t entry;  // record + 1
   };
-  std::vector<Slot> slots_;
+  LargeArray<Slot> slots_;
   size_t used_ = 0;
   std::vector<bool> changed_;  // records in front of the first sentinel with a new count
   // The listed records' names, length-prefixed, and counts, packed so a
   // lookup does not wander through the whole file in memory.
-  std::string names_;
-  std::vector<uint32_t> name_offsets_;
-  std::vector<int16_t> counts_;
+  LargeArray<char> names_;
+  LargeArray<uint32_t> name_offsets_;
+  LargeArray<int16_t> counts_;
 };
 
 }  // namespace tolvane
