@@ -132,11 +132,6 @@ void PosterIndex::Index(int64_t record, std::string_view name, int16_t count, si
   Insert(record, hash);
 }
 
-std::string_view PosterIndex::NameAt(int64_t record) const {
-  const char* p = names_.data() + name_offsets_[static_cast<size_t>(record)];
-  return std::string_view(p + 1, static_cast<uint8_t>(p[0]));
-}
-
 int64_t PosterIndex::Lookup(std::string_view name, size_t hash) const {
   const auto tag = static_cast<uint32_t>(hash >> 32);
   const size_t mask = slots_.size() - 1;
@@ -259,12 +254,6 @@ PosterRecord PosterIndex::Record(int64_t number) const {
 
 void PosterIndex::CheckWalkable() const {
   if (sentinel_ < 0) ReadPastEnd();
-}
-
-void PosterIndex::ForEachListed(
-    const std::function<void(std::string_view name, int16_t count)>& visit) const {
-  CheckWalkable();
-  for (int64_t n = 0; n < sentinel_; ++n) visit(NameAt(n), counts_[static_cast<size_t>(n)]);
 }
 
 void PosterIndex::WalkList(

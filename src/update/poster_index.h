@@ -61,8 +61,13 @@ class PosterIndex {
   // sentinel to VISIT; 100 when the list has no sentinel (before any
   // record is handed over).
   void WalkList(const std::function<void(std::string_view name, int16_t count)>& visit) const;
-  // The same without the sentinel: the listed records only.
-  void ForEachListed(const std::function<void(std::string_view name, int16_t count)>& visit) const;
+  // The same without the sentinel: the listed records only. A template,
+  // so that a walk over a million posters calls VISIT inline.
+  template <typename Visit>
+  void ForEachListed(Visit&& visit) const {
+    CheckWalkable();
+    for (int64_t n = 0; n < sentinel_; ++n) visit(NameAt(n), counts_[static_cast<size_t>(n)]);
+  }
   // Stops with 100, as a walk would, when the list has no sentinel.
   void CheckWalkable() const;
 
@@ -74,7 +79,10 @@ class PosterIndex {
  private:
   void Load(uint64_t size, size_t records_per_read);
   PosterRecord Record(int64_t number) const;
-  std::string_view NameAt(int64_t record) const;
+  std::string_view NameAt(int64_t record) const {
+    const char* p = names_.data() + name_offsets_[static_cast<size_t>(record)];
+    return std::string_view(p + 1, static_cast<uint8_t>(p[0]));
+  }
   // Adds NAME and COUNT to the packed list.
   void Pack(std::string_view name, int16_t count);
   // Packs a new poster and puts it in the table; HASH is that of NAME,
