@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "config/text_rules.h"
 #include "display/publisher.h"
 
 namespace tolvane {
@@ -43,6 +44,35 @@ std::optional<std::string_view> FileNameRefusal(FileSystem& files, const Setting
     }
   }
   return std::nullopt;
+}
+
+void AskUsableFileName(FileSystem& files, SettingsRecord& settings, const AskQuestion& ask,
+                       const ShowRefusalOf& refuse) {
+  for (;;) {
+    const std::string name = ask();
+    if (name.empty()) continue;
+    SettingsRecord candidate = settings;
+    candidate.display_file_name.set(ApplyExtensionRule(name, candidate.display_ext.value()));
+    const std::optional<std::string_view> why = FileNameRefusal(files, candidate);
+    if (!why) {
+      settings.display_file_name = candidate.display_file_name;
+      return;
+    }
+    refuse(*why);
+  }
+}
+
+std::string AskUsableDirectory(const AskQuestion& ask, const ShowRefusalOf& refuse,
+                               const TellEmptyAnswer& empty) {
+  for (;;) {
+    std::string directory = ask();
+    if (const std::optional<std::string_view> why = DirectoryRefusal(directory)) {
+      refuse(*why);
+      continue;
+    }
+    if (!directory.empty()) return directory;
+    empty();
+  }
 }
 
 }  // namespace tolvane

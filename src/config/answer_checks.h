@@ -2,10 +2,15 @@
 // on this system: a DOS path (a drive letter, a \\server share, a NUL),
 // and a display file name too long for the file system it lands on. Each
 // refusal is one line that says why; the question is then asked again.
-// A display directory that does not exist yet is taken, with a note.
+// A display directory that does not exist yet is taken, with a note. The
+// two question loops below are the ones both the first configuration and
+// the edit screen ask through; each screen puts the question and the
+// refusal in its own place.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
@@ -23,6 +28,25 @@ std::optional<std::string_view> DirectoryRefusal(std::string_view directory);
 // ASCII duplicate), each by its scratch name (NAME.$$$) against the
 // longest name that the file system of the directory it lands in takes.
 std::optional<std::string_view> FileNameRefusal(FileSystem& files, const SettingsRecord& settings);
+
+// What a screen does for a question loop: put the question and give back
+// the typed line; say why an answer is refused; tell an empty answer.
+using AskQuestion = std::function<std::string()>;
+using ShowRefusalOf = std::function<void(std::string_view why)>;
+using TellEmptyAnswer = std::function<void()>;
+
+// Asks for the display file name until one can be published, and stores
+// it into SETTINGS. An empty answer asks again; the display type's
+// extension rule is applied to each name before FileNameRefusal judges
+// it with the rest of SETTINGS, and a refused one is shown through REFUSE.
+void AskUsableFileName(FileSystem& files, SettingsRecord& settings, const AskQuestion& ask,
+                       const ShowRefusalOf& refuse);
+
+// Asks for the display directory until one that DirectoryRefusal takes
+// and that is not empty is typed, and returns it. A refused answer is
+// shown through REFUSE, an empty one through EMPTY.
+std::string AskUsableDirectory(const AskQuestion& ask, const ShowRefusalOf& refuse,
+                               const TellEmptyAnswer& empty);
 
 // The note for a display directory that does not exist (yet).
 inline constexpr std::string_view kMissingDirectoryNote =

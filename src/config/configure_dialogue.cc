@@ -6,7 +6,6 @@
 #include "config/answer_checks.h"
 #include "config/input_forms.h"
 #include "config/screen_frame.h"
-#include "config/text_rules.h"
 #include "platform/ascii_case.h"
 #include "store/display_kinds.h"
 #include "store/settings_file.h"
@@ -100,53 +99,47 @@ void AskDisplayFileName(Console& console, FileSystem& files, SettingsFile& file)
   WriteLineAt(console, kInside, 8, "file, one of you welcome screens, or bulletin screens.");
 
   bool refused = false;
-  for (;;) {
-    Prompt(console, "Enter the name of display file to create : ", PromptRow::kCleared);
-    const std::string name = ReadText(console, SettingsRecord::LongText::kCapacity);
-    if (name.empty()) continue;
-    SettingsRecord candidate = file.record();
-    candidate.display_file_name.set(ApplyExtensionRule(name, candidate.display_ext.value()));
-    const std::optional<std::string_view> why = FileNameRefusal(files, candidate);
-    if (!why) {
-      file.record().display_file_name = candidate.display_file_name;
-      break;
-    }
-    ShowRefusal(console, *why);
-    refused = true;
-  }
+  AskUsableFileName(
+      files, file.record(),
+      [&] {
+        Prompt(console, "Enter the name of display file to create : ", PromptRow::kCleared);
+        return ReadText(console, SettingsRecord::LongText::kCapacity);
+      },
+      [&](std::string_view why) {
+        ShowRefusal(console, why);
+        refused = true;
+      });
   if (refused) ClearRows(console, kMessageRow, kMessageRow);
   console.MoveTo(1, kPromptRow);
   console.ClearToEndOfRow();
 }
 
 void AskDisplayDirectory(Console& console, FileSystem& files, SettingsFile& file) {
-  for (;;) {
-    ClearRows(console, 2, 11);
-    WriteLineAt(console, kInside, 2,
-                "Enter the full path to the directory you wish to save your display");
-    WriteLineAt(console, kInside, 3,
-                "file to  ( NO trailing balackslash ).       i.e.  C:\\Wildcat\\Disp");
-    WriteLineAt(console, kInside, 5,
-                "-NOTE- your display file must be created to the directory where your");
-    WriteLineAt(console, kInside, 6, "BBS will recognize it.");
-    Prompt(console, "Enter Path : ", PromptRow::kCleared);
-    const std::string directory = ReadText(console, SettingsRecord::LongText::kCapacity);
-    if (const std::optional<std::string_view> why = DirectoryRefusal(directory)) {
-      ShowRefusal(console, *why);
-      continue;
-    }
-    if (!directory.empty()) {
-      file.record().display_dir.set(directory);
-      if (!files.IsDirectory(directory)) {
-        console.SetColour(colour::kYellow);
-        WriteLineAt(console, kInside, kNoteRow, kMissingDirectoryNote);
+  const std::string directory = AskUsableDirectory(
+      [&] {
+        ClearRows(console, 2, 11);
+        WriteLineAt(console, kInside, 2,
+                    "Enter the full path to the directory you wish to save your display");
+        WriteLineAt(console, kInside, 3,
+                    "file to  ( NO trailing balackslash ).       i.e.  C:\\Wildcat\\Disp");
+        WriteLineAt(console, kInside, 5,
+                    "-NOTE- your display file must be created to the directory where your");
+        WriteLineAt(console, kInside, 6, "BBS will recognize it.");
+        Prompt(console, "Enter Path : ", PromptRow::kCleared);
+        return ReadText(console, SettingsRecord::LongText::kCapacity);
+      },
+      [&](std::string_view why) { ShowRefusal(console, why); },
+      [&] {
+        console.SetColour(colour::kRed);
+        WriteLineAt(
+            console, kInside, kMessageRow,
+            " Must have a directory assigned in order for Tolvane to Create a Display file");
         console.SetColour(colour::kWhite);
-      }
-      break;
-    }
-    console.SetColour(colour::kRed);
-    WriteLineAt(console, kInside, kMessageRow,
-                " Must have a directory assigned in order for Tolvane to Create a Display file");
+      });
+  file.record().display_dir.set(directory);
+  if (!files.IsDirectory(directory)) {
+    console.SetColour(colour::kYellow);
+    WriteLineAt(console, kInside, kNoteRow, kMissingDirectoryNote);
     console.SetColour(colour::kWhite);
   }
   console.NewLine();

@@ -6,7 +6,6 @@
 #include "config/answer_checks.h"
 #include "config/input_forms.h"
 #include "config/screen_frame.h"
-#include "config/text_rules.h"
 #include "platform/ascii_case.h"
 #include "store/display_kinds.h"
 #include "store/settings_file.h"
@@ -105,50 +104,41 @@ void ShowRefusal(Console& console, std::string_view why) {
 }
 
 void EditDisplayFileName(Console& console, FileSystem& files, SettingsFile& file) {
-  for (;;) {
-    console.NewLine();
-    console.Write("Enter the name of display file to create : ");
-    const std::string name = ReadText(console, SettingsRecord::LongText::kCapacity);
-    if (name.empty()) continue;
-    SettingsRecord candidate = file.record();
-    candidate.display_file_name.set(ApplyExtensionRule(name, candidate.display_ext.value()));
-    const std::optional<std::string_view> why = FileNameRefusal(files, candidate);
-    if (!why) {
-      file.record().display_file_name = candidate.display_file_name;
-      break;
-    }
-    ShowRefusal(console, *why);
-  }
+  AskUsableFileName(
+      files, file.record(),
+      [&] {
+        console.NewLine();
+        console.Write("Enter the name of display file to create : ");
+        return ReadText(console, SettingsRecord::LongText::kCapacity);
+      },
+      [&](std::string_view why) { ShowRefusal(console, why); });
   file.StoreSysopFields();
 }
 
 void EditDisplayDirectory(Console& console, FileSystem& files, SettingsFile& file) {
-  for (;;) {
-    console.NewLine();
-    console.NewLine();
-    console.SetColour(colour::kWhite);
-    console.WriteLine("Enter the full path to the directory you wish to save your display");
-    console.WriteLine("file to  ( NO trailing balackslash ).       i.e.  C:\\Wildcat\\Disp");
-    console.Write("Enter Path : ");
-    const std::string directory = ReadText(console, SettingsRecord::LongText::kCapacity);
-    if (const std::optional<std::string_view> why = DirectoryRefusal(directory)) {
-      ShowRefusal(console, *why);
-      continue;
-    }
-    if (!directory.empty()) {
-      file.record().display_dir.set(directory);
-      if (!files.IsDirectory(directory)) {
-        console.SetColour(colour::kYellow);
-        console.WriteLine(kMissingDirectoryNote);
+  const std::string directory = AskUsableDirectory(
+      [&] {
+        console.NewLine();
+        console.NewLine();
         console.SetColour(colour::kWhite);
-        // The screen is drawn again at once: time to read the note.
-        if (console.ShowsScreen()) console.Pause(kNotePause);
-      }
-      break;
-    }
-    console.WriteLine(
-        " Must have a directory assigned in order for Tolvane to create a Display file");
-    console.ReadLine();  // waits for Enter; what is typed is not used
+        console.WriteLine("Enter the full path to the directory you wish to save your display");
+        console.WriteLine("file to  ( NO trailing balackslash ).       i.e.  C:\\Wildcat\\Disp");
+        console.Write("Enter Path : ");
+        return ReadText(console, SettingsRecord::LongText::kCapacity);
+      },
+      [&](std::string_view why) { ShowRefusal(console, why); },
+      [&] {
+        console.WriteLine(
+            " Must have a directory assigned in order for Tolvane to create a Display file");
+        console.ReadLine();  // waits for Enter; what is typed is not used
+      });
+  file.record().display_dir.set(directory);
+  if (!files.IsDirectory(directory)) {
+    console.SetColour(colour::kYellow);
+    console.WriteLine(kMissingDirectoryNote);
+    console.SetColour(colour::kWhite);
+    // The screen is drawn again at once: time to read the note.
+    if (console.ShowsScreen()) console.Pause(kNotePause);
   }
   file.StoreSysopFields();
 }

@@ -120,11 +120,13 @@ void RefuseDisplayDirectoryOthersMayWrite(FileSystem& files, const SettingsRecor
     RefuseOthersMayWrite(kSettingsNameMessage);
   }
   const PublishedNames names = PublishedNamesOf(settings);
+  std::string checked;  // the display file and its duplicate mostly share one
   for (const std::string& published : {names.display_file, names.duplicate}) {
     if (published.empty()) continue;
     const std::string directory = HoldingDirectory(JoinPath(display_dir, published));
-    if (HasDriveLetter(directory)) continue;  // publishing reports it
+    if (HasDriveLetter(directory) || directory == checked) continue;  // publishing reports a drive
     if (directory != ".") RefuseDirectoryOthersMayWrite(files, directory);
+    checked = directory;
   }
 }
 

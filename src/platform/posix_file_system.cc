@@ -352,8 +352,21 @@ ResolvedPath ResolveCaseInsensitive(const std::string& name, DirectoryListings* 
     start = slash + 1;
   }
   std::string current = path[0] == '/' ? "/" : "";
+  size_t first = 0;
+  if (parts.size() > 1) {
+    // Where the directory part stands as spelled, the walk would take
+    // the exact spelling at every step (a path that resolves has every
+    // step a directory): one stat tells what a stat a step would.
+    std::string parent = current;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) parent = Joined(parent, parts[i]);
+    bool parent_is_directory = false;
+    if (PathExists(parent, &parent_is_directory) && parent_is_directory) {
+      current = parent;
+      first = parts.size() - 1;
+    }
+  }
   FoundEntry entry;
-  for (size_t i = 0; i < parts.size(); ++i) {
+  for (size_t i = first; i < parts.size(); ++i) {
     const std::string& part = parts[i];
     bool last = i + 1 == parts.size();
     if (part == "." || part == "..") {

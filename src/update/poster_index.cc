@@ -55,22 +55,21 @@ PosterIndex::PosterIndex(File& file, std::string file_name, size_t records_per_r
 }
 
 void PosterIndex::Load(uint64_t size, size_t records_per_read) {
-  const auto records = static_cast<int64_t>(size / kRecord);
-  // The packed names and counts grow as the list is read: where the
-  // sentinel comes early, the records behind it, which may be millions,
-  // reserve nothing.
-  constexpr int64_t kReserved = int64_t{1} << 16;
-  const auto reserved = static_cast<size_t>(std::min(records, kReserved));
-  counts_.reserve(reserved);
-  name_offsets_.reserve(reserved);
-  std::vector<size_t> hashes;  // of every listed record, for the table
-  hashes.reserve(reserved);
+  const auto records = static_cast<size_t>(size / kRecord);
+  // Room for every record the file can hold: only what the list fills
+  // is ever touched, however many records stand behind the sentinel, and
+  // nothing is copied as the list is read. A record's name takes at most
+  // the record's bytes.
+  counts_.Reserve(records);
+  name_offsets_.Reserve(records);
+  names_.Reserve(static_cast<size_t>(size));
+  LargeArray<size_t> hashes(records);  // of every listed record, for the table
 
   // FindPoster compares up to the sentinel, or all records.
   const auto per_read = static_cast<int64_t>(std::max<size_t>(records_per_read, 1));
   ReadBuffer buffer(At(per_read));
-  for (int64_t n = 0; n < records && sentinel_ < 0;) {
-    const int64_t batch = std::min(records - n, per_read);
+  for (int64_t n = 0; n < static_cast<int64_t>(records) && sentinel_ < 0;) {
+    const int64_t batch = std::min(static_cast<int64_t>(records) - n, per_read);
     file_.ReadExactly(At(n), buffer.data(), At(batch));
     for (int64_t i = 0; i < batch; ++i, ++n) {
       const char* p = buffer.data() + At(i);
@@ -79,7 +78,7 @@ void PosterIndex::Load(uint64_t size, size_t records_per_read) {
         break;
       }
       const std::string_view name(p + 1, static_cast<uint8_t>(p[0]));
-      hashes.push_back(Hash(name));
+      hashes.PushBack(Hash(name));
       Pack(name, DecodeInt16(p + kCountOffset));
     }
   }
@@ -90,7 +89,7 @@ void PosterIndex::Load(uint64_t size, size_t records_per_read) {
   // after the other.
   size_t capacity = 16;
   while (capacity < 2 * hashes.size() + 2) capacity *= 2;
-  slots_.assign(capacity, Slot{});
+  slots_.Resize(capacity);
   constexpr size_t kAhead = 16;
   const size_t mask = capacity - 1;
   for (size_t n = 0; n < hashes.size(); ++n) {
@@ -109,10 +108,11 @@ void PosterIndex::Load(uint64_t size, size_t records_per_read) {
 }
 
 void PosterIndex::Pack(std::string_view name, int16_t count) {
-  name_offsets_.push_back(static_cast<uint32_t>(names_.size()));
-  names_.push_back(static_cast<char>(name.size()));
-  names_.append(name);
-  counts_.push_back(count);
+  name_offsets_.PushBack(static_cast<uint32_t>(names_.size()));
+  const char length = static_cast<char>(name.size());
+  names_.Append(&length, 1);
+  names_.Append(name.data(), name.size());
+  counts_.PushBack(count);
 }
 
 void PosterIndex::InsertFirst(int64_t record, size_t hash) {
@@ -120,10 +120,10 @@ void PosterIndex::InsertFirst(int64_t record, size_t hash) {
   const std::string_view name = NameAt(record);
   const size_t mask = slots_.size() - 1;
   size_t i = hash & mask;
-  for (; slots_[i].record >= 0; i = (i + 1) & mask) {
-    if (slots_[i].hash == tag && NameAt(slots_[i].record) == name) return;
+  for (; slots_[i].entry != 0; i = (i + 1) & mask) {
+    if (slots_[i].hash == tag && NameAt(slots_[i].entry - 1) == name) return;
   }
-  slots_[i] = Slot{tag, static_cast<int32_t>(record)};
+  slots_[i] = Slot{tag, static_cast<int32_t>(record + 1)};
   ++used_;
 }
 
@@ -132,18 +132,13 @@ void PosterIndex::Index(int64_t record, std::string_view name, int16_t count, si
   Insert(record, hash);
 }
 
-std::string_view PosterIndex::NameAt(int64_t record) const {
-  const char* p = names_.data() + name_offsets_[static_cast<size_t>(record)];
-  return std::string_view(p + 1, static_cast<uint8_t>(p[0]));
-}
-
 int64_t PosterIndex::Lookup(std::string_view name, size_t hash) const {
   const auto tag = static_cast<uint32_t>(hash >> 32);
   const size_t mask = slots_.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
-    if (slot.record < 0) return -1;
-    if (slot.hash == tag && NameAt(slot.record) == name) return slot.record;
+    if (slot.entry == 0) return -1;
+    if (slot.hash == tag && NameAt(slot.entry - 1) == name) return slot.entry - 1;
   }
 }
 
@@ -151,17 +146,19 @@ void PosterIndex::Insert(int64_t record, size_t hash) {
   if (2 * (used_ + 1) > slots_.size()) Grow();
   const size_t mask = slots_.size() - 1;
   size_t i = hash & mask;
-  while (slots_[i].record >= 0) i = (i + 1) & mask;
-  slots_[i] = Slot{static_cast<uint32_t>(hash >> 32), static_cast<int32_t>(record)};
+  while (slots_[i].entry != 0) i = (i + 1) & mask;
+  slots_[i] = Slot{static_cast<uint32_t>(hash >> 32), static_cast<int32_t>(record + 1)};
   ++used_;
 }
 
 void PosterIndex::Grow() {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.size() * 2, Slot{});
+  LargeArray<Slot> old = std::move(slots_);
+  slots_ = LargeArray<Slot>();
+  slots_.Resize(old.size() * 2);
   used_ = 0;
-  for (const Slot& slot : old) {
-    if (slot.record >= 0) Insert(slot.record, Hash(NameAt(slot.record)));
+  for (size_t i = 0; i < old.size(); ++i) {
+    const int32_t entry = old[i].entry;
+    if (entry != 0) Insert(entry - 1, Hash(NameAt(entry - 1)));
   }
 }
 
@@ -257,12 +254,6 @@ PosterRecord PosterIndex::Record(int64_t number) const {
 
 void PosterIndex::CheckWalkable() const {
   if (sentinel_ < 0) ReadPastEnd();
-}
-
-void PosterIndex::ForEachListed(
-    const std::function<void(std::string_view name, int16_t count)>& visit) const {
-  CheckWalkable();
-  for (int64_t n = 0; n < sentinel_; ++n) visit(NameAt(n), counts_[static_cast<size_t>(n)]);
 }
 
 void PosterIndex::WalkList(

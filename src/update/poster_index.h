@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/large_array.h"
 #include "store/poster_record.h"
 
 namespace tolvane {
@@ -60,8 +61,13 @@ class PosterIndex {
   // sentinel to VISIT; 100 when the list has no sentinel (before any
   // record is handed over).
   void WalkList(const std::function<void(std::string_view name, int16_t count)>& visit) const;
-  // The same without the sentinel: the listed records only.
-  void ForEachListed(const std::function<void(std::string_view name, int16_t count)>& visit) const;
+  // The same without the sentinel: the listed records only. A template,
+  // so that a walk over a million posters calls VISIT inline.
+  template <typename Visit>
+  void ForEachListed(Visit&& visit) const {
+    CheckWalkable();
+    for (int64_t n = 0; n < sentinel_; ++n) visit(NameAt(n), counts_[static_cast<size_t>(n)]);
+  }
   // Stops with 100, as a walk would, when the list has no sentinel.
   void CheckWalkable() const;
 
@@ -73,7 +79,10 @@ class PosterIndex {
  private:
   void Load(uint64_t size, size_t records_per_read);
   PosterRecord Record(int64_t number) const;
-  std::string_view NameAt(int64_t record) const;
+  std::string_view NameAt(int64_t record) const {
+    const char* p = names_.data() + name_offsets_[static_cast<size_t>(record)];
+    return std::string_view(p + 1, static_cast<uint8_t>(p[0]));
+  }
   // Adds NAME and COUNT to the packed list.
   void Pack(std::string_view name, int16_t count);
   // Packs a new poster and puts it in the table; HASH is that of NAME,
@@ -97,20 +106,21 @@ class PosterIndex {
   std::string file_name_;
   int64_t sentinel_ = -1;        // -1: no sentinel among the whole records
   int64_t first_sentinel_ = -1;  // the sentinel as read
-  // Open addressing. A slot holds a record number (-1: empty) and its
-  // name's hash, so most misses are told without reading the record.
+  // Open addressing. A slot holds a record number plus one (0: empty)
+  // and its name's hash, so most misses are told without reading the
+  // record.
   struct Slot {
-    uint32_t hash = 0;
-    int32_t record = -1;
+    uint32_t hash;
+    int32_t entry;  // record + 1
   };
-  std::vector<Slot> slots_;
+  LargeArray<Slot> slots_;
   size_t used_ = 0;
   std::vector<bool> changed_;  // records in front of the first sentinel with a new count
   // The listed records' names, length-prefixed, and counts, packed so a
   // lookup does not wander through the whole file in memory.
-  std::string names_;
-  std::vector<uint32_t> name_offsets_;
-  std::vector<int16_t> counts_;
+  LargeArray<char> names_;
+  LargeArray<uint32_t> name_offsets_;
+  LargeArray<int16_t> counts_;
 };
 
 }  // namespace tolvane

@@ -42,15 +42,9 @@ struct stat StatOf(const fs::path& path) {
 // A board that publishes top10.ANS and its duplicate into disp/, with the
 // starter templates, an unmarked log (so the run writes the log anew) and
 // files outside the board that planted links may point at.
-class SafetyBoard : public TempBoard {
+class SafetyBoard : public PublishingBoard {
  public:
-  SafetyBoard() {
-    CopyStarterFiles();
-    Write("MOTLEY.LOG", kLog);
-    Write("TOLVANE.DAT", kFreshPostCounts);
-    Write("SYSOP.DAT", DisplaySettings(".ANS", "top10.ANS", "disp"));
-    fs::create_directory(path() / "disp");
-  }
+  SafetyBoard() : PublishingBoard(kLog) {}
 
   // A file outside the board holding its own name; returns its path.
   fs::path Outside(const std::string& name) {
@@ -66,20 +60,6 @@ class SafetyBoard : public TempBoard {
     fs::path link = path() / name;
     fs::create_symlink(Outside(fs::path(name).filename().string() + ".target"), link);
     EXPECT_EQ(lchown(link.c_str(), owner, owner), 0);
-  }
-
-  // The board and everything in it become the user nobody's.
-  void HandToOtherUser() const {
-    for (const auto& entry : fs::recursive_directory_iterator(path())) {
-      EXPECT_EQ(lchown(entry.path().c_str(), kOtherUser, kOtherUser), 0);
-    }
-    EXPECT_EQ(chown(path().c_str(), kOtherUser, kOtherUser), 0);
-  }
-
-  ProgramResult RunAsOtherUser(const std::vector<std::string>& args) const {
-    return RunTolvane(path(), args, "", Stdout::kFile,
-                      {"setpriv", "--reuid=" + std::to_string(kOtherUser),
-                       "--regid=" + std::to_string(kOtherUser), "--clear-groups"});
   }
 
   void Give(const std::string& name, uid_t owner, gid_t group, mode_t mode) const {
@@ -181,7 +161,7 @@ TEST(BoardSafetyProgramTest, ARunThatMayNotGiveAFileAwayKeepsGroupAndModeAndSays
   SafetyBoard board;
   board.Write("disp/top10.ANS", "an older list\r\n");
   // nobody runs the board; the old bulletin is root's, in nobody's group.
-  board.HandToOtherUser();
+  board.GiveTo(kOtherUser);
   board.Give("disp/top10.ANS", 0, kOtherUser, 0664);
   const ProgramResult result = board.RunAsOtherUser({"/U"});
   ASSERT_EQ(result.exit_code, 0) << result.err;
@@ -201,7 +181,7 @@ TEST(BoardSafetyProgramTest, AReadOnlyLogStopsBothWaysOfMovingTheMarkerWithNothi
     board.Write("MOTLEY.LOG", log);
     fs::permissions(board.path() / "MOTLEY.LOG",
                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    board.HandToOtherUser();
+    board.GiveTo(kOtherUser);
     const ProgramResult result = board.RunAsOtherUser({"/U"});
     EXPECT_EQ(result.exit_code, 5) << log;
     EXPECT_EQ(result.err, "Runtime error 5 at opening MOTLEY.LOG.\n") << log;
@@ -221,7 +201,7 @@ TEST(BoardSafetyProgramTest, WhatCannotBeReadIsNotReportedMissing) {
   if (!RunsAsRoot()) GTEST_SKIP() << "running as another user needs root";
   {
     SafetyBoard board;
-    board.HandToOtherUser();
+    board.GiveTo(kOtherUser);
     board.Give("DOOR.CTL", kOtherUser, kOtherUser, 0);  // not even the owner may read it
     const ProgramResult result = board.RunAsOtherUser({"/U"});
     EXPECT_EQ(result.exit_code, 5);
@@ -236,7 +216,7 @@ TEST(BoardSafetyProgramTest, WhatCannotBeReadIsNotReportedMissing) {
     SafetyBoard board;
     board.Write("SYSOP.DAT", DisplaySettings(".ANS", "top10.ANS", "locked/disp"));
     fs::create_directories(board.path() / "locked/disp");
-    board.HandToOtherUser();
+    board.GiveTo(kOtherUser);
     board.Give("locked", kOtherUser, kOtherUser, 0);
     const ProgramResult result = board.RunAsOtherUser({"/U"});
     EXPECT_EQ(result.exit_code, 5);

@@ -31,15 +31,9 @@ const std::string kLog =
 // A hang is a failure too: the run gets this long, then is killed.
 const std::vector<std::string> kTimeLimit = {"timeout", "-s", "KILL", "30"};
 
-class KindsBoard : public TempBoard {
+class KindsBoard : public PublishingBoard {
  public:
-  KindsBoard() {
-    CopyStarterFiles();
-    Write("MOTLEY.LOG", kLog);
-    Write("TOLVANE.DAT", kFreshPostCounts);
-    Write("SYSOP.DAT", DisplaySettings(".ANS", "top10.ANS", "disp"));
-    fs::create_directory(path() / "disp");
-  }
+  KindsBoard() : PublishingBoard(kLog) {}
 
   ProgramResult RunLimited(const std::vector<std::string>& args) const {
     return RunTolvane(path(), args, "", Stdout::kFile, kTimeLimit);

@@ -43,9 +43,7 @@ std::string Poster(const std::string& name, int count) {
 // Runs the program in BOARD as the user nobody.
 ProgramResult RunAsReaderIn(const fs::path& board, const std::vector<std::string>& args,
                             const std::string& input = "") {
-  return RunTolvane(board, args, input, Stdout::kFile,
-                    {"setpriv", "--reuid=" + std::to_string(kOtherUser),
-                     "--regid=" + std::to_string(kOtherUser), "--clear-groups"});
+  return RunTolvane(board, args, input, Stdout::kFile, AsOtherUser());
 }
 
 // A board of root's that others may read: directory 0755, files 0644.

@@ -85,38 +85,16 @@ struct stat StatOf(const fs::path& path) {
   return st;
 }
 
-// A board set up as its owner would: the starter templates, an unmarked
-// log, empty totals, and settings that publish top10.ANS into disp/.
-class OwnersBoard : public TempBoard {
+// A board set up as its owner would, with an unmarked log.
+class OwnersBoard : public PublishingBoard {
  public:
-  OwnersBoard() {
-    CopyStarterFiles();
-    Write("MOTLEY.LOG", kLog);
-    Write("TOLVANE.DAT", kFreshPostCounts);
-    Write("SYSOP.DAT", DisplaySettings(".ANS", "top10.ANS", "disp"));
-    fs::create_directory(path() / "disp");
-  }
-
-  // The board and everything in it become OWNER's.
-  void GiveTo(uid_t owner) const {
-    for (const auto& entry : fs::recursive_directory_iterator(path())) {
-      EXPECT_EQ(lchown(entry.path().c_str(), owner, owner), 0);
-    }
-    EXPECT_EQ(chown(path().c_str(), owner, owner), 0);
-  }
+  OwnersBoard() : PublishingBoard(kLog) {}
 
   // NAME becomes the owner's link to TARGET.
   void Link(const std::string& name, const fs::path& target) const {
     fs::remove(path() / name);
     fs::create_symlink(target, path() / name);
     EXPECT_EQ(lchown((path() / name).c_str(), kOtherUser, kOtherUser), 0);
-  }
-
-  ProgramResult RunAsOwner(const std::vector<std::string>& args,
-                           const std::string& input = "") const {
-    return RunTolvane(path(), args, input, Stdout::kFile,
-                      {"setpriv", "--reuid=" + std::to_string(kOtherUser),
-                       "--regid=" + std::to_string(kOtherUser), "--clear-groups"});
   }
 };
 
@@ -293,7 +271,7 @@ TEST(RootRunProgramTest, WhatRootRunsLeftStopsTheOwnersRunUntilTheBoardIsGivenBa
     }
     ASSERT_EQ(chmod((board.path() / c.name).c_str(), 0755), 0);  // root's, as umask 022 made it
     const std::map<std::string, std::string> before = FilesUnder(board.path());
-    const ProgramResult refused = c.run_as_owner ? board.RunAsOwner(c.job) : board.Run(c.job);
+    const ProgramResult refused = c.run_as_owner ? board.RunAsOtherUser(c.job) : board.Run(c.job);
     EXPECT_EQ(refused.exit_code, 5) << c.name;
     const std::string fix = "chown -R 65534:65534 " + board.path().string();
     EXPECT_EQ(refused.err, std::string("tolvane: ") + c.name +
@@ -303,7 +281,8 @@ TEST(RootRunProgramTest, WhatRootRunsLeftStopsTheOwnersRunUntilTheBoardIsGivenBa
                                fix + " and run again; nothing was changed\n");
     EXPECT_EQ(FilesUnder(board.path()), before) << c.name;
     ASSERT_EQ(std::system(fix.c_str()), 0);
-    const ProgramResult given_back = c.run_as_owner ? board.RunAsOwner(c.job) : board.Run(c.job);
+    const ProgramResult given_back =
+        c.run_as_owner ? board.RunAsOtherUser(c.job) : board.Run(c.job);
     EXPECT_EQ(given_back.exit_code, 0) << c.name << ": " << given_back.err;
   }
 }
@@ -334,7 +313,7 @@ TEST(RootRunProgramTest, SettingsTheRunMayNotReadAreNeverMadeAnew) {
       ASSERT_EQ(chmod(board.path().c_str(), c.board_mode), 0);
       const std::map<std::string, std::string> before = FilesUnder(board.path());
       const ProgramResult result =
-          as_owner ? board.RunAsOwner({"/C"}, "Q\n") : board.Run({"/C"}, "Q\n");
+          as_owner ? board.RunAsOtherUser({"/C"}, "Q\n") : board.Run({"/C"}, "Q\n");
       EXPECT_EQ(result.exit_code, 5) << result.err;
       EXPECT_EQ(result.err, c.report);
       EXPECT_EQ(result.out.find("Creating"), std::string::npos);

@@ -1,6 +1,7 @@
 #include "support/program_runner.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 
 #include "store/settings_record.h"
+#include "support/other_user.h"
 
 extern char** environ;
 
@@ -106,6 +108,11 @@ ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<s
   return result;
 }
 
+std::vector<std::string> AsOtherUser() {
+  return {"setpriv", "--reuid=" + std::to_string(kOtherUser),
+          "--regid=" + std::to_string(kOtherUser), "--clear-groups"};
+}
+
 TempBoard::TempBoard() : path_(MakeTempDirectory("tolvane-board-")) {}
 
 TempBoard::~TempBoard() {
@@ -140,6 +147,13 @@ void TempBoard::CopyStarterFiles() const {
   for (const char* name : {"top10.bbs", "top10.ans", "top10.asc", "DOOR.CTL"}) CopyExample(name);
 }
 
+void TempBoard::GiveTo(uint32_t owner) const {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) {
+    EXPECT_EQ(lchown(entry.path().c_str(), owner, owner), 0) << entry.path();
+  }
+  EXPECT_EQ(chown(path_.c_str(), owner, owner), 0) << path_;
+}
+
 std::vector<std::string> TempBoard::List() const {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(path_)) {
@@ -147,6 +161,14 @@ std::vector<std::string> TempBoard::List() const {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+PublishingBoard::PublishingBoard(const std::string& log) {
+  CopyStarterFiles();
+  Write("MOTLEY.LOG", log);
+  Write("TOLVANE.DAT", kFreshPostCounts);
+  Write("SYSOP.DAT", DisplaySettings(".ANS", "top10.ANS", "disp"));
+  std::filesystem::create_directory(path() / "disp");
 }
 
 }  // namespace tolvane

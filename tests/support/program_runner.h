@@ -3,6 +3,7 @@
 // tests. TempBoard is a scratch board directory removed afterwards.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -33,6 +34,10 @@ ProgramResult RunTolvane(const std::filesystem::path& board, const std::vector<s
                          const std::string& input = "", Stdout out = Stdout::kFile,
                          const std::vector<std::string>& wrapper = {});
 
+// The wrapper that runs the program as the other user (nobody), with no
+// supplementary groups, as a run from that user's crontab would; needs root.
+std::vector<std::string> AsOtherUser();
+
 class TempBoard {
  public:
   TempBoard();
@@ -54,11 +59,26 @@ class TempBoard {
                     Stdout out = Stdout::kFile) const {
     return RunTolvane(path_, args, input, out);
   }
+  ProgramResult RunAsOtherUser(const std::vector<std::string>& args,
+                               const std::string& input = "") const {
+    return RunTolvane(path_, args, input, Stdout::kFile, AsOtherUser());
+  }
+  // The board and everything in it become OWNER's, user and group; needs
+  // root. Links are given away themselves, not what they point at.
+  void GiveTo(uint32_t owner) const;
 
  private:
   static std::optional<std::string> ReadPath(const std::filesystem::path& path);
 
   std::filesystem::path path_;
+};
+
+// A board that publishes the Renegade display file top10.ANS and its
+// duplicate into disp/: the starter templates, LOG as MOTLEY.LOG, empty
+// totals and the settings.
+class PublishingBoard : public TempBoard {
+ public:
+  explicit PublishingBoard(const std::string& log);
 };
 
 // TOLVANE.DAT as /S creates it: the sentinel record alone. Spelled out
