@@ -332,7 +332,7 @@ std::pair<uint64_t, uint64_t> CopyToEnd(File& from, uint64_t from_offset, File& 
 void FileSystem::KeepOwnership(File& scratch, const FileFacts& old, const std::string& name) {
   if (scratch.TryChangeOwner(old.owner, old.group) != 0) {
     // Not root: the group can still be kept when the run's user is in it.
-    scratch.TryChangeOwner(kKeepId, old.group);
+    (void)scratch.TryChangeOwner(kKeepId, old.group);  // what it kept is looked at below
     const std::optional<FileFacts> now = Facts(scratch.name(), false);
     if (now && (now->owner != old.owner || now->group != old.group)) {
       std::string what = "tolvane: " + name + " was replaced; ";
