@@ -381,10 +381,19 @@ printf '%s' "$rows"
 if [ -z "$only" ] || [[ " $only " == *" export"* ]]; then
   echo
   echo "Export (bench/run_export_bench.sh):"
-  export_table=$("$here/run_export_bench.sh" --build "$BUILD" --sizes "$sizes" --repeat "$repeat")
+  # A failure of the export's bench must not end this one silently with
+  # an empty table: its report is shown and counts as a miss.
+  export_status=0
+  export_table=$("$here/run_export_bench.sh" --build "$BUILD" --sizes "$sizes" --repeat "$repeat" \
+    2>"$work/export.err") || export_status=$?
   printf '%s\n' "$export_table"
+  cat "$work/export.err" >&2
   missed=$(printf '%s\n' "$export_table" | grep '^  MISSED' || true)
   [ -z "$missed" ] || goals+="$missed"$'\n'
+  export_rows=$(printf '%s\n' "$export_table" | grep -c '^| export-' || true)
+  if [ "$export_status" != 0 ] || [ "$export_rows" = 0 ]; then
+    goals+="  MISSED: the export's bench (exit $export_status, $export_rows rows): $(tail -n 2 "$work/export.err" | tr '\n' ' ')"$'\n'
+  fi
 fi
 echo
 disk=$(df --output=source "$work" | tail -n 1)

@@ -58,11 +58,13 @@ void PosterIndex::Load(uint64_t size, size_t records_per_read) {
   const auto records = static_cast<size_t>(size / kRecord);
   // Room for every record the file can hold: only what the list fills
   // is ever touched, however many records stand behind the sentinel, and
-  // nothing is copied as the list is read. A record's name takes at most
-  // the record's bytes.
+  // nothing is copied as the list is read. The names get room for the
+  // usual length (a longer list of them moves once or twice): room far
+  // beyond what they fill would be backed by huge pages all the same.
+  constexpr size_t kUsualNameRoom = 24;
   counts_.Reserve(records);
   name_offsets_.Reserve(records);
-  names_.Reserve(static_cast<size_t>(size));
+  names_.Reserve(records * kUsualNameRoom);
   LargeArray<size_t> hashes(records);  // of every listed record, for the table
 
   // FindPoster compares up to the sentinel, or all records.
