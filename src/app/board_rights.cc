@@ -79,6 +79,10 @@ void RefuseWhatRootLeft(FileSystem& files) {
       continue;
     }
     const std::optional<FileFacts> board = files.Facts(".", true);
+    // On a board of root's own nothing was left behind: a chown back to
+    // root would change nothing, and the run's own opens report what it
+    // may not use.
+    if (board && board->owner == 0) return;
     // By number, user and group: "chown 65534:" takes a name only.
     const std::string owner =
         board ? std::to_string(board->owner) + ":" + std::to_string(board->group) : "OWNER:";

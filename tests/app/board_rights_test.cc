@@ -145,6 +145,18 @@ TEST(RootsLeftoversTest, OnlyRootsFilesThatTheRunCannotUseStopIt) {
               "earlier run as root left it. Give the board back to its owner once with chown -R "
               "65534:65534 /board and run again; nothing was changed");
   }
+  // On root's own board nothing was left behind: the run's own opens
+  // report what it may not use, with no chown advice that changes nothing.
+  {
+    FakeFileSystem files;
+    files.run_user = kOtherUser;
+    files.run_group = kOtherUser;
+    files.Create("TOLVANE.LCK", "");
+    files.SetOwner("TOLVANE.LCK", 0, 0);
+    files.SetMode("TOLVANE.LCK", 0644);
+    files.SetOwner(".", 0, 0);
+    EXPECT_EQ(StopOf([&] { RefuseWhatRootLeft(files); }).exit_code(), -1);
+  }
   // A run as root uses whatever root left.
   FakeFileSystem files;
   files.run_user = 0;
