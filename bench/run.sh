@@ -132,16 +132,22 @@ warm() { local f; for f in "$@"; do cat "$f" >/dev/null; done; }
 cold() { local f; for f in "$@"; do dd if="$f" iflag=nocache count=0 status=none; done; }
 board_files() { find "$1" -maxdepth 2 -type f ! -name '*.gen' ! -name '*.out'; }
 
+# ready_run RUN CACHE: RUN's note made to name its own log, the board on
+# disk, and its files dropped from the page cache (cold) or read in (warm).
+ready_run() {
+  mkdir -p "$1/disp"
+  "$PROOF_BOARD" renote "$1"
+  sync
+  mapfile -t files < <(board_files "$1")
+  if [ "$2" = cold ]; then cold "${files[@]}"; else warm "${files[@]}"; fi
+}
+
 # fresh_run BASE RUN CACHE: a copy of the board to run in, on disk, its
 # marker's note made to name the copy's log as it named the base's.
 fresh_run() {
   rm -rf "$2"
   cp -a "$1" "$2"
-  mkdir -p "$2/disp"
-  "$PROOF_BOARD" renote "$2"
-  sync
-  mapfile -t files < <(board_files "$2")
-  if [ "$3" = cold ]; then cold "${files[@]}"; else warm "${files[@]}"; fi
+  ready_run "$2" "$3"
 }
 
 # restore_run BASE RUN CACHE: RUN as BASE again after a daily run, without
@@ -164,11 +170,7 @@ restore_run() {
   truncate -s "$(stat -c %s "$1/MOTLEY.LOG")" "$2/MOTLEY.LOG"
   find "$2" -mindepth 1 -maxdepth 1 ! -name MOTLEY.LOG ! -name TOLVANE.LCK -exec rm -rf {} +
   find "$1" -mindepth 1 -maxdepth 1 ! -name MOTLEY.LOG -exec cp -a {} "$2/" \;
-  mkdir -p "$2/disp"
-  "$PROOF_BOARD" renote "$2"
-  sync
-  mapfile -t files < <(board_files "$2")
-  if [ "$3" = cold ]; then cold "${files[@]}"; else warm "${files[@]}"; fi
+  ready_run "$2" "$3"
 }
 
 # make_board DIR: a board with the display type set (its DisplayDir is
@@ -267,8 +269,8 @@ for ((r = 0; r < repeat; r++)); do
     base="$dir/base"
     run="$dir/run"
     IFS='|' read -r -a runs <<<"${case_runs[$name]}"
-    for spec in "${runs[@]}"; do
-      read -r tool cores cache <<<"$spec"
+    for entry in "${runs[@]}"; do
+      read -r tool cores cache <<<"$entry"
       out="$dir/t.$tool.$cores.$cache"
       case $tool in
         tolvane)
@@ -291,8 +293,8 @@ for line in "${chosen[@]}"; do
   base="$dir/base"
   run="$dir/run"
   IFS='|' read -r -a runs <<<"${case_runs[$name]}"
-  for spec in "${runs[@]}"; do
-    read -r tool cores cache <<<"$spec"
+  for entry in "${runs[@]}"; do
+    read -r tool cores cache <<<"$entry"
     case $tool in
       tolvane) label="tolvane /U" ;;
       mawk | gawk) label="$tool -f tally.awk" ;;
