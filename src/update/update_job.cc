@@ -104,9 +104,9 @@ void NoteMarker(FileSystem& files, const MarkerMove& move, int32_t today,
   const bool full_read = !previous;
   if (!move.marker_after) return;
   std::unique_ptr<File> log = files.OpenIfThere(kLogName, OpenMode::kRead);
-  const std::optional<FileFacts> facts = files.Facts(kLogName, true);
-  if (!log || !facts) return;
-  const MarkerNote note = NoteFor(*log, *facts, *move.marker_after, today, full_read, previous);
+  if (!log) return;
+  const MarkerNote note =
+      NoteFor(*log, log->Stamp(), *move.marker_after, today, full_read, previous);
   if (previous && note == *previous) return;
   WriteMarkerNote(files, note);
 }
