@@ -385,6 +385,14 @@ bool PathRecord::AccessAcl(const std::string& path, bool follow_links) {
   return *known;
 }
 
+void PathRecord::Learn(const std::string& path, const struct stat& st) {
+  if (!kept_) return;
+  Entry& entry = entries_[path];
+  entry = Entry{};
+  entry.lstat_result = entry.stat_result = st;
+  entry.followed_known = true;
+}
+
 void PathRecord::Forget(const std::string& path) {
   const std::string part = BaseName(path);
   std::erase_if(entries_, [&](const auto& item) {
@@ -592,6 +600,8 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
     close(fd);
     return nullptr;
   }
+  // A file made new is what its name holds now, as the record can tell.
+  if (Creates(mode)) record_->Learn(resolved.path, st);
   const bool stream = mode == OpenMode::kWriteOut && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
   if (!S_ISREG(st.st_mode) && !stream) {
     record_->Forget(resolved.path);
@@ -829,7 +839,11 @@ int PosixFileSystem::TrySyncDirectory(const std::string& path) {
   return 0;
 }
 
-uint32_t PosixFileSystem::RunUser() { return static_cast<uint32_t>(geteuid()); }
+uint32_t PosixFileSystem::RunUser() {
+  if (!record_->kept()) return static_cast<uint32_t>(geteuid());
+  if (!run_user_) run_user_ = static_cast<uint32_t>(geteuid());
+  return *run_user_;
+}
 
 bool PosixFileSystem::MayUse(const std::string& name, bool write) {
   ResolvedPath resolved = Resolve(name);

@@ -40,6 +40,8 @@ class PathRecord {
   int Lstat(const std::string& path, struct stat* st);
   int Stat(const std::string& path, struct stat* st);
   bool AccessAcl(const std::string& path, bool follow_links);
+  // PATH is the file ST describes (a file the run has just made).
+  void Learn(const std::string& path, const struct stat& st);
   // The run changed what stands under PATH: whatever the record holds
   // under that last part, in any directory and any spelling, goes, and so
   // does every link's end.
@@ -119,6 +121,7 @@ class PosixFileSystem : public FileSystem {
   // them anew. For a run that does its work and ends: not for one that
   // waits on a person, who may change the board meanwhile.
   void KeepRunRecord() {
+    run_user_.reset();
     record_->ForgetAll();
     record_->Keep();
     listings_.ForgetAll();
@@ -150,6 +153,7 @@ class PosixFileSystem : public FileSystem {
   // Shared with the open files, whose changes of owner and mode it forgets.
   std::shared_ptr<PathRecord> record_;
   DirectoryListings listings_;
+  std::optional<uint32_t> run_user_;  // once the record is kept
 };
 
 // Finds the on-disk path for NAME, each part matched ignoring case. The

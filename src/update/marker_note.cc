@@ -88,8 +88,9 @@ std::optional<MarkerNote> ReadMarkerNote(FileSystem& files) {
   const std::optional<FileFacts> facts = files.Facts(kMarkerNoteName, false);
   if (!facts || facts->is_link || facts->is_directory) return std::nullopt;
   std::unique_ptr<File> file = files.OpenIfThere(kMarkerNoteName, OpenMode::kRead);
-  if (!file || file->Size() != kNoteSize) return std::nullopt;
-  std::string bytes(kNoteSize, '\0');
+  if (!file) return std::nullopt;
+  // One byte more than a note, so that a longer file shows as none.
+  std::string bytes(kNoteSize + 1, '\0');
   bytes.resize(file->ReadAt(0, bytes.data(), bytes.size()));
   return DecodeMarkerNote(bytes);
 }
