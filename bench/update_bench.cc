@@ -6,12 +6,13 @@
 // display type (the display file TOP10.ANS into the board's disp, named
 // relative so that a copy of the board publishes into its own), the
 // templates top10.ans and top10.asc from examples/, TOLVANE.DAT with
-// CALLERS posters, and MOTLEY.LOG with PREFIX_MB megabytes of harvested lines, the EndMarker (left out with "unmarked")
-// and LINES new lines (a name line, then actions, over and over; the
-// names drawn from the posters and one in ten new).
+// CALLERS posters, and MOTLEY.LOG with PREFIX_MB megabytes of harvested
+// lines, the EndMarker (left out with "unmarked") and LINES new lines (a
+// name line, then actions, over and over; the names drawn from the
+// posters and one in ten new).
 //
-// bench/run_update_bench.sh times build/tolvane /U on such boards and an
-// awk tally of the same lines.
+// bench/run_update_bench.sh times build/tolvane /U on such boards beside
+// an awk tally and a cat of the same log.
 #include <sys/stat.h>
 #include <unistd.h>
 
