@@ -87,8 +87,7 @@ LogIntake::LogIntake(FileSystem& files, const std::optional<MarkerNote>& note, b
   log_ = files_.Open(kLogNameMarking, OpenMode::kRead);
   StartSurvey();
   if (note) {
-    const std::optional<FileFacts> facts = files_.Facts(kLogNameMarking, true);
-    if (facts && NoteFits(*note, *log_, *facts)) {
+    if (NoteFits(*note, *log_, log_->Stamp())) {
       // What the survey of the lines in front would have found: they are
       // a run's, with this marker the only one.
       marker_lines_ = 1;

@@ -439,10 +439,11 @@ std::optional<std::vector<JournalEntry>> ReadJournal(File& journal) {
 std::optional<std::string> OutOfBounds(FileSystem& files, File& journal,
                                        const std::vector<JournalEntry>& entries) {
   using std::to_string;
-  const std::optional<FileFacts> log = files.Facts(kLogName, true);
+  // Sizes as they stand now: the door may have appended to the log.
+  const std::optional<FileStamp> log = files.Stamp(kLogName);
   const std::string scratch_name = LogScratchOf(files, kLogName);
-  const std::optional<FileFacts> scratch = files.Facts(scratch_name, true);
-  const std::optional<FileFacts> post_counts = files.Facts(kPostCountName, true);
+  const std::optional<FileStamp> scratch = files.Stamp(scratch_name);
+  const std::optional<FileStamp> post_counts = files.Stamp(kPostCountName);
   const std::string dat = kPostCountNameReset;
   struct Extension {
     uint64_t offset;
