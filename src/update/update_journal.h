@@ -123,11 +123,15 @@ class JournalWriter {
   // own bytes will lie.
   uint64_t PutHead(char tag, uint64_t first, uint64_t second);
   void Flush();
+  // Starts the disk on what is written, so that Finish's sync of a big
+  // journal has less to wait for.
+  void StartWriteback();
 
   File& journal_;
   size_t threads_;
   std::string buffer_;
-  uint64_t offset_ = 0;  // of buffer_[0]
+  uint64_t offset_ = 0;   // of buffer_[0]
+  uint64_t started_ = 0;  // the writeback is started up to here
   Crc32cSum crc_;
   std::vector<JournalEntry> entries_;
 };
