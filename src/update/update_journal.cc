@@ -387,9 +387,9 @@ void JournalWriter::AddMarkerMove(uint64_t marker, File& log, uint64_t from, uin
 }
 
 void JournalWriter::AddMarkerMove(uint64_t marker, uint64_t harvested,
-                                  std::string_view piece_entries) {
+                                  const std::vector<std::string>& piece_entries) {
   entries_.emplace_back(MarkerMoveEntry{marker, harvested, PutHead('P', marker, harvested)});
-  Put(piece_entries);
+  for (const std::string& block : piece_entries) Put(block);
 }
 
 void JournalWriter::AddLogReplacement(uint64_t scratch_length, uint64_t copied_to) {

@@ -109,7 +109,8 @@ class JournalWriter {
   void AddMarkerMove(uint64_t marker, File& log, uint64_t from, uint64_t to);
   // The same for HARVESTED bytes whose pieces' entries were summed
   // already (PIECE_ENTRIES, move_piece_sums.h).
-  void AddMarkerMove(uint64_t marker, uint64_t harvested, std::string_view piece_entries);
+  void AddMarkerMove(uint64_t marker, uint64_t harvested,
+                     const std::vector<std::string>& piece_entries);
   void AddLogReplacement(uint64_t scratch_length, uint64_t copied_to);
   void AddPostCountBytes(uint64_t offset, std::string_view bytes);
   // Writes the end with the checksum and syncs the journal.
