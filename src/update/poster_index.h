@@ -114,7 +114,7 @@ class PosterIndex {
 
   // The pass.
   ReadBuffer buffer_;
-  int64_t read_ = 0;  // records read so far
+  int64_t read_ = 0;              // records read so far
   std::vector<int64_t> records_;  // by caller: the record it counts on; -1 none yet
 
   // The result. The records from the first sentinel on that the run
