@@ -1,7 +1,6 @@
 #include "update/day_callers.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 namespace tolvane {
@@ -37,25 +36,6 @@ uint64_t Hash(std::string_view name) {
 }
 
 }  // namespace
-
-uint64_t DayCallers::FilterKey(const char* field) {
-  const size_t length = static_cast<uint8_t>(field[0]);
-  uint64_t head;
-  std::memcpy(&head, field + 1, 8);
-  if (length < 8) {
-    // Only the name's own bytes: those behind it are whatever the record
-    // held before.
-    const unsigned kept = static_cast<unsigned>(8 * length);
-    if constexpr (std::endian::native == std::endian::little) {
-      head &= length == 0 ? 0 : ~uint64_t{0} >> (64 - kept);
-    } else {
-      head &= length == 0 ? 0 : ~uint64_t{0} << (64 - kept);
-    }
-  }
-  uint64_t tail = 0;
-  if (length > 8) std::memcpy(&tail, field + 1 + length - 8, 8);
-  return ((head + length) * 0x9e3779b97f4a7c15ull) ^ (tail * 0xc2b2ae3d27d4eb4full);
-}
 
 uint32_t DayCallers::Meet(std::string_view name) {
   if (name.size() > ShortString<255>::kCapacity) name = name.substr(0, ShortString<255>::kCapacity);
