@@ -106,26 +106,6 @@ if [ "$sizes" = all ]; then
   )
 fi
 
-ratio() { echo "$1 / $2" | bc -l; }
-fmt() { printf "%.${2:-3}f" "$1"; }
-
-# timed OUT CORES DIR STDOUT CMD...: appends "wall cpu peak_kib" of one
-# run of CMD in DIR on CORES cores (0: all); stops the bench when CMD fails.
-timed() {
-  local out=$1 cores=$2 dir=$3 stdout=$4
-  shift 4
-  local wall cpu kib bytes status
-  read -r wall cpu kib bytes status < <("$TIMER" --cores "$cores" --chdir "$dir" --stdout "$stdout" -- "$@")
-  if [ "$status" != 0 ]; then
-    echo "failed with exit code $status: $*" >&2
-    [ ! -f "$dir.out" ] || head -c 400 "$dir.out" >&2
-    exit 1
-  fi
-  echo "$wall $cpu $kib" >>"$out"
-}
-median_of() { cut -d' ' -f"$2" "$1" | median; }
-highest_of() { cut -d' ' -f"$2" "$1" | sort -n | tail -n 1; }
-
 # The board's files in the page cache (warm) or out of it (cold). Dirty
 # pages cannot be dropped: the run directory is synced first.
 warm() { local f; for f in "$@"; do cat "$f" >/dev/null; done; }
@@ -398,8 +378,7 @@ if [ -z "$only" ] || [[ " $only " == *" export"* ]]; then
   fi
 fi
 echo
-disk=$(df --output=source "$work" | tail -n 1)
-echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores for the bench, $(free -g | awk '/Mem:/ { print $2 }') GB memory, $(df -T "$work" | awk 'NR == 2 { print $2 }') on $(lsblk -no MODEL,TYPE "$disk" 2>/dev/null | head -n 1 | xargs || echo "$disk"), $(uname -sr), $(mawk -W version 2>&1 | head -n 1 | cut -d' ' -f1-2), $(gawk --version | head -n 1 | cut -d, -f1), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Machine: $(machine "$work"), $(mawk -W version 2>&1 | head -n 1 | cut -d' ' -f1-2), $(gawk --version | head -n 1 | cut -d, -f1)"
 echo "Command: bench/run.sh --sizes $sizes --repeat $repeat${only:+ --cases \"$only\"}"
 [ -z "$summary" ] || { echo; printf '%s' "$summary"; }
 echo

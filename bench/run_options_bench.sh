@@ -10,8 +10,14 @@
 #
 #   bench/run_options_bench.sh [--build DIR] [--rows N] [--posters N] [--repeat N]
 #
-# Each figure is the median of --repeat runs (default 3): seconds and peak
-# memory (maximum resident set size from /usr/bin/time).
+# Every command is started the same way, fork and exec with no shell
+# (bench/fork_exec_timer), its output into a pipe that the timer drains
+# as a reader would (the picture and the page into their files), on all
+# cores and on the first one and two (the timer sets the affinity, as
+# taskset does). One repetition of all the commands runs after the other;
+# each figure is the median of --repeat runs (default 3): wall time, CPU
+# time (user + system) and peak memory (maximum resident set size, the
+# highest), each command's beside iconv's or cat's on as many cores.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=bench/bench_lib.sh
@@ -30,7 +36,12 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+BUILD=$(cd "$BUILD" && pwd)
 tolvane="$BUILD/tolvane"
+TIMER="$BUILD/bench/fork_exec_timer"
+for tool in "$tolvane" "$TIMER" "$BUILD/bench/update_bench"; do
+  [ -x "$tool" ] || { echo "missing $tool (build first)" >&2; exit 1; }
+done
 work=$(mktemp -d "${TMPDIR:-/tmp}/tolvane-options-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
@@ -42,34 +53,48 @@ LC_ALL=C awk -v rows="$rows" 'BEGIN {
 mkdir "$work/board"
 "$BUILD/bench/update_bench" "$work/board" "$posters" 0 0 >/dev/null
 
-# The median of REPEAT runs of a command: "seconds peak_KiB".
-measure() {
-  local runs=()
-  for _ in $(seq "$repeat"); do
-    /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>&1 ||
-      { echo "failed: $*" >&2; exit 1; }
-    runs+=("$(tail -1 "$work/time")")
-  done
-  printf '%s\n' "${runs[@]}" | median
+# What runs: KEY, its label, and what it is set beside.
+commands=(plain png html iconv csv json cat)
+declare -A label=(
+  [plain]="tolvane --preview (plain)" [png]="tolvane --preview --png" [html]="tolvane --preview --html"
+  [iconv]="iconv -f CP437 -t UTF-8" [csv]="tolvane --export csv" [json]="tolvane --export json"
+  [cat]="cat TOLVANE.DAT"
+)
+declare -A beside=([plain]=iconv [png]=iconv [html]=iconv [iconv]=iconv [csv]=cat [json]=cat [cat]=cat)
+
+# run KEY CORES: one timed run of KEY's command.
+run() {
+  local out="$work/t.$1.$2"
+  case $1 in
+    plain) timed "$out" "$2" "$work" - "$tolvane" --preview "$work/big.ans" ;;
+    png) timed "$out" "$2" "$work" - "$tolvane" --preview "$work/big.ans" --png "$work/big.png" ;;
+    html) timed "$out" "$2" "$work" - "$tolvane" --preview "$work/big.ans" --html "$work/big.html" ;;
+    iconv) timed "$out" "$2" "$work" - iconv -f CP437 -t UTF-8 "$work/big.ans" ;;
+    csv | json) timed "$out" "$2" "$work" - "$tolvane" --board="$work/board" --export "$1" ;;
+    cat) timed "$out" "$2" "$work" - cat "$work/board/TOLVANE.DAT" ;;
+  esac
 }
 
-row() {
-  local label=$1
-  shift
-  read -r seconds kib < <(measure "$@")
-  printf '| %s | %s | %s |\n' "$label" "$seconds" "$(( kib / 1024 ))"
-}
-
-size=$(du -m "$work/big.ans" | cut -f1)
 cat "$work/big.ans" "$work/board/TOLVANE.DAT" >/dev/null  # into the page cache
-echo "display file: $rows rows, $size MiB; TOLVANE.DAT: $posters posters"
+for ((r = 0; r < repeat; r++)); do
+  for key in "${commands[@]}"; do
+    for cores in 0 1 2; do run "$key" "$cores"; done
+  done
+done
+
+echo "display file: $rows rows, $(mib "$(stat -c %s "$work/big.ans")" 1048576) MiB; TOLVANE.DAT: $posters posters, $(mib "$(stat -c %s "$work/board/TOLVANE.DAT")" 1048576) MiB"
 echo
-echo "| command | s | peak MiB |"
-echo "|---|---|---|"
-row "tolvane --preview (plain)" "$tolvane" --preview "$work/big.ans"
-row "tolvane --preview --png" "$tolvane" --preview "$work/big.ans" --png "$work/big.png"
-row "tolvane --preview --html" "$tolvane" --preview "$work/big.ans" --html "$work/big.html"
-row "iconv -f CP437 -t UTF-8" iconv -f CP437 -t UTF-8 "$work/big.ans"
-row "tolvane --export csv" "$tolvane" --board="$work/board" --export csv
-row "tolvane --export json" "$tolvane" --board="$work/board" --export json
-row "cat TOLVANE.DAT" cat "$work/board/TOLVANE.DAT"
+echo "| command | cores | wall s | CPU s | peak MiB | output MiB | beside | wall : it | CPU : it |"
+echo "|---|---|---|---|---|---|---|---|---|"
+for key in "${commands[@]}"; do
+  for cores in 0 1 2; do
+    read -r t cpu kib bytes < <(figures "$work/t.$key.$cores")
+    read -r t_it cpu_it _ _ < <(figures "$work/t.${beside[$key]}.$cores")
+    printf '| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n' "${label[$key]}" "$(cores_label "$cores")" \
+      "$(fmt "$t")" "$(fmt "$cpu")" "$(mib "$kib" 1024)" "$(mib "$bytes" 1048576)" "${beside[$key]}" \
+      "$(fmt "$(ratio "$t" "$t_it")" 2)" "$(fmt "$(ratio "$cpu" "$cpu_it")" 2)"
+  done
+done
+echo
+echo "Machine: $(machine "$work")"
+echo "Command: bench/run_options_bench.sh --rows $rows --posters $posters --repeat $repeat"

@@ -2,17 +2,22 @@
 //
 //   update_bench DIR CALLERS LINES PREFIX_MB [unmarked]
 //
-// makes a board in DIR: an empty DOOR.CTL, SYSOP.DAT without a display
-// type, TOLVANE.DAT with CALLERS posters, and MOTLEY.LOG with PREFIX_MB
-// megabytes of harvested lines, the EndMarker (left out with "unmarked")
-// and LINES new lines (a name line, then actions, over and over; the
-// names drawn from the posters and one in ten new).
+// makes a board in DIR: an empty DOOR.CTL, SYSOP.DAT with the ANSI
+// display type (the display file TOP10.ANS into the board's disp, named
+// relative so that a copy of the board publishes into its own), the
+// templates top10.ans and top10.asc from examples/, TOLVANE.DAT with
+// CALLERS posters, and MOTLEY.LOG with PREFIX_MB megabytes of harvested
+// lines, the EndMarker (left out with "unmarked") and LINES new lines (a
+// name line, then actions, over and over; the names drawn from the
+// posters and one in ten new).
 //
-// bench/run_update_bench.sh times build/tolvane /U on such boards and an
-// awk tally of the same lines.
+// bench/run_update_bench.sh times build/tolvane /U on such boards beside
+// an awk tally and a cat of the same log.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -39,6 +44,21 @@ int Make(const std::string& dir, long callers, long lines, long prefix_mb, bool 
   std::ofstream("DOOR.CTL", std::ios::binary);
   SettingsRecord settings;
   settings.day_counter = 1;
+  settings.display_ext.set(".ANS");
+  settings.display_file_name.set("TOP10.ANS");
+  settings.display_dir.set("disp");
+  if (mkdir("disp", 0755) != 0) {
+    std::perror("disp");
+    return 1;
+  }
+  for (const char* name : {"top10.ans", "top10.asc"}) {
+    std::error_code error;
+    std::filesystem::copy_file(std::filesystem::path(TOLVANE_EXAMPLES_DIR) / name, name, error);
+    if (error) {
+      std::cerr << name << ": " << error.message() << "\n";
+      return 1;
+    }
+  }
   std::ofstream("SYSOP.DAT", std::ios::binary) << settings.Encode();
   {
     std::ofstream dat("TOLVANE.DAT", std::ios::binary);

@@ -20,7 +20,7 @@
 set -euo pipefail
 
 build=(cmake g++ make libpng-dev zlib1g-dev)
-tests=(libgtest-dev libgmock-dev tmux strace util-linux time gawk mawk chromium fonts-dejavu-core
+tests=(libgtest-dev libgmock-dev tmux strace util-linux bc gawk mawk chromium fonts-dejavu-core
        fonts-liberation console-data clang-format clang-tidy)
 fuzz=(clang libclang-rt-14-dev)
 package=(dpkg-dev file)

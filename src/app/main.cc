@@ -91,6 +91,7 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
   tolvane::CommandLine& command_line = std::get<tolvane::CommandLine>(parsed);
   {
     tolvane::PosixFileSystem files;
+    files.KeepRunRecord();  // it only looks
     if (const auto fault = tolvane::ParameterFault(files, command_line.parameters)) {
       return WriteLines(std::cerr, tolvane::UsageErrorLines(*fault), tolvane::kUsageExitCode);
     }
@@ -143,8 +144,13 @@ int main(int argc, char** argv) {  // NOLINT(bugprone-exception-escape)
       // usage screen of a bare "tolvane" opens no board file.
       if (command_line.export_format || !parameters.empty()) {
         tolvane::PosixRunIdentity identity;
+        // What the run looks up stays true for it, unless a person at the
+        // keys may change the board meanwhile; begun anew once the run works
+        // as the board's owner, who may see less than root.
+        if (!reads_keys) files.KeepRunRecord();
         platform.works_for_root =
             tolvane::TakeBoardRights(identity, files, way) == tolvane::BoardRights::kBoardOwner;
+        if (!reads_keys && platform.works_for_root) files.KeepRunRecord();
         tolvane::RefuseBoardFilesUnderTwoNames(files);
       }
       if (command_line.export_format) return tolvane::RunExport(platform, data, command_line);

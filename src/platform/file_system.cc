@@ -26,6 +26,12 @@ uint64_t File::Size() {
   return size;
 }
 
+FileStamp File::Stamp() {
+  FileStamp stamp;
+  if (int error = TryStamp(&stamp)) throw ProgramStop::RuntimeError(error, "examining " + name());
+  return stamp;
+}
+
 void File::Truncate(uint64_t size) {
   if (int error = TryTruncate(size)) throw ProgramStop::RuntimeError(error, "writing " + name());
 }

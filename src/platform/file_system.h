@@ -70,6 +70,18 @@ constexpr bool Creates(OpenMode mode) {
   return mode == OpenMode::kCreate || mode == OpenMode::kCreateNew;
 }
 
+// What tells a reader that a file changed under it: which file stands
+// under the name, its size, and the time of its last change (nanoseconds
+// since the epoch, as the file system keeps it).
+struct FileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t change_time_ns = 0;
+
+  bool operator==(const FileStamp&) const = default;
+};
+
 // An open file. Reads and writes are positional; the text and record
 // helpers (text_file.h, record_file.h) keep the positions. The Try* calls
 // return 0 or the DOS error; their plain forms throw the run-time error
@@ -88,6 +100,9 @@ class File {
   // Writes all of data at offset, growing the file when needed.
   [[nodiscard]] virtual int TryWriteAt(uint64_t offset, std::string_view data) = 0;
   [[nodiscard]] virtual int TrySize(uint64_t* size) = 0;
+  // Which file this is, its size and its change time, asked of the open
+  // file at every call (fstat): what was opened, not what a name holds now.
+  [[nodiscard]] virtual int TryStamp(FileStamp* stamp) = 0;
   [[nodiscard]] virtual int TryTruncate(uint64_t size) = 0;
   // Makes everything written so far durable (fsync).
   [[nodiscard]] virtual int TrySync() = 0;
@@ -102,6 +117,8 @@ class File {
   size_t ReadAt(uint64_t offset, char* data, size_t n);
   void WriteAt(uint64_t offset, std::string_view data);
   uint64_t Size();
+  // "examining NAME".
+  FileStamp Stamp();
   void Truncate(uint64_t size);
   void Sync();
   void ChangeMode(uint32_t mode);
@@ -121,7 +138,10 @@ inline constexpr uint32_t kKeepId = static_cast<uint32_t>(-1);
 
 enum class FileKind { kFile, kDirectory, kLink, kFifo, kCharacterDevice, kBlockDevice, kSocket };
 
-// What stands under a name, as stat tells it.
+// What stands under a name, as stat tells it. No size: a size is asked of
+// an open file (File::Size, File::Stamp) or by FileSystem::Stamp, at the
+// moment it is used, since another process (the door) may append while a
+// run goes on.
 struct FileFacts {
   FileKind kind = FileKind::kFile;
   bool is_link = false;
@@ -130,8 +150,7 @@ struct FileFacts {
   uint64_t inode = 0;
   uint32_t owner = 0;
   uint32_t group = 0;
-  uint32_t mode = 0;  // permission bits
-  uint64_t size = 0;
+  uint32_t mode = 0;   // permission bits
   uint64_t links = 1;  // the hard links to it: the names it has
   // An access ACL with entries for named users or groups stands on it:
   // the group bits are then the most those entries may, not the group's.
@@ -140,18 +159,6 @@ struct FileFacts {
   bool SameFile(const FileFacts& other) const {
     return device == other.device && inode == other.inode;
   }
-};
-
-// What tells a reader that a file changed under it: which file stands
-// under the name, its size, and the time of its last change (nanoseconds
-// since the epoch, as the file system keeps it).
-struct FileStamp {
-  uint64_t device = 0;
-  uint64_t inode = 0;
-  uint64_t size = 0;
-  int64_t change_time_ns = 0;
-
-  bool operator==(const FileStamp&) const = default;
 };
 
 // The words for KIND in a report ("a FIFO"); "" for a regular file.

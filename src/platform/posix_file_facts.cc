@@ -26,7 +26,6 @@ FileFacts FactsOf(const struct stat& st) {
   facts.owner = st.st_uid;
   facts.group = st.st_gid;
   facts.mode = st.st_mode & 07777;
-  facts.size = static_cast<uint64_t>(st.st_size);
   facts.links = static_cast<uint64_t>(st.st_nlink);
   return facts;
 }

@@ -24,30 +24,22 @@ namespace tolvane {
 
 namespace {
 
-bool PathExists(const std::string& path, bool* is_directory = nullptr) {
+bool PathExists(PathRecord& record, const std::string& path, bool* is_directory = nullptr) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
+  if (record.Stat(path, &st) != 0) return false;
   if (is_directory) *is_directory = S_ISDIR(st.st_mode);
   return true;
 }
 
-bool PathPresent(const std::string& path) {
+bool PathPresent(PathRecord& record, const std::string& path) {
   struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
-
-// Whether an access ACL stands on PATH. Asked only where the group bits
-// may write, since only then can the ACL's named entries write.
-bool HasAccessAcl(const std::string& path, bool follow_links) {
-  constexpr const char* kAccessAcl = "system.posix_acl_access";
-  return (follow_links ? getxattr(path.c_str(), kAccessAcl, nullptr, 0)
-                       : lgetxattr(path.c_str(), kAccessAcl, nullptr, 0)) >= 0;
+  return record.Lstat(path, &st) == 0;
 }
 
 // 0, or 5 when this run may not follow LINK, the link at PATH.
-int LinkRuleFor(const std::string& path, const struct stat& link) {
+int LinkRuleFor(PathRecord& record, const std::string& path, const struct stat& link) {
   struct stat directory;
-  if (stat(HoldingDirectory(path).c_str(), &directory) != 0) return dos::kAccessDenied;
+  if (record.Stat(HoldingDirectory(path), &directory) != 0) return dos::kAccessDenied;
   return MayFollowLink(geteuid(), FactsOf(link), FactsOf(directory)) ? 0 : dos::kAccessDenied;
 }
 
@@ -88,19 +80,53 @@ struct FoundEntry {
   bool present_known = false;
 };
 
+// Whether PART has one ASCII letter at most, so that no spelling but
+// PART and *OTHER (that letter in the other case; nullopt without one)
+// can match it.
+bool FewSpellings(const std::string& part, std::optional<std::string>* other) {
+  other->reset();
+  for (size_t i = 0; i < part.size(); ++i) {
+    const char c = part[i];
+    const bool upper = c >= 'A' && c <= 'Z';
+    if (!upper && !(c >= 'a' && c <= 'z')) continue;
+    if (*other) return false;
+    *other = part;
+    (**other)[i] = static_cast<char>(upper ? c - 'A' + 'a' : c - 'a' + 'A');
+  }
+  return true;
+}
+
 // The exact spelling first, then the first match in byte order. With
 // EXACT_MISSING the caller knows that the exact spelling is not there.
 FoundEntry FindEntry(const std::string& dir, const std::string& part, DirectoryListings* listings,
-                     bool exact_missing) {
+                     PathRecord& record, bool exact_missing) {
   FoundEntry found;
   if (!exact_missing) {
     struct stat st;
-    if (stat(Joined(dir, part).c_str(), &st) == 0) {
+    if (record.Stat(Joined(dir, part), &st) == 0) {
       found.name = part;
       found.exists = found.exists_known = found.present = found.present_known = true;
       found.is_directory = S_ISDIR(st.st_mode);
       return found;
     }
+  }
+  // A part with one letter at most has two spellings at most: the other
+  // one, if any, is looked for as such, without the directory's listing.
+  std::optional<std::string> other;
+  if (FewSpellings(part, &other)) {
+    struct stat st;
+    if (other && record.Lstat(Joined(dir, *other), &st) == 0) {
+      found.name = other;
+      found.present = found.present_known = true;
+      if (!S_ISLNK(st.st_mode)) {
+        found.exists = found.exists_known = true;
+        found.is_directory = S_ISDIR(st.st_mode);
+      }
+    } else if (exact_missing) {
+      found.exists = false;
+      found.exists_known = true;
+    }
+    return found;
   }
   if (!listings) {
     bool readable = false;
@@ -114,7 +140,7 @@ FoundEntry FindEntry(const std::string& dir, const std::string& part, DirectoryL
   std::optional<std::string> best = Match(*entries, part);
   if (best) {
     struct stat st;
-    if (lstat(Joined(dir, *best).c_str(), &st) == 0) {
+    if (record.Lstat(Joined(dir, *best), &st) == 0) {
       found.name = best;
       found.present = found.present_known = true;
       if (!S_ISLNK(st.st_mode)) {
@@ -155,7 +181,7 @@ bool SameInode(const struct stat& a, const struct stat& b) {
 // one that link leads to, the link itself still standing there
 // afterwards. A name swapped meanwhile is looked at again, a few times.
 // Returns the descriptor, or -1 with the DOS error in *ERROR.
-int OpenAsItStands(const std::string& path, int flags, int* error) {
+int OpenAsItStands(PathRecord& record, const std::string& path, int flags, int* error) {
   constexpr int kLooks = 8;
   for (int look = 0; look < kLooks; ++look) {
     const int fd = open(path.c_str(), flags | O_NOFOLLOW, 0666);
@@ -170,7 +196,7 @@ int OpenAsItStands(const std::string& path, int flags, int* error) {
       return -1;
     }
     if (!S_ISLNK(link.st_mode)) continue;  // a link no longer: look again
-    if (int refused = LinkRuleFor(path, link)) {
+    if (int refused = LinkRuleFor(record, path, link)) {
       *error = refused;
       return -1;
     }
@@ -194,8 +220,14 @@ class PosixFile : public File {
  public:
   // A STREAM (a FIFO, a terminal, a character device) has no offsets: it
   // is written in order, and has nothing to sync.
-  PosixFile(std::string name, int fd, bool stream = false)
-      : File(std::move(name)), fd_(fd), stream_(stream) {}
+  // RECORD forgets PATH when the file's owner or mode changes.
+  PosixFile(std::string name, int fd, bool stream, std::shared_ptr<PathRecord> record,
+            std::string path)
+      : File(std::move(name)),
+        fd_(fd),
+        stream_(stream),
+        record_(std::move(record)),
+        path_(std::move(path)) {}
   ~PosixFile() override { close(fd_); }
 
   int TryReadAt(uint64_t offset, char* data, size_t n, size_t* read) override {
@@ -231,12 +263,24 @@ class PosixFile : public File {
     return 0;
   }
 
+  int TryStamp(FileStamp* stamp) override {
+    struct stat st;
+    if (fstat(fd_, &st) != 0) return Error(FileOperation::kOther);
+    *stamp =
+        FileStamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
+                  static_cast<uint64_t>(st.st_size),
+                  static_cast<int64_t>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec};
+    return 0;
+  }
+
   int TryChangeOwner(uint32_t owner, uint32_t group) override {
+    record_->Forget(path_);
     if (fchown(fd_, static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0) return 0;
     return Error(FileOperation::kOther);
   }
 
   int TryChangeMode(uint32_t mode) override {
+    record_->Forget(path_);
     if (fchmod(fd_, static_cast<mode_t>(mode)) != 0) return Error(FileOperation::kOther);
     return 0;
   }
@@ -254,6 +298,8 @@ class PosixFile : public File {
  private:
   int fd_;
   bool stream_;
+  std::shared_ptr<PathRecord> record_;
+  std::string path_;
 };
 
 class PosixFileLock : public FileLock {
@@ -275,7 +321,89 @@ int64_t Nanoseconds(const timespec& t) {
 
 }  // namespace
 
-std::optional<DirectoryListings::Stamp> DirectoryListings::StampOf(const std::string& dir) {
+PathRecord::Entry& PathRecord::Learned(const std::string& path) {
+  auto [found, added] = entries_.try_emplace(path);
+  Entry& entry = found->second;
+  if (!added) return entry;
+  entry.lstat_error = lstat(path.c_str(), &entry.lstat_result) == 0 ? 0 : errno;
+  // What lstat cannot tell apart from stat: all but a link's end.
+  if (entry.lstat_error != 0 || !S_ISLNK(entry.lstat_result.st_mode)) {
+    entry.followed_known = true;
+    entry.stat_error = entry.lstat_error;
+    entry.stat_result = entry.lstat_result;
+  }
+  return entry;
+}
+
+namespace {
+
+int Answer(int error, const struct stat& result, struct stat* st) {
+  if (error != 0) {
+    errno = error;
+    return error;
+  }
+  *st = result;
+  return 0;
+}
+
+}  // namespace
+
+int PathRecord::Lstat(const std::string& path, struct stat* st) {
+  if (!kept_) return lstat(path.c_str(), st) == 0 ? 0 : errno;
+  const Entry& entry = Learned(path);
+  return Answer(entry.lstat_error, entry.lstat_result, st);
+}
+
+int PathRecord::Stat(const std::string& path, struct stat* st) {
+  if (!kept_) return stat(path.c_str(), st) == 0 ? 0 : errno;
+  Entry& entry = Learned(path);
+  if (!entry.followed_known) {
+    entry.stat_error = stat(path.c_str(), &entry.stat_result) == 0 ? 0 : errno;
+    entry.followed_known = true;
+  }
+  return Answer(entry.stat_error, entry.stat_result, st);
+}
+
+// Asked only where the group bits may write, since only then can the
+// ACL's named entries write.
+bool PathRecord::AccessAcl(const std::string& path, bool follow_links) {
+  constexpr const char* kAccessAcl = "system.posix_acl_access";
+  const auto ask = [&](bool follow) {
+    return (follow ? getxattr(path.c_str(), kAccessAcl, nullptr, 0)
+                   : lgetxattr(path.c_str(), kAccessAcl, nullptr, 0)) >= 0;
+  };
+  if (!kept_) return ask(follow_links);
+  Entry& entry = Learned(path);
+  std::optional<bool>& known = entry.acl[follow_links ? 1 : 0];
+  if (!known) {
+    known = ask(follow_links);
+    // Not a link: the two questions are one.
+    if (entry.lstat_error == 0 && !S_ISLNK(entry.lstat_result.st_mode)) {
+      entry.acl[follow_links ? 0 : 1] = known;
+    }
+  }
+  return *known;
+}
+
+void PathRecord::Learn(const std::string& path, const struct stat& st) {
+  if (!kept_) return;
+  Entry& entry = entries_[path];
+  entry = Entry{};
+  entry.lstat_result = entry.stat_result = st;
+  entry.followed_known = true;
+}
+
+void PathRecord::Forget(const std::string& path) {
+  const std::string part = BaseName(path);
+  std::erase_if(entries_, [&](const auto& item) {
+    const Entry& entry = item.second;
+    return EqualIgnoringAsciiCase(BaseName(item.first), part) ||
+           (entry.lstat_error == 0 && S_ISLNK(entry.lstat_result.st_mode));
+  });
+}
+
+std::optional<DirectoryListings::Stamp> DirectoryListings::StampOf(const std::string& dir) const {
+  if (trusted_) return Stamp{};  // never compared: the listing is the run's
   struct stat st;
   if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0) return std::nullopt;
   return Stamp{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
@@ -284,7 +412,7 @@ std::optional<DirectoryListings::Stamp> DirectoryListings::StampOf(const std::st
 
 const std::vector<std::string>* DirectoryListings::Of(const std::string& dir, bool fresh) {
   auto found = listings_.find(dir);
-  if (found != listings_.end() && fresh && StampOf(dir) != found->second.stamp) {
+  if (found != listings_.end() && fresh && !trusted_ && StampOf(dir) != found->second.stamp) {
     listings_.erase(found);
     found = listings_.end();
   }
@@ -324,7 +452,10 @@ void DirectoryListings::Removed(const std::string& path) {
   }
 }
 
-ResolvedPath ResolveCaseInsensitive(const std::string& name, DirectoryListings* listings) {
+ResolvedPath ResolveCaseInsensitive(const std::string& name, DirectoryListings* listings,
+                                    PathRecord* given_record) {
+  PathRecord each_time;
+  PathRecord& record = given_record ? *given_record : each_time;
   ResolvedPath result;
   std::string path = name;
   std::replace(path.begin(), path.end(), '\\', '/');
@@ -337,7 +468,7 @@ ResolvedPath ResolveCaseInsensitive(const std::string& name, DirectoryListings* 
     return result;
   }
   bool is_directory = false;
-  if (PathExists(path, &is_directory)) {
+  if (PathExists(record, path, &is_directory)) {
     result.path = path;
     result.exists = true;
     result.present = true;
@@ -360,7 +491,7 @@ ResolvedPath ResolveCaseInsensitive(const std::string& name, DirectoryListings* 
     std::string parent = current;
     for (size_t i = 0; i + 1 < parts.size(); ++i) parent = Joined(parent, parts[i]);
     bool parent_is_directory = false;
-    if (PathExists(parent, &parent_is_directory) && parent_is_directory) {
+    if (PathExists(record, parent, &parent_is_directory) && parent_is_directory) {
       current = parent;
       first = parts.size() - 1;
     }
@@ -374,7 +505,7 @@ ResolvedPath ResolveCaseInsensitive(const std::string& name, DirectoryListings* 
       entry.name = part;
     } else {
       // The whole path as given was looked for above.
-      entry = FindEntry(current, part, listings, last && Joined(current, part) == path);
+      entry = FindEntry(current, part, listings, record, last && Joined(current, part) == path);
     }
     if (!entry.name) {
       if (!last) {
@@ -385,7 +516,7 @@ ResolvedPath ResolveCaseInsensitive(const std::string& name, DirectoryListings* 
     }
     current = Joined(current, *entry.name);
     if (!last) {
-      if (!entry.exists_known) entry.exists = PathExists(current, &entry.is_directory);
+      if (!entry.exists_known) entry.exists = PathExists(record, current, &entry.is_directory);
       if (!entry.exists || !entry.is_directory) {
         result.error = dos::kPathNotFound;
         return result;
@@ -393,13 +524,14 @@ ResolvedPath ResolveCaseInsensitive(const std::string& name, DirectoryListings* 
     }
   }
   result.path = current;
-  result.exists = entry.exists_known ? entry.exists : PathExists(current);
-  result.present = result.exists || (entry.present_known ? entry.present : PathPresent(current));
+  result.exists = entry.exists_known ? entry.exists : PathExists(record, current);
+  result.present =
+      result.exists || (entry.present_known ? entry.present : PathPresent(record, current));
   return result;
 }
 
 ResolvedPath PosixFileSystem::Resolve(const std::string& name) {
-  return ResolveCaseInsensitive(name, &listings_);
+  return ResolveCaseInsensitive(name, &listings_, record_.get());
 }
 
 std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode mode, int* error) {
@@ -445,6 +577,7 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
   int fd = -1;
   if (Creates(mode)) {
     fd = open(resolved.path.c_str(), flags, 0666);
+    record_->Forget(resolved.path);
     if (fd < 0) {
       *error = NoFollowOpenError();
       // kCreateNew may have removed what stood there.
@@ -453,17 +586,25 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
       listings_.Added(resolved.path);
     }
   } else {
-    fd = OpenAsItStands(resolved.path, flags, error);
+    fd = OpenAsItStands(*record_, resolved.path, flags, error);
   }
-  if (fd < 0) return nullptr;
+  // What the open found decides, and what a report of its failure tells
+  // is asked anew.
+  if (fd < 0) {
+    record_->Forget(resolved.path);
+    return nullptr;
+  }
   struct stat st;
   if (fstat(fd, &st) != 0) {
     *error = Error(FileOperation::kOpen);
     close(fd);
     return nullptr;
   }
+  // A file made new is what its name holds now, as the record can tell.
+  if (Creates(mode)) record_->Learn(resolved.path, st);
   const bool stream = mode == OpenMode::kWriteOut && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
   if (!S_ISREG(st.st_mode) && !stream) {
+    record_->Forget(resolved.path);
     close(fd);
     *error = dos::kAccessDenied;
     return nullptr;
@@ -476,14 +617,16 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
     close(fd);
     return nullptr;
   }
-  return std::make_unique<PosixFile>(name, fd, stream);
+  return std::make_unique<PosixFile>(name, fd, stream, record_, resolved.path);
 }
 
 int PosixFileSystem::TryRemove(const std::string& name) {
   ResolvedPath resolved = Resolve(name);
   if (resolved.error) return resolved.error;
   if (!resolved.present) return dos::kFileNotFound;
-  if (unlink(resolved.path.c_str()) != 0) return Error(FileOperation::kOther);
+  const int removed = unlink(resolved.path.c_str());
+  record_->Forget(resolved.path);
+  if (removed != 0) return Error(FileOperation::kOther);
   listings_.Removed(resolved.path);
   return 0;
 }
@@ -492,11 +635,11 @@ namespace {
 
 // The paths of a rename's two names; 0 or the DOS error.
 int ResolveRename(const std::string& from, const std::string& to, ResolvedPath* source,
-                  ResolvedPath* target, DirectoryListings* listings) {
-  *source = ResolveCaseInsensitive(from, listings);
+                  ResolvedPath* target, DirectoryListings* listings, PathRecord* record) {
+  *source = ResolveCaseInsensitive(from, listings, record);
   if (source->error) return source->error;
   if (!source->present) return dos::kFileNotFound;
-  *target = ResolveCaseInsensitive(to, listings);
+  *target = ResolveCaseInsensitive(to, listings, record);
   return target->error;
 }
 
@@ -504,8 +647,12 @@ int ResolveRename(const std::string& from, const std::string& to, ResolvedPath* 
 
 int PosixFileSystem::TryRename(const std::string& from, const std::string& to) {
   ResolvedPath source, target;
-  if (int error = ResolveRename(from, to, &source, &target, &listings_)) return error;
-  if (rename(source.path.c_str(), target.path.c_str()) != 0) return Error(FileOperation::kOther);
+  if (int error = ResolveRename(from, to, &source, &target, &listings_, record_.get()))
+    return error;
+  const int renamed = rename(source.path.c_str(), target.path.c_str());
+  record_->Forget(source.path);
+  record_->Forget(target.path);
+  if (renamed != 0) return Error(FileOperation::kOther);
   listings_.Removed(source.path);
   listings_.Added(target.path);
   return 0;
@@ -513,9 +660,12 @@ int PosixFileSystem::TryRename(const std::string& from, const std::string& to) {
 
 int PosixFileSystem::TryRenameNew(const std::string& from, const std::string& to) {
   ResolvedPath source, target;
-  if (int error = ResolveRename(from, to, &source, &target, &listings_)) return error;
+  if (int error = ResolveRename(from, to, &source, &target, &listings_, record_.get()))
+    return error;
   if (target.present) return dos::kFileExists;
-  // The listings learn of the new name whichever way it is made.
+  // The listings and the record learn of the new name whichever way it is made.
+  record_->Forget(source.path);
+  record_->Forget(target.path);
   listings_.Removed(source.path);
   listings_.Added(target.path);
   if (renameat2(AT_FDCWD, source.path.c_str(), AT_FDCWD, target.path.c_str(), RENAME_NOREPLACE) ==
@@ -538,12 +688,15 @@ int PosixFileSystem::TryRenameNew(const std::string& from, const std::string& to
 int PosixFileSystem::TryResolveLink(const std::string& name, std::string* path) {
   ResolvedPath resolved = Resolve(name);
   if (resolved.error) return resolved.error;
+  // The record may tell that no link stands there; a link found is
+  // looked at anew, as the rule it must meet decides.
   struct stat st;
-  if (lstat(resolved.path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+  if (record_->Lstat(resolved.path, &st) != 0 || !S_ISLNK(st.st_mode) ||
+      lstat(resolved.path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
     *path = name;
     return 0;
   }
-  if (int refused = LinkRuleFor(resolved.path, st)) return refused;
+  if (int refused = LinkRuleFor(*record_, resolved.path, st)) return refused;
   char* real = realpath(resolved.path.c_str(), nullptr);
   if (!real) return Error(FileOperation::kOpen);
   *path = real;
@@ -578,7 +731,10 @@ int PosixFileSystem::TryStamp(const std::string& name, FileStamp* stamp) {
 int PosixFileSystem::TryMakeDirectory(const std::string& path) {
   ResolvedPath resolved = Resolve(path);
   if (resolved.error) return resolved.error;
-  if (mkdir(resolved.path.c_str(), 0777) != 0) return Error(FileOperation::kOther);
+  const int made = mkdir(resolved.path.c_str(), 0777);
+  // A new directory changes its parent's links too.
+  record_->ForgetAll();
+  if (made != 0) return Error(FileOperation::kOther);
   listings_.Added(resolved.path);
   return 0;
 }
@@ -589,9 +745,9 @@ namespace {
 // any other failure of the test stops with its error, naming NAME.
 // 0 when something stands at PATH, with *IS_DIRECTORY (when given) set;
 // else the DOS error of its stat.
-int StatPath(const std::string& path, bool* is_directory) {
+int StatPath(PathRecord& record, const std::string& path, bool* is_directory) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return Error(FileOperation::kOpen);
+  if (record.Stat(path, &st) != 0) return Error(FileOperation::kOpen);
   if (is_directory) *is_directory = S_ISDIR(st.st_mode);
   return 0;
 }
@@ -599,10 +755,10 @@ int StatPath(const std::string& path, bool* is_directory) {
 // The DOS error of a lookup of NAME that found no directory on the way:
 // 3, unless the lookup was refused on the way (a directory that this user
 // may not search or read), which a stat of the path as given tells.
-int LookupError(const std::string& name) {
+int LookupError(PathRecord& record, const std::string& name) {
   std::string path = name;
   std::replace(path.begin(), path.end(), '\\', '/');
-  const int error = StatPath(path, nullptr);
+  const int error = StatPath(record, path, nullptr);
   return error == 0 || error == dos::kFileNotFound ? dos::kPathNotFound : error;
 }
 
@@ -610,26 +766,28 @@ int LookupError(const std::string& name) {
 
 int PosixFileSystem::TryFacts(const std::string& name, bool follow_links, FileFacts* facts) {
   const ResolvedPath resolved = Resolve(name);
-  if (resolved.error == dos::kPathNotFound) return LookupError(name);
+  if (resolved.error == dos::kPathNotFound) return LookupError(*record_, name);
   // An empty name, a drive letter: nothing is there.
   if (resolved.error == dos::kInvalidDrive) return dos::kFileNotFound;
   if (resolved.error) return resolved.error;
   struct stat st;
   const int result =
-      follow_links ? stat(resolved.path.c_str(), &st) : lstat(resolved.path.c_str(), &st);
+      follow_links ? record_->Stat(resolved.path, &st) : record_->Lstat(resolved.path, &st);
   if (result != 0) return Error(FileOperation::kOpen);
   *facts = FactsOf(st);
-  if ((st.st_mode & S_IWGRP) != 0) facts->access_acl = HasAccessAcl(resolved.path, follow_links);
+  if ((st.st_mode & S_IWGRP) != 0) {
+    facts->access_acl = record_->AccessAcl(resolved.path, follow_links);
+  }
   return 0;
 }
 
 int PosixFileSystem::TryFind(const std::string& name, bool* is_directory) {
   const ResolvedPath resolved = Resolve(name);
-  if (resolved.error == dos::kPathNotFound) return LookupError(name);
+  if (resolved.error == dos::kPathNotFound) return LookupError(*record_, name);
   // An empty name, a drive letter: nothing is there.
   if (resolved.error == dos::kInvalidDrive) return dos::kFileNotFound;
   if (resolved.error) return resolved.error;
-  return StatPath(resolved.path, is_directory);
+  return StatPath(*record_, resolved.path, is_directory);
 }
 
 size_t PosixFileSystem::LongestName(const std::string& directory) {
@@ -665,6 +823,7 @@ int PosixFileSystem::TryChangeDirectory(const std::string& path) {
   }
   // Relative directories name other places now.
   listings_.ForgetAll();
+  record_->ForgetAll();
   return 0;
 }
 
@@ -683,13 +842,17 @@ int PosixFileSystem::TrySyncDirectory(const std::string& path) {
   return 0;
 }
 
-uint32_t PosixFileSystem::RunUser() { return static_cast<uint32_t>(geteuid()); }
+uint32_t PosixFileSystem::RunUser() {
+  if (!record_->kept()) return static_cast<uint32_t>(geteuid());
+  if (!run_user_) run_user_ = static_cast<uint32_t>(geteuid());
+  return *run_user_;
+}
 
 bool PosixFileSystem::MayUse(const std::string& name, bool write) {
   ResolvedPath resolved = Resolve(name);
   if (resolved.error || !resolved.exists) return false;
   bool is_directory = false;
-  PathExists(resolved.path, &is_directory);
+  PathExists(*record_, resolved.path, &is_directory);
   const int wanted = R_OK | (write ? W_OK : 0) | (is_directory ? X_OK : 0);
   return faccessat(AT_FDCWD, resolved.path.c_str(), wanted, AT_EACCESS) == 0;
 }
@@ -714,7 +877,7 @@ std::vector<std::string> PosixFileSystem::Spellings(const std::string& name) {
   for (const std::string& entry : *entries) {
     // Only entries still there: the listing may be older than another
     // process's removal.
-    if (EqualIgnoringAsciiCase(entry, part) && PathPresent(Joined(dir, entry))) {
+    if (EqualIgnoringAsciiCase(entry, part) && PathPresent(*record_, Joined(dir, entry))) {
       found.push_back(entry);
     }
   }
@@ -734,22 +897,26 @@ int PosixFileSystem::TryLock(const std::string& name, std::unique_ptr<FileLock>*
   // Only those who may write the board may hold its lock: anyone who can
   // open the lock file can flock it and keep every update off the board.
   struct stat directory;
-  const mode_t wanted = stat(HoldingDirectory(resolved.path).c_str(), &directory) == 0 &&
+  const mode_t wanted = record_->Stat(HoldingDirectory(resolved.path), &directory) == 0 &&
                                 (directory.st_mode & S_IWGRP) != 0
                             ? 0660
                             : 0600;
   int fd = -1;
   bool made = false;
-  // The lock is made once and never replaced; the second try covers a lock
-  // file that went between the two opens.
+  // The lock is made once and never replaced: the one that stands is
+  // opened, else a new one made; the second try covers a lock file that
+  // came or went between the two opens.
   for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+    fd = open(resolved.path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | kNoWait);
+    if (fd >= 0 || errno != ENOENT) break;
     fd = open(resolved.path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | kNoWait,
               wanted);
     made = fd >= 0;
-    if (made) listings_.Added(resolved.path);
-    if (fd < 0 && errno == EEXIST)
-      fd = open(resolved.path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | kNoWait);
-    if (fd < 0 && errno != ENOENT) break;
+    if (made) {
+      record_->Forget(resolved.path);
+      listings_.Added(resolved.path);
+    }
+    if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) return NoFollowOpenError();
   struct stat st;

@@ -15,17 +15,12 @@
 namespace tolvane {
 
 std::optional<FileFacts> PosixRunIdentity::CurrentDirectory() {
-  const int fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
   struct stat st;
-  const int result = fstat(fd, &st);
-  // The named entries of an access ACL write with the group bits.
-  const bool access_acl = result == 0 && (st.st_mode & S_IWGRP) != 0 &&
-                          fgetxattr(fd, "system.posix_acl_access", nullptr, 0) >= 0;
-  close(fd);
-  if (result != 0) return std::nullopt;
+  if (stat(".", &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
   FileFacts facts = FactsOf(st);
-  facts.access_acl = access_acl;
+  // The named entries of an access ACL write with the group bits.
+  facts.access_acl =
+      (st.st_mode & S_IWGRP) != 0 && getxattr(".", "system.posix_acl_access", nullptr, 0) >= 0;
   return facts;
 }
 

@@ -86,12 +86,11 @@ std::optional<MarkerNote> ReadMarkerNote(FileSystem& files) {
   // the name (a link, a directory, a pipe that would hold the read) was
   // not made by a run and is not read.
   const std::optional<FileFacts> facts = files.Facts(kMarkerNoteName, false);
-  if (!facts || facts->is_link || facts->is_directory || facts->size != kNoteSize) {
-    return std::nullopt;
-  }
+  if (!facts || facts->is_link || facts->is_directory) return std::nullopt;
   std::unique_ptr<File> file = files.OpenIfThere(kMarkerNoteName, OpenMode::kRead);
   if (!file) return std::nullopt;
-  std::string bytes(kNoteSize, '\0');
+  // One byte more than a note, so that a longer file shows as none.
+  std::string bytes(kNoteSize + 1, '\0');
   bytes.resize(file->ReadAt(0, bytes.data(), bytes.size()));
   return DecodeMarkerNote(bytes);
 }
@@ -101,22 +100,21 @@ bool NoteStillServes(const MarkerNote& note, int32_t today) {
   return dates < kRunDatesPerFullRead;
 }
 
-bool NoteFits(const MarkerNote& note, File& log, const FileFacts& facts) {
-  if (facts.is_link || facts.is_directory || facts.device != note.device ||
-      facts.inode != note.inode || facts.size < note.size || note.marker > note.size ||
-      note.size - note.marker < kEndMarkerLine.size()) {
+bool NoteFits(const MarkerNote& note, File& log, const FileStamp& stamp) {
+  if (stamp.device != note.device || stamp.inode != note.inode || stamp.size < note.size ||
+      note.marker > note.size || note.size - note.marker < kEndMarkerLine.size()) {
     return false;
   }
   const Fingerprint print = FingerprintOf(log, note.marker);
   return print.marker_line && print.head_crc == note.head_crc && print.front_crc == note.front_crc;
 }
 
-MarkerNote NoteFor(File& log, const FileFacts& facts, uint64_t marker, int32_t today,
+MarkerNote NoteFor(File& log, const FileStamp& stamp, uint64_t marker, int32_t today,
                    bool full_read, const std::optional<MarkerNote>& previous) {
   MarkerNote note;
-  note.device = facts.device;
-  note.inode = facts.inode;
-  note.size = facts.size;
+  note.device = stamp.device;
+  note.inode = stamp.inode;
+  note.size = stamp.size;
   note.marker = marker;
   const Fingerprint print = FingerprintOf(log, marker);
   note.head_crc = print.head_crc;

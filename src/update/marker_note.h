@@ -78,14 +78,14 @@ std::optional<MarkerNote> ReadMarkerNote(FileSystem& files);
 // when the last full read lies kRunDatesPerFullRead run dates back.
 bool NoteStillServes(const MarkerNote& note, int32_t today);
 
-// Whether LOG, which FACTS describe, is the noted log, grown or not, with
-// the EndMarker line where the note says.
-bool NoteFits(const MarkerNote& note, File& log, const FileFacts& facts);
+// Whether LOG, the open log that STAMP describes (File::Stamp), is the
+// noted log, grown or not, with the EndMarker line where the note says.
+bool NoteFits(const MarkerNote& note, File& log, const FileStamp& stamp);
 
-// The note for LOG as it stands (FACTS), its EndMarker line at MARKER, on
+// The note for LOG as it stands (STAMP), its EndMarker line at MARKER, on
 // day TODAY; FULL_READ tells whether this run read the whole log, else
 // PREVIOUS is the note it trusted.
-MarkerNote NoteFor(File& log, const FileFacts& facts, uint64_t marker, int32_t today,
+MarkerNote NoteFor(File& log, const FileStamp& stamp, uint64_t marker, int32_t today,
                    bool full_read, const std::optional<MarkerNote>& previous);
 
 // Writes NOTE as a new file (whatever stands under the name goes first,

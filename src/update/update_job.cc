@@ -105,14 +105,19 @@ class Counting : public HarvestSink {
 // Notes where the marker stands once the commit is made, for the next
 // run; a note that would say what the one standing says is left as it is.
 // Without a PREVIOUS note that served, the run read the log in full.
-void NoteMarker(FileSystem& files, const MarkerMove& move, int32_t today,
+// HARVESTED is the log the run read, which a move in place keeps; a
+// replaced log is opened anew.
+void NoteMarker(FileSystem& files, File& harvested, const MarkerMove& move, int32_t today,
                 const std::optional<MarkerNote>& previous) {
   const bool full_read = !previous;
   if (!move.marker_after) return;
-  std::unique_ptr<File> log = files.OpenIfThere(kLogName, OpenMode::kRead);
-  const std::optional<FileFacts> facts = files.Facts(kLogName, true);
-  if (!log || !facts) return;
-  const MarkerNote note = NoteFor(*log, *facts, *move.marker_after, today, full_read, previous);
+  std::unique_ptr<File> replaced;
+  if (move.kind == MarkerMove::Kind::kReplace) {
+    replaced = files.OpenIfThere(kLogName, OpenMode::kRead);
+    if (!replaced) return;
+  }
+  File& log = replaced ? *replaced : harvested;
+  const MarkerNote note = NoteFor(log, log.Stamp(), *move.marker_after, today, full_read, previous);
   if (previous && note == *previous) return;
   WriteMarkerNote(files, note);
 }
@@ -265,8 +270,9 @@ JobOutcome RunUpdate(Platform& platform, SettingsRecord& settings,
   }
 
   const HarvestedLog& harvested = counted->harvested;
-  const bool journaled = CommitUpdate(files, counted->posters, harvested.log, harvested.move,
-                                      [&] { NoteMarker(files, harvested.move, today, note); });
+  const bool journaled = CommitUpdate(files, counted->posters, harvested.log, harvested.move, [&] {
+    NoteMarker(files, harvested.log, harvested.move, today, note);
+  });
   return FinishUpdate(platform, kit, settings, std::move(counted), journaled);
 }
 

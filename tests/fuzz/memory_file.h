@@ -28,6 +28,10 @@ class MemoryFile : public File {
     *size = bytes_.size();
     return 0;
   }
+  int TryStamp(FileStamp* stamp) override {
+    *stamp = FileStamp{1, 1, bytes_.size(), 0};
+    return 0;
+  }
   int TryTruncate(uint64_t size) override {
     bytes_.resize(size);
     return 0;

@@ -458,7 +458,7 @@ TYPED_TEST(FileSystemContractTest, ALookupThatFailsIsNotMissing) {
   this->board_.AllowLookups();
   EXPECT_EQ(report, "Runtime error 5 at finding Tolvane.Jnl.");
   ASSERT_TRUE(this->fs().Facts("tolvane.jnl", false).has_value());
-  EXPECT_EQ(this->fs().Facts("tolvane.jnl", false)->size, 3u);
+  EXPECT_EQ(this->fs().Stamp("tolvane.jnl")->size, 3u);
 }
 
 TYPED_TEST(FileSystemContractTest, AReplacedFileKeepsItsOwnerGroupAndMode) {

@@ -338,8 +338,7 @@ class Suite {
   void CheckMarkerNote(FakeFileSystem& disk, const std::string& where) {
     const std::optional<MarkerNote> note = ReadMarkerNote(disk);
     std::unique_ptr<File> log = disk.OpenIfThere("MOTLEY.LOG", OpenMode::kRead);
-    const std::optional<FileFacts> facts = disk.Facts("MOTLEY.LOG", true);
-    if (!note || !log || !facts || !NoteFits(*note, *log, *facts)) {
+    if (!note || !log || !NoteFits(*note, *log, log->Stamp())) {
       Fail(where, "after the next run TOLVANE.MRK does not describe the log");
     }
   }

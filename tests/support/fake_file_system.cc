@@ -29,7 +29,6 @@ FileFacts FactsOf(const FakeFileSystem::Inode& inode) {
   facts.owner = inode.owner;
   facts.group = inode.group;
   facts.mode = inode.mode;
-  facts.size = inode.link ? inode.link->size() : inode.bytes.size();
   facts.links = inode.links;
   return facts;
 }
@@ -65,6 +64,11 @@ class FakeFile : public File {
 
   int TrySize(uint64_t* size) override {
     *size = inode_->bytes.size();
+    return 0;
+  }
+
+  int TryStamp(FileStamp* stamp) override {
+    *stamp = FileStamp{1, inode_->number, inode_->bytes.size(), inode_->change_time_ns};
     return 0;
   }
 

@@ -27,6 +27,7 @@ class ForwardingFile : public File {
     return inner_->TryWriteAt(offset, data);
   }
   int TrySize(uint64_t* size) override { return inner_->TrySize(size); }
+  int TryStamp(FileStamp* stamp) override { return inner_->TryStamp(stamp); }
   int TryTruncate(uint64_t size) override { return inner_->TryTruncate(size); }
   int TrySync() override { return inner_->TrySync(); }
   int TryChangeOwner(uint32_t owner, uint32_t group) override {
