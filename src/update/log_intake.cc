@@ -148,10 +148,16 @@ HarvestedLog LogIntake::Harvest(HarvestSink& sink) {
   uint64_t from = 0;
   if (start_) {
     WalkBack(sink);  // the start was found while the marker was looked for
+    // With the EndMarker the only marker so far, the marker may move in
+    // place over what is read now: the bytes are summed for the journal
+    // as they come.
+    if (start_is_end_marker_ && marker_lines_ == 1) sums_.emplace(start_->start);
     // Plain lines ask nothing of the survey: they are neither markers nor
     // lines a rewrite would change. A backlog is stepped over in bulk.
-    from = SkipPlainLines(*log_, start_->end,
-                          [&](std::string_view lines) { sink.TakePlainLines(lines); });
+    from = SkipPlainLines(*log_, start_->end, [&](std::string_view lines) {
+      if (sums_) sums_->Take(lines);
+      sink.TakePlainLines(lines);
+    });
   }
   LogLineReader reader(*log_, from);
   LogLine line;
@@ -164,6 +170,17 @@ HarvestedLog LogIntake::Harvest(HarvestSink& sink) {
   sink.Finish();
   preparing_move_ = true;
   return HarvestedLog{*log_, PrepareMarkerMove()};
+}
+
+void LogIntake::SumUpTo(uint64_t end) {
+  constexpr size_t kPiece = size_t{1} << 20;
+  std::string bytes;
+  for (uint64_t at = start_->end + sums_->taken(); at < end;) {
+    bytes.resize(static_cast<size_t>(std::min<uint64_t>(end - at, kPiece)));
+    log_->ReadExactly(at, bytes.data(), bytes.size());
+    sums_->Take(bytes);
+    at += bytes.size();
+  }
 }
 
 MarkerMove LogIntake::PrepareMarkerMove() {
@@ -182,6 +199,12 @@ MarkerMove LogIntake::PrepareMarkerMove() {
     move.marker = start_->start;
     move.harvest_end = harvest_end_;
     move.marker_after = harvest_end_ - kEndMarkerLine.size();
+    if (sums_) {
+      // The lines behind the plain ones were read line by line; their
+      // bytes are summed from the log.
+      SumUpTo(harvest_end_);
+      move.piece_entries = sums_->Finish();
+    }
     return move;
   }
   // The journal will name MOTLEY.NEW: its entry must last as its bytes do,

@@ -35,12 +35,14 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
 #include "store/board_files.h"
 #include "update/log_line_reader.h"
 #include "update/marker_note.h"
+#include "update/move_piece_sums.h"
 
 namespace tolvane {
 
@@ -57,6 +59,10 @@ struct MarkerMove {
   uint64_t harvest_end = 0;
   uint64_t scratch_length = 0;  // kReplace: the bytes of MOTLEY.NEW ...
   uint64_t copied_to = 0;       // ... which stand for this many bytes of the old log
+  // kInPlace: the journal's entries for the pieces of the move
+  // (move_pieces.h), summed as the harvest read the bytes; empty when
+  // they were not, and the commit sums them from the log.
+  std::string piece_entries;
   // Where the EndMarker line stands once the move is made; nullopt when
   // no start was found.
   std::optional<uint64_t> marker_after;
@@ -127,6 +133,8 @@ class LogIntake {
   // Notes LINE; true when it is a line of the harvest.
   bool Survey(const LogLine& line);
   void WalkBack(HarvestSink& sink);
+  // Sums the harvested bytes not yet summed, up to END.
+  void SumUpTo(uint64_t end);
   MarkerMove PrepareMarkerMove();
 
   FileSystem& files_;
@@ -142,6 +150,8 @@ class LogIntake {
   uint64_t harvest_end_ = 0;
   bool preparing_move_ = false;
   bool found_by_note_ = false;
+  // The sums of the move's pieces, while the marker may move in place.
+  std::optional<MovePieceSums> sums_;
 };
 
 }  // namespace tolvane

@@ -12,7 +12,7 @@ void Tally::Continue(std::string_view name) {
 
 void Tally::Take(std::string_view line) { Take(ClassifyLine(line), line); }
 
-void Tally::Take(LineKind kind, std::string_view line) {
+void Tally::TakeOther(LineKind kind, std::string_view line) {
   switch (kind) {
     case LineKind::kPostingAction:
       if (record_ >= 0) {
@@ -26,9 +26,11 @@ void Tally::Take(LineKind kind, std::string_view line) {
       if (record_ < 0 && name_seen_) record_ = posters_.Merge(name_, 0);
       break;
     case LineKind::kNameLine:
-      name_.assign(line);
+      // The name is kept only while no record is known: a merge that
+      // went through gives one, which the actions up to the next name
+      // line use.
+      record_ = posters_.Merge(line, 0);
       name_seen_ = true;
-      record_ = posters_.Merge(name_, 0);
       break;
   }
 }

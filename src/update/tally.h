@@ -28,10 +28,18 @@ class Tally {
   // One harvested line with its dates stripped; never empty.
   void Take(std::string_view line);
   // The same for a line already classified as KIND; only a name line's
-  // text is used.
-  void Take(LineKind kind, std::string_view line);
+  // text is used. Inline: a first run takes millions of lines.
+  void Take(LineKind kind, std::string_view line) {
+    if (kind == LineKind::kPostingAction && record_ >= 0) {
+      posters_.Add(record_, 1);
+    } else {
+      TakeOther(kind, line);
+    }
+  }
 
  private:
+  void TakeOther(LineKind kind, std::string_view line);
+
   PosterIndex& posters_;
   bool name_seen_ = false;
   std::string name_;

@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "platform/usable_cores.h"
-#include "update/date_stripping.h"
-#include "update/plain_lines.h"
 
 namespace tolvane {
 
@@ -84,6 +82,13 @@ TallyPipeline::TallyPipeline(Tally& tally, size_t workers, size_t batch_lines, s
 TallyPipeline::~TallyPipeline() { Stop(); }
 
 void TallyPipeline::Take(std::string_view line) {
+  if (CountsHere()) {
+    LineKind kind;
+    std::string_view stripped;
+    if (SortLine(line, scratch_, &kind, &stripped)) tally_.Take(kind, stripped);
+    CountedHere(1, 0);
+    return;
+  }
   if (filling_->plain) Send();
   filling_->text.append(line);
   filling_->ends.push_back(static_cast<uint32_t>(filling_->text.size()));
@@ -91,20 +96,33 @@ void TallyPipeline::Take(std::string_view line) {
 }
 
 void TallyPipeline::TakePlainLines(std::string_view lines) {
+  if (CountsHere()) {
+    // Straight from the reader's buffer: no copy of the lines.
+    for (std::string_view rest = lines; !rest.empty();) {
+      const size_t sorted = SortPlainLines(rest, sorted_);
+      for (size_t i = 0; i < sorted_.count; ++i) tally_.Take(sorted_.kinds[i], sorted_.names[i]);
+      rest.remove_prefix(sorted);
+    }
+    CountedHere(0, lines.size());
+    return;
+  }
   if (!filling_->plain && !filling_->ends.empty()) Send();
   filling_->plain = true;
   filling_->text.append(lines);
   if (filling_->text.size() >= batch_bytes_) Send();
 }
 
-void TallyPipeline::Send() {
-  // The first batches are counted here: threads pay off only for a
-  // harvest bigger than a day's.
-  if (!started_ && (workers_ == 0 || counted_here_ < kBatchesBeforeThreads)) {
-    CountHere();
-    ++counted_here_;
-    return;
+void TallyPipeline::CountedHere(size_t lines, size_t bytes) {
+  lines_here_ += lines;
+  bytes_here_ += bytes;
+  // Threads pay off only for a harvest bigger than a day's.
+  if (workers_ > 0 && (lines_here_ >= kBatchesBeforeThreads * batch_lines_ ||
+                       bytes_here_ >= kBatchesBeforeThreads * batch_bytes_)) {
+    here_ = false;
   }
+}
+
+void TallyPipeline::Send() {
   if (!started_) Start();
   filling_->number = sent_++;
   // A thread that has stopped closes the queue; Finish reports why, and
@@ -116,46 +134,33 @@ void TallyPipeline::Send() {
 }
 
 void TallyPipeline::CountHere() {
-  Classify(*filling_, scratch_);
+  Classify(*filling_, sorted_, scratch_);
   Count(*filling_);
   filling_->Clear();
 }
 
-namespace {
-
-// A line that begins with a posting word is a posting action whatever
-// dates it holds: a date begins with a blank, which no posting word
-// holds, so the stripped line keeps the word. Most action lines are told
-// so without a look at the rest of them.
-bool BeginsWithPostingWord(std::string_view line) {
-  return line.starts_with("posting") || line.starts_with("reply") || line.starts_with("add");
-}
-
-}  // namespace
-
-void TallyPipeline::Classify(Batch& batch, std::string& scratch) {
-  auto take = [&](std::string_view raw) {
-    if (BeginsWithPostingWord(raw)) {
-      batch.kinds.push_back(LineKind::kPostingAction);
-      return;
-    }
-    LineKind kind;
-    const std::string_view line = StripDatesAndClassify(raw, scratch, &kind);
-    if (line.empty()) return;
+void TallyPipeline::Classify(Batch& batch, SortedLines& sorted, std::string& scratch) {
+  auto take = [&](LineKind kind, std::string_view name) {
     batch.kinds.push_back(kind);
     if (kind == LineKind::kNameLine) {
-      batch.names.append(line);
+      batch.names.append(name);
       batch.name_ends.push_back(static_cast<uint32_t>(batch.names.size()));
     }
   };
   const std::string_view text = batch.text;
   if (batch.plain) {
-    ForEachPlainLine(text, take);
+    for (std::string_view rest = text; !rest.empty();) {
+      const size_t used = SortPlainLines(rest, sorted);
+      for (size_t i = 0; i < sorted.count; ++i) take(sorted.kinds[i], sorted.names[i]);
+      rest.remove_prefix(used);
+    }
     return;
   }
   uint32_t start = 0;
   for (uint32_t end : batch.ends) {
-    take(text.substr(start, end - start));
+    LineKind kind;
+    std::string_view stripped;
+    if (SortLine(text.substr(start, end - start), scratch, &kind, &stripped)) take(kind, stripped);
     start = end;
   }
 }
@@ -196,8 +201,9 @@ void TallyPipeline::Failed() {
 void TallyPipeline::RunClassifier() {
   try {
     std::string scratch;
+    auto sorted = std::make_unique<SortedLines>();
     while (std::unique_ptr<Batch> batch = read_.Pop()) {
-      Classify(*batch, scratch);
+      Classify(*batch, *sorted, scratch);
       if (!classified_.Push(std::move(batch))) return;
     }
   } catch (...) {
@@ -220,9 +226,10 @@ void TallyPipeline::RunCounter() {
 void TallyPipeline::RunAlone() {
   try {
     std::string scratch;
+    auto sorted = std::make_unique<SortedLines>();
     // One thread takes the read batches: they come in the order sent.
     while (std::unique_ptr<Batch> batch = read_.Pop()) {
-      Classify(*batch, scratch);
+      Classify(*batch, *sorted, scratch);
       Count(*batch);
       batch->Clear();
       spare_.Push(std::move(batch), false);
@@ -234,6 +241,8 @@ void TallyPipeline::RunAlone() {
 
 void TallyPipeline::Finish() {
   if (!started_) {
+    // Lines that came once the count stopped being done here, too few for
+    // a batch.
     CountHere();
     return;
   }

@@ -6,8 +6,9 @@
 // strip the dates and tell name lines from actions, and from there, in
 // the order they were read, to one thread that counts them with the
 // tally. So the tally ends exactly as Tally::Take on each stripped line
-// in order leaves it; only the time differs. The first few batches, a
-// day's harvest, are counted on the calling thread, without threads.
+// in order leaves it; only the time differs. The first lines, a day's
+// harvest, and on one core every line, are counted on the calling thread
+// as they come, straight from the reader's buffer, without threads.
 //
 // Nothing but the counting thread touches the tally (and its poster
 // index) between the first Take and Finish.
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "update/line_classifier.h"
+#include "update/plain_line_kinds.h"
 #include "update/tally.h"
 
 namespace tolvane {
@@ -48,7 +50,7 @@ class TallyPipeline {
   TallyPipeline(const TallyPipeline&) = delete;
   TallyPipeline& operator=(const TallyPipeline&) = delete;
 
-  // A harvested line as read, dates and all. While the first batches are
+  // A harvested line as read, dates and all. While the first lines are
   // counted on the calling thread, it throws what the count throws.
   void Take(std::string_view line);
   // Whole plain lines as read, each ended by CR LF with no CR or LF in
@@ -104,10 +106,15 @@ class TallyPipeline {
     bool closed_ = false;
   };
 
-  static void Classify(Batch& batch, std::string& scratch);
+  static void Classify(Batch& batch, SortedLines& sorted, std::string& scratch);
   void Count(const Batch& batch);
   // Counts the batch being filled on the calling thread.
   void CountHere();
+  // Whether the lines that come now are counted on the calling thread as
+  // they come: until enough of them came that threads pay off, or
+  // always, without workers.
+  bool CountsHere() const { return here_; }
+  void CountedHere(size_t lines, size_t bytes);
   void Send();
   void Start();
   void Stop();
@@ -123,9 +130,12 @@ class TallyPipeline {
   size_t batch_lines_;
   size_t batch_bytes_;
   std::unique_ptr<Batch> filling_;
-  std::string scratch_;        // the calling thread's, for CountHere
-  uint64_t counted_here_ = 0;  // batches counted on the calling thread
-  uint64_t sent_ = 0;          // batches handed to the threads
+  std::string scratch_;  // the calling thread's
+  SortedLines sorted_;   // the calling thread's
+  bool here_ = true;
+  uint64_t lines_here_ = 0;  // counted on the calling thread
+  uint64_t bytes_here_ = 0;  // of plain lines counted on the calling thread
+  uint64_t sent_ = 0;        // batches handed to the threads
   bool started_ = false;
   Queue read_;
   Queue classified_;

@@ -21,39 +21,15 @@ constexpr std::string_view kMagic = "TOLVJNL2";
 constexpr size_t kChunk = 1 << 20;
 // A marker move up to this size is written in one call.
 constexpr uint64_t kMoveBuffer = uint64_t{8} << 20;
-constexpr uint64_t kSector = 512;
+using move_piece::kMarkerLength;
+using move_piece::kMovedCrc;
+using move_piece::kOldBytes;
+using move_piece::kOldCrc;
+using move_piece::kSector;
+constexpr size_t kPieceEntry = move_piece::kEntry;
 // The pieces of a move that one read of kChunk bytes holds.
 constexpr uint64_t kPiecesPerRead = kChunk / kSector;
-// A piece's entry: its first three bytes as they were (the move
-// overwrites them with bytes of the next piece), then the CRC-32C of the
-// piece as it was and as the move leaves it.
-constexpr size_t kOldBytes = 3;
-constexpr size_t kOldCrc = kOldBytes;
-constexpr size_t kMovedCrc = kOldBytes + 4;
-constexpr size_t kPieceEntry = kOldBytes + 8;
-constexpr size_t kMarkerLength = 3;
 static_assert(kEndMarkerLine.size() == kMarkerLength);
-
-// The region a marker move rewrites, split at the sector boundaries of
-// the file. Positions count from the marker.
-class MovePieces {
- public:
-  MovePieces(uint64_t marker, uint64_t harvested)
-      : length_(harvested + kMarkerLength), first_end_(kSector - marker % kSector) {}
-
-  uint64_t length() const { return length_; }
-  uint64_t count() const {
-    return length_ <= first_end_ ? 1 : 1 + (length_ - first_end_ + kSector - 1) / kSector;
-  }
-  uint64_t start(uint64_t piece) const {
-    return piece == 0 ? 0 : first_end_ + (piece - 1) * kSector;
-  }
-  uint64_t end(uint64_t piece) const { return piece + 1 == count() ? length_ : start(piece + 1); }
-
- private:
-  uint64_t length_;
-  uint64_t first_end_;
-};
 
 // The region's bytes from AT to TO as the move leaves them: the harvested
 // bytes, which lie in LOG from HARVEST, then the marker line.
@@ -304,14 +280,7 @@ void PieceEntries(File& log, uint64_t from, uint64_t harvested, const MovePieces
       }
       old_piece = head;
     }
-    uint32_t old_crc = 0;
-    uint32_t moved_crc = 0;
-    Crc32cPair(old_piece, moved_piece, &old_crc, &moved_crc);
-    char entry[kPieceEntry] = {};
-    old_piece.substr(0, kOldBytes).copy(entry, kOldBytes);
-    EncodeFixed32(entry + kOldCrc, old_crc);
-    EncodeFixed32(entry + kMovedCrc, moved_crc);
-    out.append(entry, sizeof entry);
+    AppendPieceEntry(old_piece, moved_piece, out);
   }
 }
 
@@ -393,6 +362,12 @@ void JournalWriter::AddMarkerMove(uint64_t marker, File& log, uint64_t from, uin
       Put(entries[t]);
     }
   }
+}
+
+void JournalWriter::AddMarkerMove(uint64_t marker, uint64_t harvested,
+                                  std::string_view piece_entries) {
+  entries_.emplace_back(MarkerMoveEntry{marker, harvested, PutHead('P', marker, harvested)});
+  Put(piece_entries);
 }
 
 void JournalWriter::AddLogReplacement(uint64_t scratch_length, uint64_t copied_to) {

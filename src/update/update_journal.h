@@ -54,6 +54,7 @@
 #include "platform/file_system.h"
 #include "store/board_files.h"
 #include "update/checksum.h"
+#include "update/move_pieces.h"
 #include "update/run_in_parallel.h"
 
 namespace tolvane {
@@ -106,6 +107,9 @@ class JournalWriter {
   // The harvested bytes FROM to TO of LOG, to go to MARKER. LOG is read
   // from several threads at once when the move is big.
   void AddMarkerMove(uint64_t marker, File& log, uint64_t from, uint64_t to);
+  // The same for HARVESTED bytes whose pieces' entries were summed
+  // already (PIECE_ENTRIES, move_piece_sums.h).
+  void AddMarkerMove(uint64_t marker, uint64_t harvested, std::string_view piece_entries);
   void AddLogReplacement(uint64_t scratch_length, uint64_t copied_to);
   void AddPostCountBytes(uint64_t offset, std::string_view bytes);
   // Writes the end with the checksum and syncs the journal.

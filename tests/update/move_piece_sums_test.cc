@@ -1,0 +1,64 @@
+// The pieces of a marker move summed as the harvest reads the bytes,
+// against the journal's own pass over the log: the same journal, byte for
+// byte, wherever the marker stands in its sector, however long the
+// harvest, and however the bytes come.
+#include "update/move_piece_sums.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "support/fake_file_system.h"
+#include "update/log_intake.h"
+#include "update/update_journal.h"
+
+namespace tolvane {
+namespace {
+
+std::string JournalOf(FakeFileSystem& fs, uint64_t marker, uint64_t harvested,
+                      const std::string* entries) {
+  {
+    auto journal = fs.Open(kJournalName, OpenMode::kCreate);
+    auto log = fs.Open("MOTLEY.LOG", OpenMode::kRead);
+    JournalWriter writer(*journal, 1);
+    if (entries) {
+      writer.AddMarkerMove(marker, harvested, *entries);
+    } else {
+      writer.AddMarkerMove(marker, *log, marker + 3, marker + 3 + harvested);
+    }
+    writer.Finish();
+  }
+  return *fs.Read(kJournalName);
+}
+
+TEST(MovePieceSumsTest, SumAsTheJournalReadsTheLog) {
+  std::mt19937 random(512);
+  for (int round = 0; round < 400; ++round) {
+    // The marker at every place of a sector's end, and anywhere.
+    const uint64_t marker = round < 8 ? 1020u + static_cast<uint64_t>(round) : random() % 2000;
+    const uint64_t harvested =
+        round % 5 == 0 ? 512 * (1 + random() % 4) - 3 + random() % 7 : 1 + random() % 3000;
+    std::string log(marker, 'o');
+    log += kEndMarkerLine;
+    for (uint64_t i = 0; i < harvested; ++i) log.push_back(static_cast<char>(random()));
+    log += "TAIL";
+    FakeFileSystem fs;
+    fs.Create("MOTLEY.LOG", log);
+    MovePieceSums sums(marker);
+    for (uint64_t at = 0; at < harvested;) {
+      const uint64_t n =
+          std::min<uint64_t>(harvested - at, random() % 3 ? random() % 40 : random() % 1500);
+      sums.Take(std::string_view(log).substr(marker + 3 + at, n));
+      at += n;
+    }
+    ASSERT_EQ(sums.taken(), harvested);
+    const std::string entries = sums.Finish();
+    EXPECT_EQ(entries.size(), MovePieces(marker, harvested).count() * move_piece::kEntry);
+    ASSERT_EQ(JournalOf(fs, marker, harvested, &entries), JournalOf(fs, marker, harvested, nullptr))
+        << "marker " << marker << ", " << harvested << " bytes";
+  }
+}
+
+}  // namespace
+}  // namespace tolvane
