@@ -53,11 +53,20 @@ void RunDisplayChain(Platform& platform, KitOutput& kit, const SettingsRecord& s
   // The checks hold for the duplicate too: its name ends in the ASCII
   // kind's extension, and it goes to the same directory.
   CheckDisplayFileName(names.display_file);
-  const std::vector<std::string> lines = FinishedLines(files, FactsOf(type), ranking);
+  const Publication display_file{JoinPath(display_dir, names.display_file),
+                                 FinishedLines(files, FactsOf(type), ranking)};
   CheckDisplayDirectory(files, display_dir);
-  Publish(files, JoinPath(display_dir, names.display_file), lines);
-  Publish(files, JoinPath(display_dir, names.duplicate),
-          FinishedLines(files, FactsOf(DisplayKind::kAscii), ranking));
+  std::vector<std::string> duplicate_lines;
+  try {
+    duplicate_lines = FinishedLines(files, FactsOf(DisplayKind::kAscii), ranking);
+  } catch (const ProgramStop&) {
+    // The display file is published whatever becomes of its duplicate.
+    Publish(files, {display_file});
+    throw;
+  }
+  // The two together: one flush of the disk carries both.
+  Publish(files,
+          {display_file, {JoinPath(display_dir, names.duplicate), std::move(duplicate_lines)}});
   platform.console.WriteLine("Done...");
 }
 

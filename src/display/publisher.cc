@@ -52,12 +52,17 @@ void CheckDisplayDirectory(FileSystem& files, const std::string& directory) {
   if (error) throw ProgramStop::RuntimeError(error, Place("finding directory ", directory, error));
 }
 
-void Publish(FileSystem& files, const std::string& path, const std::vector<std::string>& lines) {
-  if (HasDriveLetter(path)) {
-    throw ProgramStop::RuntimeError(dos::kInvalidDrive,
-                                    Place("creating ", path, dos::kInvalidDrive));
+void Publish(FileSystem& files, const std::vector<Publication>& publications) {
+  std::vector<FileSystem::Replacement> replacements;
+  for (const Publication& publication : publications) {
+    if (HasDriveLetter(publication.path)) {
+      throw ProgramStop::RuntimeError(dos::kInvalidDrive,
+                                      Place("creating ", publication.path, dos::kInvalidDrive));
+    }
+    replacements.push_back(
+        {publication.path, [&publication](File& file) { WriteLines(file, publication.lines); }});
   }
-  files.ReplaceFile(path, [&](File& file) { WriteLines(file, lines); });
+  files.ReplaceFiles(replacements);
 }
 
 void RefuseUnpublishableDisplayNames(FileSystem& files, const SettingsRecord& settings) {

@@ -38,9 +38,15 @@ void CheckDisplayFileName(std::string_view published_name);
 // has a drive letter. An empty DIRECTORY is the current one.
 void CheckDisplayDirectory(FileSystem& files, const std::string& directory);
 
-// Replaces the file at PATH with LINES, each ended by CR LF. A path with
-// a drive letter stops with DOS error 15.
-void Publish(FileSystem& files, const std::string& path, const std::vector<std::string>& lines);
+// A file to publish: its path and its lines.
+struct Publication {
+  std::string path;
+  std::vector<std::string> lines;
+};
+// Replaces the file at each path with its lines, each ended by CR LF,
+// together (FileSystem::ReplaceFiles): one flush carries them all. A path
+// with a drive letter stops with DOS error 15 before any file is made.
+void Publish(FileSystem& files, const std::vector<Publication>& publications);
 
 // Stops with run-time error 5, naming the file, when a file published
 // with SETTINGS (the display file or its duplicate) would replace a file

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/program_stop.h"
@@ -274,23 +275,42 @@ void FileSystem::ChangeDirectory(const std::string& path) {
 }
 
 void FileSystem::ReplaceFile(const std::string& name, const std::function<void(File&)>& write) {
-  const std::string scratch = name + ".$$$";
-  const std::optional<FileFacts> old = Facts(name, false);
+  ReplaceFiles({{name, write}});
+}
+
+void FileSystem::ReplaceFiles(const std::vector<Replacement>& replacements) {
+  std::vector<std::string> scratches;  // made so far
+  size_t renamed = 0;
   try {
-    {
+    std::vector<std::unique_ptr<File>> written;
+    for (const Replacement& replacement : replacements) {
+      const std::string scratch = replacement.name + ".$$$";
+      const std::optional<FileFacts> old = Facts(replacement.name, false);
       std::unique_ptr<File> file = Open(scratch, OpenMode::kCreateNew);
+      scratches.push_back(scratch);
       // A link in the way is replaced like a file, but its owner and mode
       // say nothing about the file that takes its place.
-      if (old && !old->is_link && !old->is_directory) KeepOwnership(*file, *old, name);
-      write(*file);
-      file->Sync();
+      if (old && !old->is_link && !old->is_directory) KeepOwnership(*file, *old, replacement.name);
+      replacement.write(*file);
+      written.push_back(std::move(file));
     }
-    Rename(scratch, name);
+    for (const std::unique_ptr<File>& file : written) file->Sync();
+    written.clear();
+    for (; renamed < replacements.size(); ++renamed) {
+      Rename(scratches[renamed], replacements[renamed].name);
+    }
   } catch (const ProgramStop&) {
-    TryRemove(scratch);  // the stop being reported matters more than this
+    // The stop being reported matters more than these.
+    for (size_t i = renamed; i < scratches.size(); ++i) TryRemove(scratches[i]);
     throw;
   }
-  SyncDirectory(DirectoryPart(name));
+  std::vector<std::string> synced;
+  for (const Replacement& replacement : replacements) {
+    const std::string directory = DirectoryPart(replacement.name);
+    if (std::find(synced.begin(), synced.end(), directory) != synced.end()) continue;
+    SyncDirectory(directory);
+    synced.push_back(directory);
+  }
 }
 
 void FileSystem::ReplaceFile(const std::string& name, std::string_view bytes) {

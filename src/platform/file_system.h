@@ -328,6 +328,16 @@ class FileSystem {
   void ReplaceFile(const std::string& name, const std::function<void(File&)>& write);
   // The same with BYTES as the new content.
   void ReplaceFile(const std::string& name, std::string_view bytes);
+  // Replaces several files as ReplaceFile does, together: every scratch
+  // file is written before the first is synced, so that one flush of the
+  // file system can carry them all; then they are renamed in order, and
+  // each directory is synced once. A stop before the first rename leaves
+  // every old file; one between the renames, those renamed so far new.
+  struct Replacement {
+    std::string name;
+    std::function<void(File&)> write;
+  };
+  void ReplaceFiles(const std::vector<Replacement>& replacements);
 
   // Writes to NAME, an output the user named (--png, --html), what WRITE
   // puts into the file it is given. Nothing there, or a regular file:

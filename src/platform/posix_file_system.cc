@@ -588,8 +588,8 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
   // opened as it stands may, within the link rule.
   int fd = -1;
   if (Creates(mode)) {
+    record_->Forget(resolved.path);  // the unlink above too
     fd = open(resolved.path.c_str(), flags, 0666);
-    record_->Forget(resolved.path);
     if (fd < 0) {
       *error = NoFollowOpenError();
       // kCreateNew may have removed what stood there.
@@ -636,9 +636,8 @@ int PosixFileSystem::TryRemove(const std::string& name) {
   ResolvedPath resolved = Resolve(name);
   if (resolved.error) return resolved.error;
   if (!resolved.present) return dos::kFileNotFound;
-  const int removed = unlink(resolved.path.c_str());
   record_->Forget(resolved.path);
-  if (removed != 0) return Error(FileOperation::kOther);
+  if (unlink(resolved.path.c_str()) != 0) return Error(FileOperation::kOther);
   listings_.Removed(resolved.path);
   return 0;
 }
@@ -661,10 +660,9 @@ int PosixFileSystem::TryRename(const std::string& from, const std::string& to) {
   ResolvedPath source, target;
   if (int error = ResolveRename(from, to, &source, &target, &listings_, record_.get()))
     return error;
-  const int renamed = rename(source.path.c_str(), target.path.c_str());
   record_->Forget(source.path);
   record_->Forget(target.path);
-  if (renamed != 0) return Error(FileOperation::kOther);
+  if (rename(source.path.c_str(), target.path.c_str()) != 0) return Error(FileOperation::kOther);
   listings_.Removed(source.path);
   listings_.Added(target.path);
   return 0;
@@ -743,10 +741,9 @@ int PosixFileSystem::TryStamp(const std::string& name, FileStamp* stamp) {
 int PosixFileSystem::TryMakeDirectory(const std::string& path) {
   ResolvedPath resolved = Resolve(path);
   if (resolved.error) return resolved.error;
-  const int made = mkdir(resolved.path.c_str(), 0777);
   // A new directory changes its parent's links too.
   record_->ForgetAll();
-  if (made != 0) return Error(FileOperation::kOther);
+  if (mkdir(resolved.path.c_str(), 0777) != 0) return Error(FileOperation::kOther);
   listings_.Added(resolved.path);
   return 0;
 }

@@ -43,7 +43,7 @@ class Tally {
   PosterIndex& posters_;
   bool name_seen_ = false;
   std::string name_;
-  int64_t record_ = -1;  // the current caller's record once merged
+  int64_t record_ = -1;  // the current caller as merged, for Add
 };
 
 }  // namespace tolvane

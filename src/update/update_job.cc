@@ -1,6 +1,5 @@
 #include "update/update_job.h"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,7 +7,6 @@
 #include <utility>
 
 #include "display/display_chain.h"
-#include "display/poster_ranking.h"
 #include "display/publisher.h"
 #include "display/template_fill.h"
 #include "door/door_kit.h"
@@ -22,6 +20,7 @@
 #include "update/log_intake.h"
 #include "update/marker_note.h"
 #include "update/poster_index.h"
+#include "update/shown_posters.h"
 #include "update/tally.h"
 #include "update/tally_pipeline.h"
 #include "update/transfer_list.h"
@@ -73,10 +72,12 @@ void RemoveOldScratchFiles(FileSystem& files) {
 }
 
 // Counts every harvested line, its date stripped, on POSTERS: a big
-// harvest on threads (tally_pipeline.h), plain lines in bulk.
+// harvest on threads (tally_pipeline.h), plain lines in bulk; then
+// settles POSTERS, keeping the posters SHOWN on the display files.
 class Counting : public HarvestSink {
  public:
-  explicit Counting(PosterIndex& posters) : tally_(posters), pipeline_(tally_) {}
+  Counting(PosterIndex& posters, ShownPosters& shown)
+      : posters_(posters), shown_(shown), tally_(posters), pipeline_(tally_) {}
 
   bool TakePreceding(std::string_view text) override {
     // Back to the caller named last: actions after that name line that
@@ -88,9 +89,14 @@ class Counting : public HarvestSink {
   }
   void TakeLine(std::string_view text) override { pipeline_.Take(text); }
   void TakePlainLines(std::string_view lines) override { pipeline_.TakePlainLines(lines); }
-  void Finish() override { pipeline_.Finish(); }
+  void Finish() override {
+    pipeline_.Finish();
+    posters_.Settle([&](std::string_view name, int16_t count) { shown_.Take(name, count); });
+  }
 
  private:
+  PosterIndex& posters_;
+  ShownPosters& shown_;
   Tally tally_;
   TallyPipeline pipeline_;
   std::string scratch_;
@@ -114,49 +120,6 @@ void NoteMarker(FileSystem& files, File& harvested, const MarkerMove& move, int3
   const MarkerNote note = NoteFor(log, log.Stamp(), *move.marker_after, today, full_read, previous);
   if (previous && note == *previous) return;
   WriteMarkerNote(files, note);
-}
-
-// The posters the display files show, in list order: the ranking of
-// these alone is the ranking of the whole list, so the ranking needs no
-// copy of every name. A poster is shown when it is ranked and fewer than
-// kEntriesShown ranked posters come before it (a higher count, or the
-// same count earlier in the list).
-std::vector<ListedPoster> ShownPosters(const PosterIndex& posters, const SettingsRecord& settings) {
-  const PosterRanking ranking(settings.ExcludedNames());
-  struct Candidate {
-    int16_t count;
-    size_t place;
-    std::string_view name;  // into the index, which outlives the ranking
-  };
-  // A heap with the weakest candidate on top: the lowest count, and of
-  // equal counts the latest in the list.
-  auto weaker = [](const Candidate& a, const Candidate& b) {
-    return a.count != b.count ? a.count > b.count : a.place < b.place;
-  };
-  std::vector<Candidate> best;
-  best.reserve(kEntriesShown + 1);
-  size_t place = 0;
-  posters.ForEachListed([&](std::string_view name, int16_t count) {
-    const size_t here = place++;
-    if (count < 1) return;
-    // A later poster beats the weakest only with a higher count.
-    if (best.size() == kEntriesShown && count <= best.front().count) return;
-    if (ranking.Excludes(name)) return;
-    best.push_back({count, here, name});
-    std::push_heap(best.begin(), best.end(), weaker);
-    if (best.size() > kEntriesShown) {
-      std::pop_heap(best.begin(), best.end(), weaker);
-      best.pop_back();
-    }
-  });
-  std::sort(best.begin(), best.end(),
-            [](const Candidate& a, const Candidate& b) { return a.place < b.place; });
-  std::vector<ListedPoster> shown;
-  shown.reserve(best.size());
-  for (const Candidate& candidate : best) {
-    shown.push_back({std::string(candidate.name), candidate.count});
-  }
-  return shown;
 }
 
 // Runs STEPS; a ProgramStop out of them leaves the log marked first, as
@@ -185,20 +148,23 @@ void RefuseToChangeTheBoard(FileSystem& files, const SettingsRecord& settings) {
 }
 
 // What the run holds at its commit point: TOLVANE.DAT's index with the
-// harvest counted on it, and the log with the marker's move.
+// harvest counted on it, the posters the display files show, and the log
+// with the marker's move.
 struct CountedRun {
-  CountedRun(std::unique_ptr<File> file, LogIntake& intake)
+  CountedRun(std::unique_ptr<File> file, LogIntake& intake, const SettingsRecord& settings)
       : post_counts(std::move(file)),
         posters(*post_counts, kPostCountName),
-        harvested(Count(intake, posters)) {}
+        shown(settings.ExcludedNames()),
+        harvested(Count(intake, posters, shown)) {}
 
-  static HarvestedLog Count(LogIntake& intake, PosterIndex& posters) {
-    Counting counting(posters);
+  static HarvestedLog Count(LogIntake& intake, PosterIndex& posters, ShownPosters& shown) {
+    Counting counting(posters, shown);
     return intake.Harvest(counting);
   }
 
   std::unique_ptr<File> post_counts;
   PosterIndex posters;
+  ShownPosters shown;
   HarvestedLog harvested;
 };
 
@@ -225,7 +191,7 @@ std::unique_ptr<CountedRun> CountUpdate(Platform& platform, LogIntake& intake,
                                       "tolvane: MOTLEY.LOG is missing: nothing was counted");
     return nullptr;
   }
-  return std::make_unique<CountedRun>(std::move(post_counts), intake);
+  return std::make_unique<CountedRun>(std::move(post_counts), intake, settings_file.record());
 }
 
 // The run after its commit point (JOURNALED when the commit went through
@@ -247,8 +213,11 @@ JobOutcome FinishUpdate(Platform& platform, DoorKit& kit, const SettingsRecord& 
   } else if (journaled) {
     files.SyncDirectory("");
   }
-  const std::vector<ListedPoster> totals =
-      type ? ShownPosters(counted->posters, settings) : std::vector<ListedPoster>{};
+  std::vector<ListedPoster> totals;
+  if (type) {
+    counted->posters.CheckWalkable();
+    totals = counted->shown.List();
+  }
   counted.reset();  // the index's memory and TOLVANE.DAT, before the display chain
   RemoveOldScratchFiles(files);
   if (!type) {

@@ -193,6 +193,31 @@ TEST(DisplayChainTest, AStopWhilePublishingLeavesTheOldFileWhole) {
   }
 }
 
+// The two files are written before either is renamed: a stop on the
+// duplicate's way leaves both old, unless it comes at the duplicate's own
+// rename, after the display file's.
+TEST(DisplayChainTest, AStopAtTheDuplicateLeavesBothOldUntilTheRenames) {
+  struct Case {
+    FakeFileSystem::Op op;
+    int error;
+    bool display_file_new;
+  };
+  for (Case c :
+       {Case{FakeFileSystem::Op::kCreate, 5, false}, Case{FakeFileSystem::Op::kWrite, 101, false},
+        Case{FakeFileSystem::Op::kSync, 101, false}, Case{FakeFileSystem::Op::kRename, 5, true}}) {
+    ChainBoard board;
+    board.files.Create("/board/disp/hello1.bbs", "old bulletin");
+    board.files.Create("/board/disp/hello1.asc", "old copy");
+    board.files.FailNext(c.op, "hello1.asc.$$$", c.error);
+    JobOutcome stop = board.Run(DisplayType::kWildcat);
+    EXPECT_EQ(stop.exit_code(), c.error);
+    EXPECT_EQ(board.files.Read("/board/disp/hello1.bbs"),
+              c.display_file_new ? Published(17, 50, "@PAUSE@") : "old bulletin");
+    EXPECT_EQ(board.files.Read("/board/disp/hello1.asc"), "old copy");
+    EXPECT_EQ(board.files.List("/board/disp").size(), 2u);
+  }
+}
+
 TEST(DisplayChainTest, PublishedFilesInTheStartDirectorySurvive) {
   for (const char* display_dir : {"", "/board", ".", "\\BOARD", "disp\\.."}) {
     ChainBoard board(".BBS", "hello1.bbs", display_dir);

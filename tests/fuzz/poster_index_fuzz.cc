@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (name.empty()) continue;  // the tally never merges the empty name
       index.Merge(name, count);
     }
+    index.Settle();
     if (want) {
       std::vector<std::pair<std::string, int>> named;
       for (const auto& merge : merges) {

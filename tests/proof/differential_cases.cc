@@ -127,6 +127,20 @@ std::string MakePostCounts(Random& random, std::vector<std::string>& names) {
                 'q');  // left-overs behind the name
     bytes += record;
   }
+  if (random.Chance(5)) {
+    // A list longer than a run reads at once, the callers of the log
+    // among other posters on every side of a piece's edge, some of them
+    // twice: the first record of a name counts.
+    const uint32_t others = 1000 + random.Below(3000);
+    std::string list;
+    for (uint32_t i = 0; i < others; ++i) {
+      if (random.Chance(1)) list += EncodePoster(random.Pick(names), 5, 0);
+      list +=
+          EncodePoster("CALLER " + std::to_string(i), static_cast<int16_t>(random.Below(40)), 0);
+    }
+    const size_t at = kPosterRecordSize * random.Below(others);
+    bytes = list.substr(0, at) + bytes + list.substr(at);
+  }
   bytes += EncodePoster("", 0, 1);
   if (random.Chance(20)) {
     // Stale records behind the sentinel.

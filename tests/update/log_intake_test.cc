@@ -53,6 +53,7 @@ LogSteps RunLogSteps(FakeFileSystem& fs, const std::string* door_line = nullptr)
   if (door_line) fs.Create("MOTLEY.LOG", *fs.Read("MOTLEY.LOG") + *door_line);
   IndexedPostCounts posters_file(Sentinel());
   PosterIndex& posters = posters_file.index;
+  posters.Settle();
   CommitUpdate(fs, posters, harvested.log, harvested.move);
   steps.log = *fs.Read("MOTLEY.LOG");
   steps.replacements = fs.renamed.size();
@@ -248,6 +249,7 @@ TEST(LogIntakeTest, LinesWrittenWhileTheLogIsReplacedAreCarriedOver) {
   const HarvestedLog harvested = intake.Harvest(collected);
   IndexedPostCounts posters_file(Sentinel());
   PosterIndex& posters = posters_file.index;
+  posters.Settle();
   CommitUpdate(fs, posters, harvested.log, harvested.move);
   const std::string log = *disk.Read("MOTLEY.LOG");
   for (int n = 1; n <= line; ++n) {
@@ -274,6 +276,7 @@ TEST(LogIntakeTest, ADaysMarkerMoveIsOneWrite) {
   const HarvestedLog harvested = intake.Harvest(collected);
   ASSERT_EQ(harvested.move.kind, MarkerMove::Kind::kInPlace);
   IndexedPostCounts posters_file(Sentinel());
+  posters_file.index.Settle();
   CommitUpdate(fs, posters_file.index, harvested.log, harvested.move);
   EXPECT_EQ(*disk.Read("MOTLEY.LOG"), log.substr(3) + "\xAF\r\n");
   EXPECT_EQ(log_writes, 1);

@@ -1,7 +1,7 @@
 // The count on threads against the count on one: the same index, byte
 // for byte, however the lines come (one by one or as plain runs) and
-// however they are cut into batches; and an error of the index comes
-// back to the reading thread.
+// however they are cut into batches; and a pipeline the reading leaves
+// ends its threads.
 #include "update/tally_pipeline.h"
 
 #include <gtest/gtest.h>
@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/program_stop.h"
 #include "store/poster_record.h"
-#include "support/program_stop_of.h"
 #include "update/date_stripping.h"
 #include "update/poster_index.h"
 #include "update_board.h"
@@ -45,6 +43,7 @@ std::string Sequential(const std::string& dat, const std::vector<std::string>& l
     const std::string_view stripped = StripDates(line, scratch);
     if (!stripped.empty()) tally.Take(stripped);
   }
+  posters.Settle();
   return BytesOf(posters);
 }
 
@@ -72,27 +71,13 @@ TEST(TallyPipelineTest, CountsAsOneThreadDoes) {
       }
     }
     pipeline.Finish();
+    posters.Settle();
     ASSERT_EQ(BytesOf(posters), Sequential(dat, lines)) << "round " << round;
   }
 }
 
-TEST(TallyPipelineTest, AnErrorOfTheCountComesBackAndTheThreadsEnd) {
-  // A list without a sentinel cannot take a new name.
-  for (size_t lines : {size_t{3}, size_t{5000}}) {
-    IndexedPostCounts posters_file(Record("ANN", 1));
-    PosterIndex& posters = posters_file.index;
-    Tally tally(posters);
-    TallyPipeline pipeline(tally, 2, 16, 64);
-    const ProgramStop stop = StopOf([&] {
-      // The first batches are counted at once, the rest on the threads.
-      for (size_t i = 0; i < lines; ++i) {
-        pipeline.Take(i == lines / 2 ? "NEW CALLER" : "posting");
-      }
-      pipeline.Finish();
-    });
-    EXPECT_EQ(stop.exit_code(), 100) << "the index must stop the count";
-  }
-  // A pipeline left without Finish (the reading failed) ends its threads.
+TEST(TallyPipelineTest, APipelineLeftWithoutFinishEndsItsThreads) {
+  // As when the reading failed.
   IndexedPostCounts posters_file(Record("ANN", 1) + Sentinel());
   PosterIndex& posters = posters_file.index;
   Tally tally(posters);

@@ -86,6 +86,7 @@ Outcome IndexedTally(const std::string& dat, const std::vector<std::string>& lin
   try {
     Tally tally(posters);
     for (const std::string& line : lines) tally.Take(line);
+    posters.Settle();
   } catch (const ProgramStop& stop) {
     outcome.error = stop.exit_code();
     return outcome;  // nothing is written when the tally stops
@@ -264,6 +265,7 @@ TEST(TallyTest, ASplitHarvestCountsAsOne) {
     PosterIndex& first = first_file.index;
     Tally first_tally(first);
     for (size_t i = 0; i < split; ++i) first_tally.Take(lines[i]);
+    first.Settle();
     IndexedPostCounts second_file(BytesOf(first));
     PosterIndex& second = second_file.index;
     Tally second_tally(second);
@@ -274,6 +276,7 @@ TEST(TallyTest, ASplitHarvestCountsAsOne) {
       }
     }
     for (size_t i = split; i < lines.size(); ++i) second_tally.Take(lines[i]);
+    second.Settle();
     const Outcome whole = ReferenceTally(dat, lines);
     ASSERT_EQ(whole.error, 0);
     ASSERT_EQ(BytesOf(second), whole.bytes) << "round " << round << " split " << split;
@@ -283,6 +286,7 @@ TEST(TallyTest, ASplitHarvestCountsAsOne) {
 TEST(PosterIndexTest, WalksTheListThroughItsSentinel) {
   IndexedPostCounts posters_file(Record("ANN", 3) + Sentinel() + Record("STALE", 1));
   PosterIndex& posters = posters_file.index;
+  posters.Settle();
   std::vector<std::string> seen;
   posters.WalkList([&](std::string_view name, int16_t count) {
     seen.push_back(std::string(name) + "=" + std::to_string(count));
@@ -291,6 +295,7 @@ TEST(PosterIndexTest, WalksTheListThroughItsSentinel) {
 
   IndexedPostCounts broken_file(Record("ANN", 3));
   PosterIndex& broken = broken_file.index;
+  broken.Settle();
   EXPECT_EQ(
       StopOf([&] {
         broken.WalkList([](std::string_view, int16_t) { FAIL() << "no record before the error"; });

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/rank_posters.h"
+#include "store/poster_record.h"
 #include "store/settings_record.h"
 #include "support/program_runner.h"
 #include "update_board.h"
@@ -123,45 +124,72 @@ struct NoKit : KitOutput {
   void Write(std::string_view) override {}
 };
 
-// The display files show the ranking of the whole list, though the run
-// hands the display chain only the posters it shows: ties by list order,
-// excluded names, counts of 0, fewer posters than places.
+// The display files show the ranking of the whole list as the run leaves
+// it, though the run hands the display chain only the posters it shows:
+// ties by list order, excluded names, counts of 0, fewer posters than
+// places, the day's posts on the first record of a name, new callers.
 TEST(UpdateJobTest, TheTopTenIsTheRankingOfTheWholeList) {
   std::mt19937 random(1997);
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const int listed = static_cast<int>(random() % 40);
     std::string dat;
-    std::vector<ListedPoster> totals;
+    std::vector<std::string> names;
     for (int i = 0; i < listed; ++i) {
-      const std::string name = (random() % 5 == 0 ? "SYSOP " : "CALLER ") + std::to_string(i);
-      const auto count = static_cast<int16_t>(random() % 6);
-      dat += Record(name, count);
-      totals.push_back({name, count});
+      // Now and then a name listed twice: only its first record counts.
+      const std::string name = !names.empty() && random() % 8 == 0
+                                   ? names[random() % names.size()]
+                                   : (random() % 5 == 0 ? "SYSOP " : "CALLER ") + std::to_string(i);
+      names.push_back(name);
+      dat += Record(name, static_cast<int16_t>(random() % 6));
+    }
+    // Half the rounds harvest a day: listed callers and new ones post.
+    std::string log = kMarker;
+    for (int line = 0; round % 2 == 1 && line < 30; ++line) {
+      if (random() % 3 == 0) {
+        log += (names.empty() || random() % 4 == 0 ? "NEW " + std::to_string(random() % 5)
+                                                   : names[random() % names.size()]) +
+               "\r\n";
+      } else {
+        log += "posting a message\r\n";
+      }
     }
     UpdateBoard board;
     board.disk.Create("Tolvane.Dat", dat + Sentinel());
     SettingsRecord settings = SettingsRecord::Decode(SettingsBytes("", 0, 1, ".BBS"));
     settings.excluded_names[0].set("SYSOP");
     board.disk.Create("SYSOP.DAT", settings.Encode());
-    board.disk.Create("MOTLEY.LOG", kMarker);
+    board.disk.Create("MOTLEY.LOG", log);
     board.disk.MakeDirectory("disp");
     for (const char* name : {"top10.bbs", "top10.ans", "top10.asc"})
       board.disk.Create(name, ExampleFile(name));
     ASSERT_EQ(board.Run().exit_code, 0);
+    // The totals as the run left them.
+    std::vector<ListedPoster> totals;
+    const std::string after = board.Read("Tolvane.Dat");
+    for (size_t at = 0; after[at + PosterRecord::kEndFlagOffset] == 0; at += PosterRecord::kSize) {
+      const PosterRecord record = PosterRecord::Decode(std::string_view(after).substr(at));
+      totals.push_back({record.name.value(), record.post_count});
+    }
     NoKit kit;
     FakeRandom dice;
     const std::string published = board.Read("disp/top10.asc");
     const std::vector<std::string> ranking =
         RankPosters(totals, settings.ExcludedNames(), kit, dice);
     // Each ranked line stands behind its place's number ("3."), in
-    // whichever column the template has it.
+    // whichever column the template has it (a name listed twice may be
+    // ranked twice).
     for (size_t k = 0; k < ranking.size(); ++k) {
-      size_t at = published.find(ranking[k]);
-      ASSERT_NE(at, std::string::npos) << ranking[k] << " is not published";
-      while (at > 0 && published[at - 1] == ' ') --at;
       const std::string place = std::to_string(k + 1) + ".";
-      EXPECT_EQ(published.substr(at - place.size(), place.size()), place) << ranking[k];
+      bool placed = false;
+      for (size_t at = published.find(ranking[k]); at != std::string::npos && !placed;
+           at = published.find(ranking[k], at + 1)) {
+        size_t start = at;
+        while (start > 0 && published[start - 1] == ' ') --start;
+        placed =
+            start >= place.size() && published.substr(start - place.size(), place.size()) == place;
+      }
+      EXPECT_TRUE(placed) << ranking[k] << " is not published at " << place;
     }
     for (const ListedPoster& poster : totals) {
       const bool ranked = std::any_of(ranking.begin(), ranking.end(), [&](const std::string& l) {
