@@ -41,6 +41,12 @@ void File::Sync() {
   if (int error = TrySync()) throw ProgramStop::RuntimeError(error, "flushing " + name());
 }
 
+void File::StartWriteback(uint64_t offset, uint64_t length) {
+  if (int error = TryStartWriteback(offset, length)) {
+    throw ProgramStop::RuntimeError(error, "flushing " + name());
+  }
+}
+
 void File::ChangeMode(uint32_t mode) {
   if (int error = TryChangeMode(mode)) {
     throw ProgramStop::RuntimeError(error, "setting the mode of " + name());

@@ -106,13 +106,19 @@ class File {
   [[nodiscard]] virtual int TryTruncate(uint64_t size) = 0;
   // Makes everything written so far durable (fsync).
   [[nodiscard]] virtual int TrySync() = 0;
+  // Starts writing the LENGTH bytes from OFFSET out to the disk and
+  // returns without waiting, so that a Sync after more work has less to
+  // wait for. It makes nothing durable: only Sync does. Where the
+  // platform cannot, it does nothing.
+  [[nodiscard]] virtual int TryStartWriteback(uint64_t offset, uint64_t length) = 0;
   // Gives the file OWNER and GROUP (kKeepId leaves one as it is); returns
   // 0 or the DOS error (5 when the run may not).
   [[nodiscard]] virtual int TryChangeOwner(uint32_t owner, uint32_t group) = 0;
   // Sets the permission bits.
   [[nodiscard]] virtual int TryChangeMode(uint32_t mode) = 0;
 
-  // The throwing forms: "reading NAME", "writing NAME", "flushing NAME",
+  // The throwing forms: "reading NAME", "writing NAME", "flushing NAME"
+  // (Sync and StartWriteback),
   // "setting the mode of NAME".
   size_t ReadAt(uint64_t offset, char* data, size_t n);
   void WriteAt(uint64_t offset, std::string_view data);
@@ -121,6 +127,7 @@ class File {
   FileStamp Stamp();
   void Truncate(uint64_t size);
   void Sync();
+  void StartWriteback(uint64_t offset, uint64_t length);
   void ChangeMode(uint32_t mode);
 
   // The name the file was opened under, for messages.

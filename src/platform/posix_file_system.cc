@@ -295,6 +295,18 @@ class PosixFile : public File {
     return 0;
   }
 
+  int TryStartWriteback([[maybe_unused]] uint64_t offset,
+                        [[maybe_unused]] uint64_t length) override {
+#if defined(__linux__)
+    // The write only: the wait and the durability are the fsync's.
+    if (!stream_ && sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length),
+                                    SYNC_FILE_RANGE_WRITE) != 0) {
+      return Error(FileOperation::kWrite);
+    }
+#endif
+    return 0;
+  }
+
  private:
   int fd_;
   bool stream_;

@@ -37,6 +37,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "store/board_files.h"
@@ -62,7 +63,7 @@ struct MarkerMove {
   // kInPlace: the journal's entries for the pieces of the move
   // (move_pieces.h), summed as the harvest read the bytes; empty when
   // they were not, and the commit sums them from the log.
-  std::string piece_entries;
+  std::vector<std::string> piece_entries;
   // Where the EndMarker line stands once the move is made; nullopt when
   // no start was found.
   std::optional<uint64_t> marker_after;

@@ -10,6 +10,13 @@ using move_piece::kMarkerLength;
 using move_piece::kSector;
 static_assert(kEndMarkerLine.size() == kMarkerLength);
 
+namespace {
+
+// The entries of 16,384 pieces, 8 MiB of the log, a block.
+constexpr size_t kBlock = move_piece::kEntry << 14;
+
+}  // namespace
+
 MovePieceSums::MovePieceSums(uint64_t marker)
     : first_end_(kSector - marker % kSector), stream_end_(kMarkerLength), carry_(kEndMarkerLine) {}
 
@@ -19,7 +26,7 @@ void MovePieceSums::Take(std::string_view bytes) {
   SumPieces(bytes, UINT64_MAX);
 }
 
-std::string MovePieceSums::Finish() {
+std::vector<std::string> MovePieceSums::Finish() {
   const uint64_t length = taken_ + kMarkerLength;
   stream_end_ += kMarkerLength;
   SumPieces(kEndMarkerLine, length);
@@ -45,7 +52,10 @@ void MovePieceSums::SumPieces(std::string_view bytes, uint64_t length) {
       window = window_;
     }
     const uint64_t n = end - start;
-    AppendPieceEntry(window.substr(0, n), window.substr(kMarkerLength, n), entries_);
+    if (entries_.empty() || entries_.back().size() + move_piece::kEntry > kBlock) {
+      entries_.emplace_back().reserve(kBlock);
+    }
+    AppendPieceEntry(window.substr(0, n), window.substr(kMarkerLength, n), entries_.back());
     ++next_piece_;
   }
   // What the next piece's window holds so far.

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "update/move_pieces.h"
 
@@ -32,8 +33,10 @@ class MovePieceSums {
   // The bytes taken so far.
   uint64_t taken() const { return taken_; }
   // The entries of every piece, in order, once the TAKEN bytes are all
-  // the move takes. Call once.
-  std::string Finish();
+  // the move takes: back to back in blocks, which are filled in turn and
+  // never moved, so that the entries of a move of hundreds of megabytes
+  // cost their own size and no more. Call once.
+  std::vector<std::string> Finish();
 
  private:
   uint64_t PieceStart(uint64_t piece) const {
@@ -50,7 +53,7 @@ class MovePieceSums {
   uint64_t next_piece_ = 0;  // the first piece not summed
   std::string carry_;        // the stream from the next piece's start
   std::string window_;       // a window put together from CARRY_ and new bytes
-  std::string entries_;
+  std::vector<std::string> entries_;
 };
 
 }  // namespace tolvane

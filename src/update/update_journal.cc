@@ -21,6 +21,8 @@ constexpr std::string_view kMagic = "TOLVJNL2";
 constexpr size_t kChunk = 1 << 20;
 // A marker move up to this size is written in one call.
 constexpr uint64_t kMoveBuffer = uint64_t{8} << 20;
+// The page cache's unit: a page is written back whole.
+constexpr uint64_t kPage = 4096;
 using move_piece::kMarkerLength;
 using move_piece::kMovedCrc;
 using move_piece::kOldBytes;
@@ -112,15 +114,24 @@ std::unique_ptr<File> OpenLog(FileSystem& files) {
 // that a kill cannot fall between the lines and the marker line; a longer
 // one goes in pieces of a megabyte from the front (each reads only bytes
 // behind what has been written), and the journal mends a stop between
-// them. The caller syncs the log.
+// them. The caller syncs the log; the disk starts on each piece at once,
+// so that the sync finds most of a first run's backlog written.
 void WriteMove(File& log, uint64_t marker, uint64_t harvested) {
   const uint64_t span = harvested + kMarkerLength;
   const uint64_t piece = span <= kMoveBuffer ? span : kChunk;
   std::string bytes;
+  uint64_t started = marker;  // the writeback is started up to here
   for (uint64_t at = 0; at < span;) {
     const uint64_t to = std::min(span, at + piece);
     MovedBytes(log, marker + kMarkerLength, harvested, at, to, bytes);
     log.WriteAt(marker + at, bytes);
+    // Up to the page the next piece goes on writing, which would
+    // otherwise go to the disk twice.
+    const uint64_t page_start = (marker + to) / kPage * kPage;
+    if (to < span && page_start > started) {
+      log.StartWriteback(started, page_start - started);
+      started = page_start;
+    }
     at = to;
   }
 }
@@ -316,6 +327,7 @@ void JournalWriter::Put(std::string_view bytes) {
     crc_.Update(bytes);
     journal_.WriteAt(offset_, bytes);
     offset_ += bytes.size();
+    StartWriteback();
     return;
   }
   buffer_.append(bytes);
@@ -327,6 +339,16 @@ void JournalWriter::Flush() {
   journal_.WriteAt(offset_, buffer_);
   offset_ += buffer_.size();
   buffer_.clear();
+  StartWriteback();
+}
+
+void JournalWriter::StartWriteback() {
+  // Whole pages only: the page the next write goes on with would go to
+  // the disk twice.
+  const uint64_t page_start = offset_ / kPage * kPage;
+  if (page_start <= started_) return;
+  journal_.StartWriteback(started_, page_start - started_);
+  started_ = page_start;
 }
 
 uint64_t JournalWriter::PutHead(char tag, uint64_t first, uint64_t second) {
@@ -365,9 +387,9 @@ void JournalWriter::AddMarkerMove(uint64_t marker, File& log, uint64_t from, uin
 }
 
 void JournalWriter::AddMarkerMove(uint64_t marker, uint64_t harvested,
-                                  std::string_view piece_entries) {
+                                  const std::vector<std::string>& piece_entries) {
   entries_.emplace_back(MarkerMoveEntry{marker, harvested, PutHead('P', marker, harvested)});
-  Put(piece_entries);
+  for (const std::string& block : piece_entries) Put(block);
 }
 
 void JournalWriter::AddLogReplacement(uint64_t scratch_length, uint64_t copied_to) {
@@ -543,11 +565,13 @@ void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEnt
       }
       if (post_counts && held && index < held->size() && (*held)[index].size() == change->length) {
         post_counts->WriteAt(change->offset, (*held)[index]);
+        post_counts->StartWriteback(change->offset, change->length);
       } else if (post_counts) {
         ForEachChunk(journal, change->bytes, change->length,
                      [&](uint64_t at, std::string_view bytes) {
                        post_counts->WriteAt(change->offset + at, bytes);
                      });
+        post_counts->StartWriteback(change->offset, change->length);
       }
     }
   }

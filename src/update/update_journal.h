@@ -109,7 +109,8 @@ class JournalWriter {
   void AddMarkerMove(uint64_t marker, File& log, uint64_t from, uint64_t to);
   // The same for HARVESTED bytes whose pieces' entries were summed
   // already (PIECE_ENTRIES, move_piece_sums.h).
-  void AddMarkerMove(uint64_t marker, uint64_t harvested, std::string_view piece_entries);
+  void AddMarkerMove(uint64_t marker, uint64_t harvested,
+                     const std::vector<std::string>& piece_entries);
   void AddLogReplacement(uint64_t scratch_length, uint64_t copied_to);
   void AddPostCountBytes(uint64_t offset, std::string_view bytes);
   // Writes the end with the checksum and syncs the journal.
@@ -123,11 +124,15 @@ class JournalWriter {
   // own bytes will lie.
   uint64_t PutHead(char tag, uint64_t first, uint64_t second);
   void Flush();
+  // Starts the disk on what is written, so that Finish's sync of a big
+  // journal has less to wait for.
+  void StartWriteback();
 
   File& journal_;
   size_t threads_;
   std::string buffer_;
-  uint64_t offset_ = 0;  // of buffer_[0]
+  uint64_t offset_ = 0;   // of buffer_[0]
+  uint64_t started_ = 0;  // the writeback is started up to here
   Crc32cSum crc_;
   std::vector<JournalEntry> entries_;
 };

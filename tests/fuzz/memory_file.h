@@ -37,6 +37,7 @@ class MemoryFile : public File {
     return 0;
   }
   int TrySync() override { return 0; }
+  int TryStartWriteback(uint64_t, uint64_t) override { return 0; }
   int TryChangeOwner(uint32_t, uint32_t) override { return 0; }
   int TryChangeMode(uint32_t) override { return 0; }
 

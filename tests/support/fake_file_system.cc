@@ -81,6 +81,10 @@ class FakeFile : public File {
 
   int TrySync() override { return fs_.TakeFault(FakeFileSystem::Op::kSync, name()); }
 
+  // Memory has no disk to start writing to; a fault meant for a flush
+  // comes at the Sync.
+  int TryStartWriteback(uint64_t, uint64_t) override { return 0; }
+
   int TryChangeOwner(uint32_t owner, uint32_t group) override {
     const uint32_t new_owner = owner == kKeepId ? inode_->owner : owner;
     const uint32_t new_group = group == kKeepId ? inode_->group : group;

@@ -30,6 +30,9 @@ class ForwardingFile : public File {
   int TryStamp(FileStamp* stamp) override { return inner_->TryStamp(stamp); }
   int TryTruncate(uint64_t size) override { return inner_->TryTruncate(size); }
   int TrySync() override { return inner_->TrySync(); }
+  int TryStartWriteback(uint64_t offset, uint64_t length) override {
+    return inner_->TryStartWriteback(offset, length);
+  }
   int TryChangeOwner(uint32_t owner, uint32_t group) override {
     return inner_->TryChangeOwner(owner, group);
   }

@@ -8,6 +8,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "support/fake_file_system.h"
 #include "update/log_intake.h"
@@ -17,7 +18,7 @@ namespace tolvane {
 namespace {
 
 std::string JournalOf(FakeFileSystem& fs, uint64_t marker, uint64_t harvested,
-                      const std::string* entries) {
+                      const std::vector<std::string>* entries) {
   {
     auto journal = fs.Open(kJournalName, OpenMode::kCreate);
     auto log = fs.Open("MOTLEY.LOG", OpenMode::kRead);
@@ -35,10 +36,12 @@ std::string JournalOf(FakeFileSystem& fs, uint64_t marker, uint64_t harvested,
 TEST(MovePieceSumsTest, SumAsTheJournalReadsTheLog) {
   std::mt19937 random(512);
   for (int round = 0; round < 400; ++round) {
-    // The marker at every place of a sector's end, and anywhere.
+    // The marker at every place of a sector's end, and anywhere; the
+    // last round takes more than one block of entries.
     const uint64_t marker = round < 8 ? 1020u + static_cast<uint64_t>(round) : random() % 2000;
-    const uint64_t harvested =
-        round % 5 == 0 ? 512 * (1 + random() % 4) - 3 + random() % 7 : 1 + random() % 3000;
+    const uint64_t harvested = round == 399     ? (uint64_t{9} << 20) + random() % 512
+                               : round % 5 == 0 ? 512 * (1 + random() % 4) - 3 + random() % 7
+                                                : 1 + random() % 3000;
     std::string log(marker, 'o');
     log += kEndMarkerLine;
     for (uint64_t i = 0; i < harvested; ++i) log.push_back(static_cast<char>(random()));
@@ -53,8 +56,10 @@ TEST(MovePieceSumsTest, SumAsTheJournalReadsTheLog) {
       at += n;
     }
     ASSERT_EQ(sums.taken(), harvested);
-    const std::string entries = sums.Finish();
-    EXPECT_EQ(entries.size(), MovePieces(marker, harvested).count() * move_piece::kEntry);
+    const std::vector<std::string> entries = sums.Finish();
+    size_t size = 0;
+    for (const std::string& block : entries) size += block.size();
+    EXPECT_EQ(size, MovePieces(marker, harvested).count() * move_piece::kEntry);
     ASSERT_EQ(JournalOf(fs, marker, harvested, &entries), JournalOf(fs, marker, harvested, nullptr))
         << "marker " << marker << ", " << harvested << " bytes";
   }
