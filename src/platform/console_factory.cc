@@ -10,9 +10,10 @@
 namespace tolvane {
 
 std::unique_ptr<Console> MakeConsole(Clock& clock, ScreenUse use) {
-  const bool screen =
-      use == ScreenUse::kKeys || (use == ScreenUse::kOutput && TerminalFits(STDOUT_FILENO));
-  if (screen && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+  // The terminal first: a run in a pipe asks no more of it.
+  const bool screen = use != ScreenUse::kNone && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO) &&
+                      (use == ScreenUse::kKeys || TerminalFits(STDOUT_FILENO));
+  if (screen) {
     const SmallTerminal small =
         use == ScreenUse::kKeys ? SmallTerminal::kWaitForScreen : SmallTerminal::kClip;
     if (auto terminal = TerminalConsole::Open(STDIN_FILENO, STDOUT_FILENO, clock, small)) {

@@ -802,8 +802,15 @@ int PosixFileSystem::TryFind(const std::string& name, bool* is_directory) {
 size_t PosixFileSystem::LongestName(const std::string& directory) {
   ResolvedPath resolved = Resolve(directory.empty() ? "." : directory);
   if (resolved.error || !resolved.exists) return kCommonLongestName;
+  if (record_->kept()) {
+    if (auto known = longest_names_.find(resolved.path); known != longest_names_.end()) {
+      return known->second;
+    }
+  }
   const long limit = pathconf(resolved.path.c_str(), _PC_NAME_MAX);
-  return limit > 0 ? static_cast<size_t>(limit) : kCommonLongestName;
+  const size_t longest = limit > 0 ? static_cast<size_t>(limit) : kCommonLongestName;
+  if (record_->kept()) longest_names_[resolved.path] = longest;
+  return longest;
 }
 
 size_t PosixFileSystem::LongestPath(const std::string& directory) {
@@ -942,7 +949,7 @@ int PosixFileSystem::TryLock(const std::string& name, std::unique_ptr<FileLock>*
   // wider bits (made by an older run) is narrowed.
   const mode_t mode = st.st_mode & 07777;
   const mode_t narrowed = made ? wanted : mode & wanted;
-  if (st.st_uid == geteuid() && narrowed != mode && fchmod(fd, narrowed) != 0) {
+  if (st.st_uid == RunUser() && narrowed != mode && fchmod(fd, narrowed) != 0) {
     const int error = Error(FileOperation::kOther);
     close(fd);
     return error;

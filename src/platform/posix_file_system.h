@@ -122,6 +122,7 @@ class PosixFileSystem : public FileSystem {
   // waits on a person, who may change the board meanwhile.
   void KeepRunRecord() {
     run_user_.reset();
+    longest_names_.clear();
     record_->ForgetAll();
     record_->Keep();
     listings_.ForgetAll();
@@ -153,7 +154,8 @@ class PosixFileSystem : public FileSystem {
   // Shared with the open files, whose changes of owner and mode it forgets.
   std::shared_ptr<PathRecord> record_;
   DirectoryListings listings_;
-  std::optional<uint32_t> run_user_;  // once the record is kept
+  std::optional<uint32_t> run_user_;             // once the record is kept
+  std::map<std::string, size_t> longest_names_;  // by directory, the same
 };
 
 // Finds the on-disk path for NAME, each part matched ignoring case. The
