@@ -94,6 +94,11 @@ bool WordAt(const char* p, std::string_view word) {
   return (Load64(p) & WordMask(word)) == WordBits(word);
 }
 
+// 1 when FIRST, a line's first eight bytes, begin with WORD, else 0.
+unsigned Starts(uint64_t first, std::string_view word) {
+  return static_cast<unsigned>((first & WordMask(word)) == WordBits(word));
+}
+
 // The bytes a line's look may read from its start: two halves of 32,
 // each with loads up to six bytes further on.
 constexpr size_t kWindow = 64 + 6;
@@ -234,9 +239,9 @@ __attribute__((target("avx2"))) size_t SortWithAvx2(std::string_view lines, Sort
       }
       const char* const text = begin + start;
       const uint64_t first = Load64(text);
-      const bool posting_word = ((first & WordMask(kPosting)) == WordBits(kPosting)) |
-                                ((first & WordMask(kReply)) == WordBits(kReply)) |
-                                ((first & WordMask(kAdd)) == WordBits(kAdd));
+      // As numbers, so that the tests join without a branch between them.
+      const unsigned posting_word =
+          Starts(first, kPosting) | Starts(first, kReply) | Starts(first, kAdd);
       const HalfBits low = LookAt(text);
       const HalfBits high = LookAt(text + 32);
       const uint64_t in_line = (uint64_t{1} << length) - 1;
@@ -245,12 +250,12 @@ __attribute__((target("avx2"))) size_t SortWithAvx2(std::string_view lines, Sort
       // "read" at the start is kept by any cut (a date starts at
       // character 5 or later), and with no posting word anywhere the
       // line reads.
-      const bool reads =
-          ((read & 1) != 0) & ((first & WordMask(kRead)) == WordBits(kRead)) & (posting == 0);
+      const unsigned reads = static_cast<unsigned>(read & 1) & Starts(first, kRead) &
+                             static_cast<unsigned>(posting == 0);
       const size_t at = sorted.count++;
-      sorted.kinds[at] = posting_word ? LineKind::kPostingAction
-                         : reads      ? LineKind::kReadingAction
-                                      : LineKind::kNameLine;
+      sorted.kinds[at] = posting_word != 0 ? LineKind::kPostingAction
+                         : reads != 0      ? LineKind::kReadingAction
+                                           : LineKind::kNameLine;
       sorted.names[at] = {};
       open[opened] = Open{static_cast<uint32_t>(at),
                           static_cast<uint32_t>(start),
@@ -258,7 +263,7 @@ __attribute__((target("avx2"))) size_t SortWithAvx2(std::string_view lines, Sort
                           (low.slash | uint64_t{high.slash} << 32) & in_line,
                           posting,
                           read};
-      opened += !(posting_word | reads);
+      opened += 1 - (posting_word | reads);
     }
     for (size_t i = 0; i < opened; ++i) {
       const Open& o = open[i];
