@@ -175,7 +175,7 @@ HarvestedLog LogIntake::Harvest(HarvestSink& sink) {
 void LogIntake::SumUpTo(uint64_t end) {
   constexpr size_t kPiece = size_t{1} << 20;
   std::string bytes;
-  for (uint64_t at = start_->end + sums_->taken(); at < end;) {
+  for (uint64_t at = start_->end + sums_->taken(); at < end && !sums_->full();) {
     bytes.resize(static_cast<size_t>(std::min<uint64_t>(end - at, kPiece)));
     log_->ReadExactly(at, bytes.data(), bytes.size());
     sums_->Take(bytes);

@@ -60,9 +60,9 @@ struct MarkerMove {
   uint64_t harvest_end = 0;
   uint64_t scratch_length = 0;  // kReplace: the bytes of MOTLEY.NEW ...
   uint64_t copied_to = 0;       // ... which stand for this many bytes of the old log
-  // kInPlace: the journal's entries for the pieces of the move
-  // (move_pieces.h), summed as the harvest read the bytes; empty when
-  // they were not, and the commit sums them from the log.
+  // kInPlace: the journal's entries for the first pieces of the move
+  // (move_pieces.h), summed as the harvest read the bytes; the commit
+  // sums the others from the log.
   std::vector<std::string> piece_entries;
   // Where the EndMarker line stands once the move is made; nullopt when
   // no start was found.

@@ -18,19 +18,22 @@ constexpr size_t kBlock = move_piece::kEntry << 14;
 
 }  // namespace
 
-MovePieceSums::MovePieceSums(uint64_t marker)
-    : first_end_(kSector - marker % kSector), stream_end_(kMarkerLength), carry_(kEndMarkerLine) {}
+MovePieceSums::MovePieceSums(uint64_t marker, uint64_t most)
+    : first_end_(kSector - marker % kSector),
+      most_(most),
+      stream_end_(kMarkerLength),
+      carry_(kEndMarkerLine) {}
 
 void MovePieceSums::Take(std::string_view bytes) {
   taken_ += bytes.size();
   stream_end_ += bytes.size();
-  SumPieces(bytes, UINT64_MAX);
+  if (next_piece_ < most_) SumPieces(bytes, UINT64_MAX);
 }
 
 std::vector<std::string> MovePieceSums::Finish() {
   const uint64_t length = taken_ + kMarkerLength;
   stream_end_ += kMarkerLength;
-  SumPieces(kEndMarkerLine, length);
+  if (next_piece_ < most_) SumPieces(kEndMarkerLine, length);
   return std::move(entries_);
 }
 
@@ -44,7 +47,7 @@ void MovePieceSums::SumPieces(std::string_view bytes, uint64_t length) {
     }
     return entries_.back();
   };
-  for (;;) {
+  while (next_piece_ < most_) {
     const uint64_t start = PieceStart(next_piece_);
     if (start >= length) break;
     const uint64_t end = std::min(PieceStart(next_piece_ + 1), length);
@@ -53,7 +56,7 @@ void MovePieceSums::SumPieces(std::string_view bytes, uint64_t length) {
     // Two whole sectors within BYTES, most of a backlog: four sums at once.
     const uint64_t second_end = std::min(PieceStart(next_piece_ + 2), length);
     if (start >= bytes_start && end - start == kSector && second_end - end == kSector &&
-        second_end + kMarkerLength <= stream_end_) {
+        second_end + kMarkerLength <= stream_end_ && next_piece_ + 2 <= most_) {
       const std::string_view two = bytes.substr(start - bytes_start, 2 * kSector + kMarkerLength);
       const std::string_view texts[4] = {two.substr(0, kSector), two.substr(kMarkerLength, kSector),
                                          two.substr(kSector, kSector),

@@ -28,13 +28,8 @@ bool CommitUpdate(FileSystem& files, const PosterIndex& posters, File& log, cons
       case MarkerMove::Kind::kNone:
         break;
       case MarkerMove::Kind::kInPlace:
-        if (!move.piece_entries.empty()) {
-          writer.AddMarkerMove(move.marker, move.harvest_end - move.marker - kEndMarkerLine.size(),
-                               move.piece_entries);
-        } else {
-          writer.AddMarkerMove(move.marker, log, move.marker + kEndMarkerLine.size(),
-                               move.harvest_end);
-        }
+        writer.AddMarkerMove(move.marker, log, move.marker + kEndMarkerLine.size(),
+                             move.harvest_end, move.piece_entries);
         break;
       case MarkerMove::Kind::kReplace:
         writer.AddLogReplacement(move.scratch_length, move.copied_to);

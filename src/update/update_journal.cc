@@ -382,18 +382,24 @@ uint64_t JournalWriter::PutHead(char tag, uint64_t first, uint64_t second) {
   return offset_ + buffer_.size();
 }
 
-void JournalWriter::AddMarkerMove(uint64_t marker, File& log, uint64_t from, uint64_t to) {
+void JournalWriter::AddMarkerMove(uint64_t marker, File& log, uint64_t from, uint64_t to,
+                                  const std::vector<std::string>& summed) {
   const uint64_t harvested = to - from;
   entries_.emplace_back(MarkerMoveEntry{marker, harvested, PutHead('P', marker, harvested)});
   const MovePieces pieces(marker, harvested);
   const uint64_t count = pieces.count();
+  uint64_t given = 0;  // pieces whose entries were summed already
+  for (const std::string& block : summed) {
+    Put(block);
+    given += block.size() / kPieceEntry;
+  }
   // Reading and checking a backlog of hundreds of megabytes is most of a
   // first run's commit, and the pieces do not depend on each other: each
   // round hands a megabyte of the log to each of a few threads, and the
   // entries go into the journal in order.
   const size_t threads = count > 4 * kPiecesPerRead ? threads_ : 1;
   std::vector<std::string> moved(threads), entries(threads);
-  for (uint64_t round = 0; round < count; round += threads * kPiecesPerRead) {
+  for (uint64_t round = given; round < count; round += threads * kPiecesPerRead) {
     const std::vector<std::exception_ptr> errors = RunInParallel(threads, [&](size_t t) {
       const uint64_t first = round + t * kPiecesPerRead;
       entries[t].clear();
@@ -406,12 +412,6 @@ void JournalWriter::AddMarkerMove(uint64_t marker, File& log, uint64_t from, uin
       Put(entries[t]);
     }
   }
-}
-
-void JournalWriter::AddMarkerMove(uint64_t marker, uint64_t harvested,
-                                  const std::vector<std::string>& piece_entries) {
-  entries_.emplace_back(MarkerMoveEntry{marker, harvested, PutHead('P', marker, harvested)});
-  for (const std::string& block : piece_entries) Put(block);
 }
 
 void JournalWriter::AddLogReplacement(uint64_t scratch_length, uint64_t copied_to) {

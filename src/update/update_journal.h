@@ -104,13 +104,12 @@ class JournalWriter {
   // THREADS read and check the log of a big marker move at once.
   explicit JournalWriter(File& journal, size_t threads = ReadingThreads());
 
-  // The harvested bytes FROM to TO of LOG, to go to MARKER. LOG is read
-  // from several threads at once when the move is big.
-  void AddMarkerMove(uint64_t marker, File& log, uint64_t from, uint64_t to);
-  // The same for HARVESTED bytes whose pieces' entries were summed
-  // already (PIECE_ENTRIES, move_piece_sums.h).
-  void AddMarkerMove(uint64_t marker, uint64_t harvested,
-                     const std::vector<std::string>& piece_entries);
+  // The harvested bytes FROM to TO of LOG, to go to MARKER. SUMMED holds
+  // the entries of the first pieces when the harvest summed them
+  // (move_piece_sums.h); the rest of LOG is read for the others, from
+  // several threads at once when the move is big.
+  void AddMarkerMove(uint64_t marker, File& log, uint64_t from, uint64_t to,
+                     const std::vector<std::string>& summed = {});
   void AddLogReplacement(uint64_t scratch_length, uint64_t copied_to);
   void AddPostCountBytes(uint64_t offset, std::string_view bytes);
   // Writes the end with the checksum and syncs the journal.

@@ -1,7 +1,8 @@
 // The pieces of a marker move summed as the harvest reads the bytes,
 // against the journal's own pass over the log: the same journal, byte for
 // byte, wherever the marker stands in its sector, however long the
-// harvest, and however the bytes come.
+// harvest, however the bytes come, and wherever the sums stop at their
+// bound for the journal to sum the rest.
 #include "update/move_piece_sums.h"
 
 #include <gtest/gtest.h>
@@ -23,11 +24,8 @@ std::string JournalOf(FakeFileSystem& fs, uint64_t marker, uint64_t harvested,
     auto journal = fs.Open(kJournalName, OpenMode::kCreate);
     auto log = fs.Open("MOTLEY.LOG", OpenMode::kRead);
     JournalWriter writer(*journal, 1);
-    if (entries) {
-      writer.AddMarkerMove(marker, harvested, *entries);
-    } else {
-      writer.AddMarkerMove(marker, *log, marker + 3, marker + 3 + harvested);
-    }
+    writer.AddMarkerMove(marker, *log, marker + 3, marker + 3 + harvested,
+                         entries ? *entries : std::vector<std::string>());
     writer.Finish();
   }
   return *fs.Read(kJournalName);
@@ -48,7 +46,10 @@ TEST(MovePieceSumsTest, SumAsTheJournalReadsTheLog) {
     log += "TAIL";
     FakeFileSystem fs;
     fs.Create("MOTLEY.LOG", log);
-    MovePieceSums sums(marker);
+    // Every piece, or the first few.
+    const uint64_t most =
+        round % 3 == 0 && round != 399 ? random() % 8 : MovePieceSums::kMostPieces;
+    MovePieceSums sums(marker, most);
     for (uint64_t at = 0; at < harvested;) {
       const uint64_t n =
           std::min<uint64_t>(harvested - at, random() % 3 ? random() % 40 : random() % 1500);
@@ -59,7 +60,7 @@ TEST(MovePieceSumsTest, SumAsTheJournalReadsTheLog) {
     const std::vector<std::string> entries = sums.Finish();
     size_t size = 0;
     for (const std::string& block : entries) size += block.size();
-    EXPECT_EQ(size, MovePieces(marker, harvested).count() * move_piece::kEntry);
+    EXPECT_EQ(size, std::min(MovePieces(marker, harvested).count(), most) * move_piece::kEntry);
     ASSERT_EQ(JournalOf(fs, marker, harvested, &entries), JournalOf(fs, marker, harvested, nullptr))
         << "marker " << marker << ", " << harvested << " bytes";
   }
