@@ -76,6 +76,25 @@ __attribute__((target("sse4.2"))) void InstructionPair(const char* x, const char
   *crc_y = ~nb;
 }
 
+__attribute__((target("sse4.2"))) void InstructionFour(const std::string_view (&texts)[4],
+                                                       uint32_t (&crcs)[4]) {
+  const size_t n = texts[0].size();
+  uint64_t state[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    for (int t = 0; t < 4; ++t) {
+      uint64_t word;
+      std::memcpy(&word, texts[t].data() + i, 8);
+      state[t] = _mm_crc32_u64(state[t], word);
+    }
+  }
+  for (int t = 0; t < 4; ++t) {
+    auto narrow = static_cast<uint32_t>(state[t]);
+    for (size_t k = i; k < n; ++k) narrow = _mm_crc32_u8(narrow, static_cast<uint8_t>(texts[t][k]));
+    crcs[t] = ~narrow;
+  }
+}
+
 bool HasInstruction() {
   static const bool has = __builtin_cpu_supports("sse4.2");
   return has;
@@ -104,6 +123,17 @@ uint32_t Crc32c(std::string_view bytes, uint32_t crc) {
   if (HasInstruction()) return ~InstructionUpdate(~crc, bytes.data(), bytes.size());
 #endif
   return Crc32cByTable(bytes, crc);
+}
+
+void Crc32cFour(const std::string_view (&texts)[4], uint32_t (&crcs)[4]) {
+  const size_t n = texts[0].size();
+#if defined(__x86_64__)
+  if (texts[1].size() == n && texts[2].size() == n && texts[3].size() == n && HasInstruction()) {
+    InstructionFour(texts, crcs);
+    return;
+  }
+#endif
+  for (int t = 0; t < 4; ++t) crcs[t] = Crc32c(texts[t]);
 }
 
 void Crc32cPair(std::string_view x, std::string_view y, uint32_t* crc_x, uint32_t* crc_y) {

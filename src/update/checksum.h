@@ -40,6 +40,10 @@ class Crc32cSum {
 // which is nearly twice as fast as one after the other.
 void Crc32cPair(std::string_view x, std::string_view y, uint32_t* crc_x, uint32_t* crc_y);
 
+// The CRC-32C of four texts of one length at once, from 0, into CRCS: on
+// four chains the instruction is never waited for.
+void Crc32cFour(const std::string_view (&texts)[4], uint32_t (&crcs)[4]);
+
 // For tests: the table form, whatever the processor has.
 uint32_t Crc32cByTable(std::string_view bytes, uint32_t crc = 0);
 

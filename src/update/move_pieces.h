@@ -54,5 +54,8 @@ class MovePieces {
 // Appends to OUT the entry of a piece that held OLD and holds MOVED once
 // moved (as long as OLD).
 void AppendPieceEntry(std::string_view old_piece, std::string_view moved_piece, std::string& out);
+// The same from the CRCs of both, summed already.
+void AppendPieceEntry(std::string_view old_piece, uint32_t old_crc, uint32_t moved_crc,
+                      std::string& out);
 
 }  // namespace tolvane

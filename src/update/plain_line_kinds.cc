@@ -94,6 +94,11 @@ bool WordAt(const char* p, std::string_view word) {
   return (Load64(p) & WordMask(word)) == WordBits(word);
 }
 
+// 1 when FIRST, a line's first eight bytes, begin with WORD, else 0.
+unsigned Starts(uint64_t first, std::string_view word) {
+  return static_cast<unsigned>((first & WordMask(word)) == WordBits(word));
+}
+
 // The bytes a line's look may read from its start: two halves of 32,
 // each with loads up to six bytes further on.
 constexpr size_t kWindow = 64 + 6;
@@ -149,73 +154,124 @@ bool ReadIn(const char* p, uint64_t flags, size_t kept) {
   return false;
 }
 
-// The lines from the front of LINES while at least kWindow bytes stand
-// from a line's start to the end; the rest one by one.
+// The kind of the line of LENGTH (1 to 63) at LINE from its flags, once
+// no shortcut told it; a name line's stripped text into *NAME.
+LineKind KindFromFlags(const char* line, size_t length, uint64_t slash, uint64_t posting,
+                       uint64_t read, std::string_view* name) {
+  // What the stripping keeps: the line up to its chosen date, which is
+  // at character 5 or later, so the deletion of 79 reaches the end of a
+  // line this short.
+  size_t kept = length;
+  if (slash != 0) {
+    DateCutFinder cut;
+    const std::string_view text(line, length);
+    for (; slash != 0; slash &= slash - 1) {
+      cut.Slash(text, static_cast<size_t>(std::countr_zero(slash)));
+    }
+    if (cut.chosen() != DateCutFinder::kNoDate) kept = cut.at();
+  }
+  if (PostingWordIn(line, posting, kept)) return LineKind::kPostingAction;
+  if (ReadIn(line, read, kept)) return LineKind::kReadingAction;
+  *name = std::string_view(line, kept);
+  return LineKind::kNameLine;
+}
+
+// Lines looked at in one go: their ends found first, 64 bytes at a time,
+// so that no line's look waits for the one before it to find its end.
+constexpr size_t kGroup = 64;
+
+// Sorts lines from the front of LINES while at least kWindow bytes stand
+// from a line's start to the end, in groups: the ends of a group's lines
+// first; then each line's posting word at its start, or its "read" at
+// its start with no posting word anywhere, decided from its flags
+// without a branch on its kind; then the lines neither tells, most of
+// them names, one after the other. The rest one by one.
 __attribute__((target("avx2"))) size_t SortWithAvx2(std::string_view lines, SortedLines& sorted,
                                                     std::string& scratch) {
   const char* const begin = lines.data();
-  const char* const end = begin + lines.size();
-  const char* p = begin;
-  while (sorted.count < SortedLines::kMost && static_cast<size_t>(end - p) >= kWindow) {
-    uint64_t cr = BitsOf(Load(p), '\r');
-    if (cr == 0) {
-      cr = uint64_t{BitsOf(Load(p + 32), '\r')} << 32;
-      if (cr == 0) {
-        // 64 characters or more: the line on its own.
-        p += SortOneLine(lines, std::string_view(p, static_cast<size_t>(end - p)), sorted, scratch);
-        continue;
+  const size_t size = lines.size();
+  size_t p = 0;  // the first line not sorted
+  // The CR of each line of the group, and what the second step needs of
+  // the lines it leaves to the third.
+  uint32_t ends[kGroup + 64];
+  struct Open {
+    uint32_t at;      // in SORTED
+    uint32_t start;   // in LINES
+    uint32_t length;  // 1 to 63
+    uint64_t slash;
+    uint64_t posting;
+    uint64_t read;
+  };
+  Open open[kGroup];
+  while (sorted.count < SortedLines::kMost && size - p >= kWindow) {
+    const size_t group = std::min(kGroup, SortedLines::kMost - sorted.count);
+    // The ends, from the CRs of whole blocks of 64 bytes.
+    size_t found = 0;
+    for (size_t q = p; found < group && size - q >= 64; q += 64) {
+      uint64_t cr = BitsOf(Load(begin + q), '\r') | uint64_t{BitsOf(Load(begin + q + 32), '\r')}
+                                                        << 32;
+      const auto count = static_cast<size_t>(std::popcount(cr));
+      // Four at a time, written whether or not there are so many.
+      for (size_t k = 0; k < count; k += 4) {
+        for (size_t u = 0; u < 4; ++u) {
+          ends[found + k + u] =
+              static_cast<uint32_t>(q) + static_cast<uint32_t>(std::countr_zero(cr));
+          cr &= cr - 1;
+        }
       }
+      found += count;
     }
-    const auto length = static_cast<size_t>(std::countr_zero(cr));
-    const char* const line = p;
-    p += length + 2;
-    if (length == 0) continue;
-    const uint64_t first = Load64(line);
-    if ((first & WordMask(kPosting)) == WordBits(kPosting) ||
-        (first & WordMask(kReply)) == WordBits(kReply) ||
-        (first & WordMask(kAdd)) == WordBits(kAdd)) {
-      sorted.kinds[sorted.count] = LineKind::kPostingAction;
-      sorted.names[sorted.count++] = {};
+    if (found == 0) {
+      // No CR in the blocks: a line of 64 characters or more.
+      p += SortOneLine(lines, lines.substr(p), sorted, scratch);
       continue;
     }
-    const HalfBits low_bits = LookAt(line);
-    uint64_t slash = low_bits.slash;
-    uint64_t posting = low_bits.posting;
-    uint64_t read = low_bits.read;
-    if (length > 32) {
-      const HalfBits high_bits = LookAt(line + 32);
-      slash |= uint64_t{high_bits.slash} << 32;
-      posting |= uint64_t{high_bits.posting} << 32;
-      read |= uint64_t{high_bits.read} << 32;
-    }
-    const uint64_t in_line = (uint64_t{1} << length) - 1;  // LENGTH is at most 63
-    slash &= in_line;
-    posting &= in_line;
-    read &= in_line;
-    // What the stripping keeps: the line up to its chosen date, which is
-    // at character 5 or later, so the deletion of 79 reaches the end of a
-    // line this short.
-    size_t kept = length;
-    if (slash != 0) {
-      DateCutFinder cut;
-      const std::string_view text(line, length);
-      for (; slash != 0; slash &= slash - 1) {
-        cut.Slash(text, static_cast<size_t>(std::countr_zero(slash)));
+    size_t opened = 0;
+    size_t line = 0;
+    for (; line < std::min(found, group) && size - p >= kWindow; ++line) {
+      const size_t start = p;
+      const size_t length = ends[line] - start;
+      p = ends[line] + 2;
+      if (length == 0) continue;
+      if (length >= 64) {
+        SortOneLine(lines, lines.substr(start), sorted, scratch);
+        continue;
       }
-      if (cut.chosen() != DateCutFinder::kNoDate) kept = cut.at();
+      const char* const text = begin + start;
+      const uint64_t first = Load64(text);
+      // As numbers, so that the tests join without a branch between them.
+      const unsigned posting_word =
+          Starts(first, kPosting) | Starts(first, kReply) | Starts(first, kAdd);
+      const HalfBits low = LookAt(text);
+      const HalfBits high = LookAt(text + 32);
+      const uint64_t in_line = (uint64_t{1} << length) - 1;
+      const uint64_t posting = (low.posting | uint64_t{high.posting} << 32) & in_line;
+      const uint64_t read = (low.read | uint64_t{high.read} << 32) & in_line;
+      // "read" at the start is kept by any cut (a date starts at
+      // character 5 or later), and with no posting word anywhere the
+      // line reads.
+      const unsigned reads = static_cast<unsigned>(read & 1) & Starts(first, kRead) &
+                             static_cast<unsigned>(posting == 0);
+      const size_t at = sorted.count++;
+      sorted.kinds[at] = posting_word != 0 ? LineKind::kPostingAction
+                         : reads != 0      ? LineKind::kReadingAction
+                                           : LineKind::kNameLine;
+      sorted.names[at] = {};
+      open[opened] = Open{static_cast<uint32_t>(at),
+                          static_cast<uint32_t>(start),
+                          static_cast<uint32_t>(length),
+                          (low.slash | uint64_t{high.slash} << 32) & in_line,
+                          posting,
+                          read};
+      opened += 1 - (posting_word | reads);
     }
-    LineKind kind = LineKind::kNameLine;
-    if (PostingWordIn(line, posting, kept)) {
-      kind = LineKind::kPostingAction;
-    } else if (ReadIn(line, read, kept)) {
-      kind = LineKind::kReadingAction;
+    for (size_t i = 0; i < opened; ++i) {
+      const Open& o = open[i];
+      sorted.kinds[o.at] =
+          KindFromFlags(begin + o.start, o.length, o.slash, o.posting, o.read, &sorted.names[o.at]);
     }
-    sorted.kinds[sorted.count] = kind;
-    sorted.names[sorted.count++] =
-        kind == LineKind::kNameLine ? std::string_view(line, kept) : std::string_view();
   }
-  const auto done = static_cast<size_t>(p - begin);
-  return done + SortOneByOne(lines.substr(done), sorted, scratch);
+  return p + SortOneByOne(lines.substr(p), sorted, scratch);
 }
 
 bool HasAvx2() {

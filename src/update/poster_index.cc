@@ -20,8 +20,11 @@ PosterIndex::PosterIndex(File& file, std::string file_name, size_t records_per_r
     : file_(file),
       file_name_(std::move(file_name)),
       records_per_read_(std::max<size_t>(records_per_read, 1)),
-      buffer_(At(static_cast<int64_t>(records_per_read_))),
-      file_size_(file.Size()) {}
+      file_size_(file.Size()),
+      // No bigger than the file: a new board's list is one record.
+      buffer_(At(
+          static_cast<int64_t>(std::clamp<uint64_t>(file_size_ / kRecord, 1, records_per_read_)))) {
+}
 
 int64_t PosterIndex::Merge(std::string_view name, int count) {
   assert(!settled_ && count >= 0);
@@ -144,7 +147,8 @@ void PosterIndex::CheckWalkable() const {
 void PosterIndex::WalkList(
     const std::function<void(std::string_view name, int16_t count)>& visit) const {
   CheckWalkable();
-  ReadBuffer buffer(At(static_cast<int64_t>(records_per_read_)));
+  ReadBuffer buffer(
+      At(std::clamp<int64_t>(first_sentinel_, 1, static_cast<int64_t>(records_per_read_))));
   auto changed = changed_.begin();
   for (int64_t n = 0; n < first_sentinel_;) {
     const int64_t piece = std::min(first_sentinel_ - n, static_cast<int64_t>(records_per_read_));

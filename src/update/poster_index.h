@@ -109,6 +109,7 @@ class PosterIndex {
   File& file_;
   std::string file_name_;
   size_t records_per_read_;
+  uint64_t file_size_;
   DayCallers callers_;
   bool settled_ = false;
 
@@ -120,7 +121,6 @@ class PosterIndex {
   // The result. The records from the first sentinel on that the run
   // writes (from the end of the file when there is none): the sentinel as
   // read, then the new posters and the new sentinel.
-  uint64_t file_size_ = 0;
   uint64_t tail_start_ = 0;
   std::string tail_;
   int64_t sentinel_ = -1;        // -1: no sentinel among the whole records

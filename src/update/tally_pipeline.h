@@ -36,9 +36,11 @@ class TallyPipeline {
  public:
   static constexpr size_t kBatchLines = 4096;
   static constexpr size_t kBatchBytes = size_t{1} << 17;
+  // The calling thread counts this many batches' worth of lines itself
+  // before any thread starts.
   static constexpr uint64_t kBatchesBeforeThreads = 8;
 
-  // WORKERS threads beside the calling one: 0, none at all (every batch
+  // WORKERS threads beside the calling one: 0, none at all (every line
   // is counted on the calling thread); 1, one that splits, classifies
   // and counts; more, WORKERS - 1 that split and classify and one that
   // counts. BATCH_LINES lines (or BATCH_BYTES bytes of plain lines) make

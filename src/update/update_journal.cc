@@ -136,6 +136,26 @@ void WriteMove(File& log, uint64_t marker, uint64_t harvested) {
   }
 }
 
+// The span of a file written since its writeback was last started; once
+// it holds a megabyte, the disk is started on it. A day's few changed
+// records are left to the sync, which writes them in one go.
+class WrittenSpan {
+ public:
+  void Wrote(File& file, uint64_t offset, uint64_t length) {
+    from_ = std::min(from_, offset);
+    to_ = std::max(to_, offset + length);
+    bytes_ += length;
+    if (bytes_ < kChunk) return;
+    file.StartWriteback(from_, to_ - from_);
+    *this = WrittenSpan();
+  }
+
+ private:
+  uint64_t from_ = UINT64_MAX;
+  uint64_t to_ = 0;
+  uint64_t bytes_ = 0;
+};
+
 // Reads pieces FIRST to LAST (not included) of the region at MARKER of
 // LOG into REGION; returns where in the region they start.
 uint64_t ReadPieces(File& log, uint64_t marker, const MovePieces& pieces, uint64_t first,
@@ -321,7 +341,10 @@ JournalWriter::JournalWriter(File& journal, size_t threads)
 }
 
 void JournalWriter::Put(std::string_view bytes) {
-  if (buffer_.size() + bytes.size() > kChunk) Flush();
+  if (buffer_.size() + bytes.size() > kChunk) {
+    Flush();
+    StartWriteback();
+  }
   if (bytes.size() >= kChunk) {
     // A long run of bytes goes straight to the file, without a copy.
     crc_.Update(bytes);
@@ -339,7 +362,6 @@ void JournalWriter::Flush() {
   journal_.WriteAt(offset_, buffer_);
   offset_ += buffer_.size();
   buffer_.clear();
-  StartWriteback();
 }
 
 void JournalWriter::StartWriteback() {
@@ -546,6 +568,7 @@ void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEnt
   // The log of a move just journaled is synced with TOLVANE.DAT at the
   // end: the journal holds both, so their order does not matter.
   std::unique_ptr<File> moved_log;
+  WrittenSpan written;
   for (size_t index = 0; index < entries.size(); ++index) {
     const JournalEntry& entry = entries[index];
     if (const auto* move = std::get_if<MarkerMoveEntry>(&entry)) {
@@ -565,14 +588,13 @@ void ApplyJournal(FileSystem& files, File& journal, const std::vector<JournalEnt
       }
       if (post_counts && held && index < held->size() && (*held)[index].size() == change->length) {
         post_counts->WriteAt(change->offset, (*held)[index]);
-        post_counts->StartWriteback(change->offset, change->length);
       } else if (post_counts) {
         ForEachChunk(journal, change->bytes, change->length,
                      [&](uint64_t at, std::string_view bytes) {
                        post_counts->WriteAt(change->offset + at, bytes);
                      });
-        post_counts->StartWriteback(change->offset, change->length);
       }
+      if (post_counts) written.Wrote(*post_counts, change->offset, change->length);
     }
   }
   if (moved_log) moved_log->Sync();

@@ -125,7 +125,7 @@ class JournalWriter {
   uint64_t PutHead(char tag, uint64_t first, uint64_t second);
   void Flush();
   // Starts the disk on what is written, so that Finish's sync of a big
-  // journal has less to wait for.
+  // journal has less to wait for; a small one is left to the sync.
   void StartWriteback();
 
   File& journal_;

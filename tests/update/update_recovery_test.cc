@@ -340,6 +340,12 @@ TEST(UpdateJournalTest, ChecksumsAreTheStandardOnes) {
     Crc32cPair(part, std::string_view(bytes).substr(1, n), &first, &second);
     EXPECT_EQ(first, Crc32c(part));
     EXPECT_EQ(second, Crc32c(std::string_view(bytes).substr(1, n)));
+    const std::string_view texts[4] = {part, std::string_view(bytes).substr(1, n),
+                                       std::string_view(bytes).substr(2, n),
+                                       std::string_view(bytes).substr(n / 3, n)};
+    uint32_t crcs[4];
+    Crc32cFour(texts, crcs);
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(crcs[t], Crc32cByTable(texts[t])) << n << " " << t;
   }
 }
 
