@@ -362,6 +362,13 @@ std::pair<uint64_t, uint64_t> CopyToEnd(File& from, uint64_t from_offset, File& 
 }
 
 void FileSystem::KeepOwnership(File& scratch, const FileFacts& old, const std::string& name) {
+  // The scratch file is the run's own and new: what it already has needs
+  // no change (most often the owner, group and mode are the old file's).
+  const std::optional<FileFacts> made = Facts(scratch.name(), false);
+  if (made && !made->is_link && made->owner == old.owner && made->group == old.group &&
+      made->mode == old.mode) {
+    return;
+  }
   if (scratch.TryChangeOwner(old.owner, old.group) != 0) {
     // Not root: the group can still be kept when the run's user is in it.
     (void)scratch.TryChangeOwner(kKeepId, old.group);  // what it kept is looked at below
