@@ -301,6 +301,9 @@ class PosixFile : public File {
     // The write only: the wait and the durability are the fsync's.
     if (!stream_ && sync_file_range(fd_, static_cast<off_t>(offset), static_cast<off_t>(length),
                                     SYNC_FILE_RANGE_WRITE) != 0) {
+      // A kernel, a file system or a filter that has no such call leaves
+      // the whole write to the fsync; a failed write is the run's error.
+      if (errno == ENOSYS || errno == EINVAL || errno == ESPIPE || errno == EOPNOTSUPP) return 0;
       return Error(FileOperation::kWrite);
     }
 #endif
