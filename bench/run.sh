@@ -331,12 +331,20 @@ for line in "${chosen[@]}"; do
     (cd "$run" && strace -f -c -o "$dir/calls" "$TOLVANE" /U </dev/null >/dev/null 2>&1)
     # strace -c: % time, seconds, usecs/call, calls, [errors,] syscall.
     data='^(read|pread64|readv|preadv|write|pwrite64|writev|pwritev)$'
-    calls=$(awk -v data="$data" '$1 ~ /^[0-9.]+$/ && $NF != "total" && $NF !~ data { n += $4 }
-                                 END { print n + 0 }' "$dir/calls")
+    count_calls() {
+      awk -v data="$data" '$1 ~ /^[0-9.]+$/ && $NF != "total" && $NF !~ data { n += $4 }
+                           END { print n + 0 }' "$1"
+    }
+    calls=$(count_calls "$dir/calls")
+    # What the floor's own commands make, counted the same way: the
+    # loader's share of /U's count is in tolvane --version's.
+    strace -f -c -o "$dir/calls.version" "$TOLVANE" --version >/dev/null 2>&1
+    (cd "$run" && strace -f -c -o "$dir/calls.cat" cat TOLVANE.DAT SYSOP.DAT DOOR.CTL >/dev/null)
     callsout=$(awk -v data="$data" '$1 ~ /^[0-9.]+$/ && $NF != "total" && $NF !~ data { printf "%s %s, ", $NF, $4 }' \
       "$dir/calls")
     goal "fixed-100k: system calls besides data reads and writes (strace -f -c)" "$calls" 99
     summary+="  fixed-100k system calls: $callsout"$'\n'
+    summary+="  fixed-100k system calls of the floor, counted the same way: tolvane --version $(count_calls "$dir/calls.version"), cat of TOLVANE.DAT, SYSOP.DAT, DOOR.CTL $(count_calls "$dir/calls.cat")"$'\n'
   fi
   rm -rf "$run" "$run.inode"
 done
