@@ -180,9 +180,12 @@ bool SameInode(const struct stat& a, const struct stat& b) {
 // followed once it has been looked at, and the file opened must be the
 // one that link leads to, the link itself still standing there
 // afterwards. A name swapped meanwhile is looked at again, a few times.
-// Returns the descriptor, or -1 with the DOS error in *ERROR.
-int OpenAsItStands(PathRecord& record, const std::string& path, int flags, int* error) {
+// Returns the descriptor, or -1 with the DOS error in *ERROR; *FOLLOWED_LINK
+// tells whether a link was followed to it.
+int OpenAsItStands(PathRecord& record, const std::string& path, int flags, int* error,
+                   bool* followed_link) {
   constexpr int kLooks = 8;
+  *followed_link = false;
   for (int look = 0; look < kLooks; ++look) {
     const int fd = open(path.c_str(), flags | O_NOFOLLOW, 0666);
     if (fd >= 0) return fd;
@@ -208,6 +211,7 @@ int OpenAsItStands(PathRecord& record, const std::string& path, int flags, int* 
     struct stat opened, still, end;
     if (fstat(followed, &opened) == 0 && lstat(path.c_str(), &still) == 0 &&
         SameInode(still, link) && stat(path.c_str(), &end) == 0 && SameInode(end, opened)) {
+      *followed_link = true;
       return followed;
     }
     close(followed);
@@ -590,9 +594,21 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
   // A created file never goes through a link (O_NOFOLLOW above); a file
   // opened as it stands may, within the link rule.
   int fd = -1;
+  bool followed_link = false;
   if (Creates(mode)) {
     record_->Forget(resolved.path);  // the unlink above too
     fd = open(resolved.path.c_str(), flags, 0666);
+    // Nothing stood there when the record looked, maybe long before:
+    // what another process put there since goes as a stale one would
+    // have; only what appears after this unlink stops the run.
+    if (fd < 0 && errno == EEXIST && mode == OpenMode::kCreateNew && !resolved.present &&
+        record_->kept()) {
+      if (unlink(resolved.path.c_str()) == 0) {
+        fd = open(resolved.path.c_str(), flags, 0666);
+      } else {
+        errno = EEXIST;
+      }
+    }
     if (fd < 0) {
       *error = NoFollowOpenError();
       // kCreateNew may have removed what stood there.
@@ -601,7 +617,7 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
       listings_.Added(resolved.path);
     }
   } else {
-    fd = OpenAsItStands(*record_, resolved.path, flags, error);
+    fd = OpenAsItStands(*record_, resolved.path, flags, error, &followed_link);
   }
   // What the open found decides, and what a report of its failure tells
   // is asked anew.
@@ -615,8 +631,10 @@ std::unique_ptr<File> PosixFileSystem::TryOpen(const std::string& name, OpenMode
     close(fd);
     return nullptr;
   }
-  // A file made new is what its name holds now, as the record can tell.
-  if (Creates(mode)) record_->Learn(resolved.path, st);
+  // What the name holds now, as the open found it: the checks ahead of a
+  // change of the file (its links, its owner) see another process's
+  // change up to here, not what the run looked at long before.
+  if (!followed_link) record_->Learn(resolved.path, st);
   const bool stream = mode == OpenMode::kWriteOut && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode));
   if (!S_ISREG(st.st_mode) && !stream) {
     record_->Forget(resolved.path);

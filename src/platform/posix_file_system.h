@@ -40,7 +40,8 @@ class PathRecord {
   int Lstat(const std::string& path, struct stat* st);
   int Stat(const std::string& path, struct stat* st);
   bool AccessAcl(const std::string& path, bool follow_links);
-  // PATH is the file ST describes (a file the run has just made).
+  // PATH is the file ST describes (one the run has just made, or opened
+  // without a link on the way: the fstat of what the open found).
   void Learn(const std::string& path, const struct stat& st);
   // The run changed what stands under PATH: whatever the record holds
   // under that last part, in any directory and any spelling, goes, and so

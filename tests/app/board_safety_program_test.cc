@@ -537,6 +537,29 @@ TEST(BoardSafetyProgramTest, AHardLinkedBoardFileChangesInPlaceButIsNeverReplace
   }
 }
 
+// The log gets a second name while the run goes on (here right before
+// the run first opens it): the look for hard links ahead of the rename
+// must see it, whatever the run looked at before.
+TEST(BoardSafetyProgramTest, ALogHardLinkedDuringTheRunIsNeverReplaced) {
+  SafetyBoard board;
+  board.Write("MOTLEY.LOG", kLog);  // unmarked: it is written anew
+  board.Write("swap", kLog);
+  fs::create_hard_link(board.path() / "swap", board.path() / "door.log");
+  const std::string totals = *board.Read("TOLVANE.DAT");
+  const std::vector<std::string> wrapper = {
+      "env", "LD_PRELOAD=" + std::string(TOLVANE_SWAP_SHIM),
+      "ASAN_OPTIONS=verify_asan_link_order=0",
+      "TOLVANE_SWAP=" + (board.path() / "MOTLEY.LOG").string() + ":" +
+          (board.path() / "swap").string()};
+  const ProgramResult result = RunTolvane(board.path(), {"/U"}, "", Stdout::kFile, wrapper);
+  EXPECT_EQ(result.exit_code, 13) << result.err;
+  EXPECT_NE(result.err.find("MOTLEY.LOG has 2 hard links"), std::string::npos) << result.err;
+  EXPECT_EQ(StatOf(board.path() / "MOTLEY.LOG").st_ino, StatOf(board.path() / "door.log").st_ino);
+  EXPECT_EQ(*board.Read("door.log"), kLog);
+  EXPECT_EQ(*board.Read("TOLVANE.DAT"), totals);
+  EXPECT_FALSE(board.Exists("MOTLEY.NEW"));
+}
+
 TEST(BoardSafetyProgramTest, DisplayNamesThatCanNeverBePublishedStopBeforeAnyChange) {
   struct Case {
     std::string name;

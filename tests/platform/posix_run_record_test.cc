@@ -91,6 +91,19 @@ TEST_F(PosixRunRecordTest, AnOpenDecidesWhatAnotherProcessChanged) {
   EXPECT_EQ(report, "Runtime error 5 at opening Tolvane.Dat (a FIFO, not a file).");
 }
 
+// A scratch name the run found free early, where another process plants a
+// link before the file is made: the link goes as it would have gone had
+// the run not looked before, and nothing is written where it leads.
+TEST_F(PosixRunRecordTest, ALinkPlantedAfterTheRunLookedIsReplacedByTheNewFile) {
+  WriteElsewhere("precious", "precious");
+  EXPECT_FALSE(files_.Exists("MOTLEY.NEW"));
+  fs::create_symlink(root_ / "precious", root_ / "MOTLEY.NEW");
+  files_.Open("MOTLEY.NEW", OpenMode::kCreateNew)->WriteAt(0, "scratch");
+  EXPECT_FALSE(fs::is_symlink(root_ / "MOTLEY.NEW"));
+  EXPECT_EQ(fs::file_size(root_ / "MOTLEY.NEW"), 7u);
+  EXPECT_EQ(fs::file_size(root_ / "precious"), 8u);
+}
+
 // The door appends to the log while a run goes on: sizes are asked of the
 // file at the moment they are used.
 TEST_F(PosixRunRecordTest, SizesAreAskedAnewAfterAnotherProcessAppended) {
