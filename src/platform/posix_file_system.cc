@@ -719,11 +719,11 @@ int PosixFileSystem::TryRenameNew(const std::string& from, const std::string& to
 int PosixFileSystem::TryResolveLink(const std::string& name, std::string* path) {
   ResolvedPath resolved = Resolve(name);
   if (resolved.error) return resolved.error;
-  // The record may tell that no link stands there; a link found is
-  // looked at anew, as the rule it must meet decides.
+  // Asked anew, not of the record: where the log written anew is put
+  // together and renamed follows from it, and a link may have come since
+  // the run first looked.
   struct stat st;
-  if (record_->Lstat(resolved.path, &st) != 0 || !S_ISLNK(st.st_mode) ||
-      lstat(resolved.path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+  if (lstat(resolved.path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
     *path = name;
     return 0;
   }

@@ -560,6 +560,28 @@ TEST(BoardSafetyProgramTest, ALogHardLinkedDuringTheRunIsNeverReplaced) {
   EXPECT_FALSE(board.Exists("MOTLEY.NEW"));
 }
 
+// The log becomes a link while the run goes on (right before the run
+// first opens it): the log is still written anew where the link leads,
+// and the link stays.
+TEST(BoardSafetyProgramTest, ALogLinkedDuringTheRunIsWrittenAnewWhereTheLinkLeads) {
+  SafetyBoard board;
+  TempBoard door;
+  door.Write("MOTLEY.LOG", kLog);  // unmarked: it is written anew
+  board.Write("MOTLEY.LOG", kLog);
+  fs::create_symlink(door.path() / "MOTLEY.LOG", board.path() / "swap");
+  const std::vector<std::string> wrapper = {
+      "env", "LD_PRELOAD=" + std::string(TOLVANE_SWAP_SHIM),
+      "ASAN_OPTIONS=verify_asan_link_order=0",
+      "TOLVANE_SWAP=" + (board.path() / "MOTLEY.LOG").string() + ":" +
+          (board.path() / "swap").string()};
+  const ProgramResult result = RunTolvane(board.path(), {"/U"}, "", Stdout::kFile, wrapper);
+  ASSERT_EQ(result.exit_code, 0) << result.err;
+  EXPECT_TRUE(fs::is_symlink(board.path() / "MOTLEY.LOG"));
+  EXPECT_EQ(*door.Read("MOTLEY.LOG"), kLog + kMarker);
+  EXPECT_EQ(door.List(), std::vector<std::string>{"MOTLEY.LOG"});
+  EXPECT_EQ(*board.Read("swap"), kLog);
+}
+
 TEST(BoardSafetyProgramTest, DisplayNamesThatCanNeverBePublishedStopBeforeAnyChange) {
   struct Case {
     std::string name;
