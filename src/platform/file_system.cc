@@ -220,6 +220,12 @@ std::optional<FileFacts> FileSystem::Facts(const std::string& name, bool follow_
   return facts;
 }
 
+std::optional<FileFacts> FileSystem::FactsNow(const std::string& name, bool follow_links) {
+  FileFacts facts;
+  if (!Found(name, TryFactsNow(name, follow_links, &facts))) return std::nullopt;
+  return facts;
+}
+
 std::optional<FileStamp> FileSystem::Stamp(const std::string& name) {
   FileStamp stamp;
   const int error = TryStamp(name, &stamp);

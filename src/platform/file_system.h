@@ -238,6 +238,14 @@ class FileSystem {
   // directory on the way that this user may not search, an I/O error).
   [[nodiscard]] virtual int TryFacts(const std::string& name, bool follow_links,
                                      FileFacts* facts) = 0;
+  // The same, asked of the file system at this call, never of anything
+  // the service remembers: for a check that must see what another process
+  // changed since the run looked (a service that remembers nothing asks
+  // TryFacts).
+  [[nodiscard]] virtual int TryFactsNow(const std::string& name, bool follow_links,
+                                        FileFacts* facts) {
+    return TryFacts(name, follow_links, facts);
+  }
   // The file that NAME leads to: NAME itself unless it is a link, else the
   // absolute path at the link's end. Returns 0 or the DOS error: 5 for a
   // link the run may not follow, 2 for one that leads nowhere.
@@ -297,6 +305,8 @@ class FileSystem {
   // (DOS error 2 or 3); a lookup that fails otherwise stops with its
   // run-time error, "finding NAME".
   std::optional<FileFacts> Facts(const std::string& name, bool follow_links);
+  // The same by TryFactsNow.
+  std::optional<FileFacts> FactsNow(const std::string& name, bool follow_links);
   // The stamp of what NAME leads to, by TryStamp; nullopt when nothing is
   // there; any other failure throws the report "examining NAME".
   std::optional<FileStamp> Stamp(const std::string& name);

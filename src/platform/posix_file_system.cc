@@ -795,14 +795,27 @@ int LookupError(PathRecord& record, const std::string& name) {
 }  // namespace
 
 int PosixFileSystem::TryFacts(const std::string& name, bool follow_links, FileFacts* facts) {
+  return FactsOfName(name, follow_links, false, facts);
+}
+
+int PosixFileSystem::TryFactsNow(const std::string& name, bool follow_links, FileFacts* facts) {
+  return FactsOfName(name, follow_links, true, facts);
+}
+
+int PosixFileSystem::FactsOfName(const std::string& name, bool follow_links, bool now,
+                                 FileFacts* facts) {
   const ResolvedPath resolved = Resolve(name);
   if (resolved.error == dos::kPathNotFound) return LookupError(*record_, name);
   // An empty name, a drive letter: nothing is there.
   if (resolved.error == dos::kInvalidDrive) return dos::kFileNotFound;
   if (resolved.error) return resolved.error;
   struct stat st;
-  const int result =
-      follow_links ? record_->Stat(resolved.path, &st) : record_->Lstat(resolved.path, &st);
+  int result = 0;
+  if (now) {
+    result = (follow_links ? stat(resolved.path.c_str(), &st) : lstat(resolved.path.c_str(), &st));
+  } else {
+    result = follow_links ? record_->Stat(resolved.path, &st) : record_->Lstat(resolved.path, &st);
+  }
   if (result != 0) return Error(FileOperation::kOpen);
   *facts = FactsOf(st);
   if ((st.st_mode & S_IWGRP) != 0) {

@@ -136,6 +136,7 @@ class PosixFileSystem : public FileSystem {
   int TryRename(const std::string& from, const std::string& to) override;
   int TryRenameNew(const std::string& from, const std::string& to) override;
   int TryFacts(const std::string& name, bool follow_links, FileFacts* facts) override;
+  int TryFactsNow(const std::string& name, bool follow_links, FileFacts* facts) override;
   int TryResolveLink(const std::string& name, std::string* path) override;
   int TryStamp(const std::string& name, FileStamp* stamp) override;
   int TryMakeDirectory(const std::string& path) override;
@@ -152,6 +153,8 @@ class PosixFileSystem : public FileSystem {
 
  private:
   ResolvedPath Resolve(const std::string& name);
+  // TryFacts, or with NOW TryFactsNow.
+  int FactsOfName(const std::string& name, bool follow_links, bool now, FileFacts* facts);
 
   // Shared with the open files, whose changes of owner and mode it forgets.
   std::shared_ptr<PathRecord> record_;

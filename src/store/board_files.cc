@@ -28,7 +28,10 @@ void RefuseBoardFilesUnderTwoNames(FileSystem& files) {
 }
 
 void RefuseToReplaceHardLinked(FileSystem& files, const std::string& name) {
-  const std::optional<FileFacts> facts = files.Facts(name, false);
+  RefuseToReplaceHardLinked(name, files.Facts(name, false));
+}
+
+void RefuseToReplaceHardLinked(const std::string& name, const std::optional<FileFacts>& facts) {
   if (!facts || facts->is_link || facts->is_directory || facts->links < 2) return;
   throw ProgramStop::WithMessage(
       dos::kInvalidData,

@@ -10,6 +10,7 @@
 // job spells it ("Runtime error 2 at opening sysop.dat.").
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ void RefuseBoardFilesUnderTwoNames(FileSystem& files);
 // write anew and rename into place, has more than one hard link: the new
 // file would take over only this name, and the others would keep the old
 // one. A file changed in place keeps all its names and needs no check.
+// The links are those the service knows: call it right after an open of
+// NAME (which looks at the file), or pass FactsNow's answer below.
 void RefuseToReplaceHardLinked(FileSystem& files, const std::string& name);
+void RefuseToReplaceHardLinked(const std::string& name, const std::optional<FileFacts>& facts);
 
 }  // namespace tolvane

@@ -21,9 +21,11 @@ namespace {
 // Every count of TOLVANE.DAT to 0, with the screen's lines up to the
 // blocks.
 void ResetCounts(FileSystem& files, Clock& clock, Console& console) {
-  RefuseToReplaceHardLinked(files, kPostCountNameReset);
   {
     std::unique_ptr<File> file = files.Open(kPostCountNameReset, OpenMode::kReadWrite);
+    // After the open, whose look at the file the check then uses: a name
+    // added since the run started is seen.
+    RefuseToReplaceHardLinked(files, kPostCountNameReset);
 
     // The records through the sentinel, read in pieces: the records
     // behind it, however many, are neither kept in memory nor changed.

@@ -110,7 +110,8 @@ void SettingsFile::StoreNow() {
   }
   // The records behind record 0 go along as they are.
   const std::string name = file.name();
-  RefuseToReplaceHardLinked(*files_, name);
+  // Opened long before, maybe: the links as they stand now.
+  RefuseToReplaceHardLinked(name, files_->FactsNow(name, false));
   files_->ReplaceFile(name, [&](File& scratch) {
     scratch.WriteAt(0, record);
     CopyToEnd(file, record.size(), scratch, record.size());

@@ -19,9 +19,11 @@ bool HoldsPosters(File& file) {
 }  // namespace
 
 void CreatePostCountFile(FileSystem& files, Clock& clock, Console& console) {
-  RefuseToReplaceHardLinked(files, kPostCountName);
   if (files.Exists(kPostCountName)) {
     std::unique_ptr<File> old = files.Open(kPostCountName, OpenMode::kRead);
+    // After the open, whose look at the file the check then uses: a name
+    // added since the run started is seen.
+    RefuseToReplaceHardLinked(files, kPostCountName);
     if (HoldsPosters(*old)) KeepTotalsCopy(files, clock, console, *old);
   }
   // The new file replaces the old one in one step, so a stop leaves the

@@ -20,6 +20,7 @@
 
 #include "platform/posix_file_system.h"
 #include "platform/system_clock.h"
+#include "store/settings_record.h"
 #include "store/totals_history.h"
 #include "support/other_user.h"
 #include "support/program_runner.h"
@@ -580,6 +581,48 @@ TEST(BoardSafetyProgramTest, ALogLinkedDuringTheRunIsWrittenAnewWhereTheLinkLead
   EXPECT_EQ(*door.Read("MOTLEY.LOG"), kLog + kMarker);
   EXPECT_EQ(door.List(), std::vector<std::string>{"MOTLEY.LOG"});
   EXPECT_EQ(*board.Read("swap"), kLog);
+}
+
+// TOLVANE.DAT gets a second name while the run goes on (right before the
+// job opens it): each job that writes it anew must see it, whatever the
+// run looked at before, and stop before the history copy.
+TEST(BoardSafetyProgramTest, TotalsHardLinkedDuringTheRunAreNeverReplaced) {
+  struct Case {
+    std::vector<std::string> job;
+    const char* name;
+    bool due_reset;  // the job is a daily /U whose reset is due
+  };
+  for (const Case& c : {Case{{"/S"}, "Tolvane.Dat", false}, Case{{"/R"}, "TOLVANE.DAT", false},
+                        Case{{"/U"}, "TOLVANE.DAT", true}}) {
+    SafetyBoard board;
+    ASSERT_EQ(board.Run({"/U"}).exit_code, 0);  // totals that hold posts
+    const std::string totals = *board.Read("TOLVANE.DAT");
+    ASSERT_NE(totals, kFreshPostCounts);
+    board.Write("swap", totals);
+    fs::create_hard_link(board.path() / "swap", board.path() / "totals.dat");
+    if (c.due_reset) {
+      SettingsRecord settings = SettingsRecord::Decode(*board.Read("SYSOP.DAT"));
+      settings.reset_days = 1;
+      settings.day_counter = 1;
+      settings.last_run_date.set("01/01/1990");
+      board.Write("SYSOP.DAT", settings.Encode());
+    }
+    board.Write("MOTLEY.LOG", kLog);
+    const std::vector<std::string> wrapper = {
+        "env", "LD_PRELOAD=" + std::string(TOLVANE_SWAP_SHIM),
+        "ASAN_OPTIONS=verify_asan_link_order=0",
+        "TOLVANE_SWAP=" + (board.path() / "TOLVANE.DAT").string() + ":" +
+            (board.path() / "swap").string()};
+    const ProgramResult result = RunTolvane(board.path(), c.job, "", Stdout::kFile, wrapper);
+    EXPECT_EQ(result.exit_code, 13) << c.job[0] << result.err;
+    EXPECT_NE(result.err.find(std::string(c.name) + " has 2 hard links"), std::string::npos)
+        << c.job[0] << result.err;
+    EXPECT_EQ(StatOf(board.path() / "TOLVANE.DAT").st_ino,
+              StatOf(board.path() / "totals.dat").st_ino)
+        << c.job[0];
+    EXPECT_EQ(*board.Read("totals.dat"), totals) << c.job[0];
+    EXPECT_FALSE(board.Exists("history")) << c.job[0];
+  }
 }
 
 TEST(BoardSafetyProgramTest, DisplayNamesThatCanNeverBePublishedStopBeforeAnyChange) {

@@ -12,6 +12,10 @@
 
 #include "platform/posix_file_system.h"
 #include "platform/program_stop.h"
+#include "store/board_files.h"
+#include "store/settings_file.h"
+#include "store/settings_record.h"
+#include "support/program_stop_of.h"
 
 namespace tolvane {
 namespace {
@@ -102,6 +106,21 @@ TEST_F(PosixRunRecordTest, ALinkPlantedAfterTheRunLookedIsReplacedByTheNewFile) 
   EXPECT_FALSE(fs::is_symlink(root_ / "MOTLEY.NEW"));
   EXPECT_EQ(fs::file_size(root_ / "MOTLEY.NEW"), 7u);
   EXPECT_EQ(fs::file_size(root_ / "precious"), 8u);
+}
+
+// SYSOP.DAT gets a second name after the run opened it, long before a
+// store that writes it anew: the store must see that name.
+TEST_F(PosixRunRecordTest, ASettingsFileHardLinkedSinceItWasOpenedIsNeverReplaced) {
+  SettingsRecord settings;
+  Write("SYSOP.DAT", settings.Encode());
+  SettingsFile file = SettingsFile::Open(files_, kSettingsNameJobs, settings);
+  file.Load();
+  fs::create_hard_link(root_ / "SYSOP.DAT", root_ / "other.dat");
+  settings.display_dir.set(std::string(255, 'd'));  // across a sector boundary
+  const ProgramStop stop = StopOf([&] { file.Store(); });
+  EXPECT_EQ(stop.exit_code(), 13);
+  EXPECT_NE(stop.report().find("sysop.dat has 2 hard links"), std::string::npos) << stop.report();
+  EXPECT_EQ(fs::hard_link_count(root_ / "other.dat"), 2u);
 }
 
 // The door appends to the log while a run goes on: sizes are asked of the

@@ -59,6 +59,9 @@ class ForwardingFileSystem : public FileSystem {
   int TryFacts(const std::string& name, bool follow_links, FileFacts* facts) override {
     return inner_.TryFacts(name, follow_links, facts);
   }
+  int TryFactsNow(const std::string& name, bool follow_links, FileFacts* facts) override {
+    return inner_.TryFactsNow(name, follow_links, facts);
+  }
   int TryResolveLink(const std::string& name, std::string* path) override {
     return inner_.TryResolveLink(name, path);
   }
