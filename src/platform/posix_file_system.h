@@ -30,9 +30,9 @@ struct ResolvedPath {
 // changes of owner or mode make the record forget what they touch, so
 // that a repeated check costs no call. Only the checks ahead of an open
 // ask it: an open still decides what it opens (O_NOFOLLOW, then fstat of
-// what it got, which the record then holds for that name), a stamp and
-// the look for the log's link are always asked anew. It holds no size for
-// anyone to read: sizes are asked of open files.
+// what it got, which the record then holds for that name), a stamp, the
+// look for the log's link and TryFactsNow are always asked anew. It holds
+// no size for anyone to read: sizes are asked of open files.
 class PathRecord {
  public:
   void Keep() { kept_ = true; }
