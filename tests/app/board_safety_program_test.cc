@@ -40,6 +40,14 @@ struct stat StatOf(const fs::path& path) {
   return st;
 }
 
+// The command that runs tolvane with the swap shim preloaded: FROM is
+// exchanged for TO right before the run first opens it.
+std::vector<std::string> SwappingBeforeFirstOpen(const fs::path& from, const fs::path& to) {
+  return {"env", "LD_PRELOAD=" + std::string(TOLVANE_SWAP_SHIM),
+          "ASAN_OPTIONS=verify_asan_link_order=0",
+          "TOLVANE_SWAP=" + from.string() + ":" + to.string()};
+}
+
 // A board that publishes top10.ANS and its duplicate into disp/, with the
 // starter templates, an unmarked log (so the run writes the log anew) and
 // files outside the board that planted links may point at.
@@ -547,11 +555,8 @@ TEST(BoardSafetyProgramTest, ALogHardLinkedDuringTheRunIsNeverReplaced) {
   board.Write("swap", kLog);
   fs::create_hard_link(board.path() / "swap", board.path() / "door.log");
   const std::string totals = *board.Read("TOLVANE.DAT");
-  const std::vector<std::string> wrapper = {
-      "env", "LD_PRELOAD=" + std::string(TOLVANE_SWAP_SHIM),
-      "ASAN_OPTIONS=verify_asan_link_order=0",
-      "TOLVANE_SWAP=" + (board.path() / "MOTLEY.LOG").string() + ":" +
-          (board.path() / "swap").string()};
+  const std::vector<std::string> wrapper =
+      SwappingBeforeFirstOpen(board.path() / "MOTLEY.LOG", board.path() / "swap");
   const ProgramResult result = RunTolvane(board.path(), {"/U"}, "", Stdout::kFile, wrapper);
   EXPECT_EQ(result.exit_code, 13) << result.err;
   EXPECT_NE(result.err.find("MOTLEY.LOG has 2 hard links"), std::string::npos) << result.err;
@@ -570,11 +575,8 @@ TEST(BoardSafetyProgramTest, ALogLinkedDuringTheRunIsWrittenAnewWhereTheLinkLead
   door.Write("MOTLEY.LOG", kLog);  // unmarked: it is written anew
   board.Write("MOTLEY.LOG", kLog);
   fs::create_symlink(door.path() / "MOTLEY.LOG", board.path() / "swap");
-  const std::vector<std::string> wrapper = {
-      "env", "LD_PRELOAD=" + std::string(TOLVANE_SWAP_SHIM),
-      "ASAN_OPTIONS=verify_asan_link_order=0",
-      "TOLVANE_SWAP=" + (board.path() / "MOTLEY.LOG").string() + ":" +
-          (board.path() / "swap").string()};
+  const std::vector<std::string> wrapper =
+      SwappingBeforeFirstOpen(board.path() / "MOTLEY.LOG", board.path() / "swap");
   const ProgramResult result = RunTolvane(board.path(), {"/U"}, "", Stdout::kFile, wrapper);
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_TRUE(fs::is_symlink(board.path() / "MOTLEY.LOG"));
@@ -608,11 +610,8 @@ TEST(BoardSafetyProgramTest, TotalsHardLinkedDuringTheRunAreNeverReplaced) {
       board.Write("SYSOP.DAT", settings.Encode());
     }
     board.Write("MOTLEY.LOG", kLog);
-    const std::vector<std::string> wrapper = {
-        "env", "LD_PRELOAD=" + std::string(TOLVANE_SWAP_SHIM),
-        "ASAN_OPTIONS=verify_asan_link_order=0",
-        "TOLVANE_SWAP=" + (board.path() / "TOLVANE.DAT").string() + ":" +
-            (board.path() / "swap").string()};
+    const std::vector<std::string> wrapper =
+        SwappingBeforeFirstOpen(board.path() / "TOLVANE.DAT", board.path() / "swap");
     const ProgramResult result = RunTolvane(board.path(), c.job, "", Stdout::kFile, wrapper);
     EXPECT_EQ(result.exit_code, 13) << c.job[0] << result.err;
     EXPECT_NE(result.err.find(std::string(c.name) + " has 2 hard links"), std::string::npos)
