@@ -189,13 +189,19 @@ wanted() { [ -z "$only" ] || [[ " $only " == *" $1 "* ]]; }
 # the rows and the goals.
 declare -A case_runs
 chosen=()
-for line in "${cases[@]}"; do
-  read -r name kind new callers harvested posters <<<"$line"
-  wanted "$name" || continue
-  chosen+=("$line")
+# case_of LINE: the case's fields, its directories and, once chosen, the
+# runs it times.
+case_of() {
+  read -r name kind new callers harvested posters <<<"$1"
   dir="$work/$name"
   base="$dir/base"
   run="$dir/run"
+  IFS='|' read -r -a runs <<<"${case_runs[$name]:-}"
+}
+for line in "${cases[@]}"; do
+  case_of "$line"
+  wanted "$name" || continue
+  chosen+=("$line")
   mkdir -p "$dir"
   make_board "$base"
   if [ "$kind" = first ]; then
@@ -244,11 +250,7 @@ done
 
 for ((r = 0; r < repeat; r++)); do
   for line in "${chosen[@]}"; do
-    read -r name kind new callers harvested posters <<<"$line"
-    dir="$work/$name"
-    base="$dir/base"
-    run="$dir/run"
-    IFS='|' read -r -a runs <<<"${case_runs[$name]}"
+    case_of "$line"
     for entry in "${runs[@]}"; do
       read -r tool cores cache <<<"$entry"
       out="$dir/t.$tool.$cores.$cache"
@@ -268,11 +270,7 @@ for ((r = 0; r < repeat; r++)); do
 done
 
 for line in "${chosen[@]}"; do
-  read -r name kind new callers harvested posters <<<"$line"
-  dir="$work/$name"
-  base="$dir/base"
-  run="$dir/run"
-  IFS='|' read -r -a runs <<<"${case_runs[$name]}"
+  case_of "$line"
   for entry in "${runs[@]}"; do
     read -r tool cores cache <<<"$entry"
     case $tool in
