@@ -126,6 +126,48 @@ TEST(RootRunProgramTest, ARootRunWorksAsTheBoardsOwner) {
   }
 }
 
+// What a root run writes where the plants above do not reach: a name the
+// owner takes after the run looked (the run removes the owner's entry and
+// makes its file new) and a log moved in place over megabytes (the disk
+// started on each piece as it is written). Each leaves root's file alone
+// and every file of the board the owner's.
+TEST(RootRunProgramTest, LateCreatesAndLongMovesKeepTheOwnersRights) {
+  if (!RunsAsRoot()) GTEST_SKIP() << "needs root";
+  RootsPlace roots;
+  std::string backlog = kMarker;
+  while (backlog.size() < (9u << 20)) backlog += kLog;  // past the one-write move
+  struct Case {
+    const char* what;
+    const std::string& log;
+    bool plant_at_new_log;  // the owner's link to root's file, right before the create
+  };
+  for (const Case& c : {Case{"a link put at MOTLEY.NEW after the run looked", kLog, true},
+                        Case{"a marker moved over 9 MiB", backlog, false}}) {
+    OwnersBoard board;
+    board.Write("MOTLEY.LOG", c.log);
+    std::vector<std::string> wrapper;
+    if (c.plant_at_new_log) {
+      board.Link("planted", roots.secret());
+      wrapper = {"env", "LD_PRELOAD=" + std::string(TOLVANE_SWAP_SHIM),
+                 "ASAN_OPTIONS=verify_asan_link_order=0",
+                 "TOLVANE_SWAP=" + (board.path() / "MOTLEY.NEW").string() + ":" +
+                     (board.path() / "planted").string()};
+    }
+    board.GiveTo(kOtherUser);
+    const ProgramResult result = RunTolvane(board.path(), {"/U"}, "", Stdout::kFile, wrapper);
+    EXPECT_EQ(result.exit_code, 0) << c.what << ": " << result.err;
+    EXPECT_EQ(ReadBytes(roots.secret()), kSecret) << c.what;
+    const std::string log = board.Read("MOTLEY.LOG").value_or("");
+    EXPECT_EQ(log.size(), c.log.size() + (c.plant_at_new_log ? kMarker.size() : 0)) << c.what;
+    EXPECT_TRUE(log.ends_with(kMarker)) << c.what;
+    EXPECT_FALSE(board.Exists("MOTLEY.NEW")) << c.what;
+    for (const auto& entry : fs::recursive_directory_iterator(board.path())) {
+      EXPECT_EQ(StatOf(entry.path()).st_uid, kOtherUser) << c.what << ": " << entry.path();
+      EXPECT_FALSE(fs::is_symlink(entry.symlink_status())) << c.what << ": " << entry.path();
+    }
+  }
+}
+
 TEST(RootRunProgramTest, NothingTheOwnerPlantsReachesAFileOfRoots) {
   if (!RunsAsRoot()) GTEST_SKIP() << "needs root";
   struct Case {

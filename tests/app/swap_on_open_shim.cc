@@ -6,7 +6,8 @@
 //
 //   TOLVANE_SWAP=PATH:OTHER[:N]   before the N-th open (1 when not given)
 //                                 of a file named like PATH's last part,
-//                                 PATH and OTHER trade places
+//                                 PATH and OTHER trade places (where
+//                                 PATH is not there, OTHER moves to it)
 //   TOLVANE_SWAP_CALL=realpath    the same, before the N-th realpath of
 //                                 it instead (a link followed to its end)
 #include <dlfcn.h>
@@ -42,7 +43,9 @@ void SwapBefore(const char* kind, const char* path) {
   const char* base = std::strrchr(path, '/');
   base = base ? base + 1 : path;
   if (std::strcmp(base, watched_base) != 0 || ++opens != at) return;
-  renameat2(AT_FDCWD, watched.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE);
+  if (renameat2(AT_FDCWD, watched.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) != 0) {
+    renameat2(AT_FDCWD, other.c_str(), AT_FDCWD, watched.c_str(), RENAME_NOREPLACE);
+  }
 }
 
 int OpenAt(int directory, const char* path, int flags, mode_t mode) {
