@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "app/swap_on_open.h"
 #include "platform/posix_file_system.h"
 #include "platform/system_clock.h"
 #include "store/settings_record.h"
@@ -38,14 +39,6 @@ struct stat StatOf(const fs::path& path) {
   struct stat st {};
   EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
   return st;
-}
-
-// The command that runs tolvane with the swap shim preloaded: FROM is
-// exchanged for TO right before the run first opens it.
-std::vector<std::string> SwappingBeforeFirstOpen(const fs::path& from, const fs::path& to) {
-  return {"env", "LD_PRELOAD=" + std::string(TOLVANE_SWAP_SHIM),
-          "ASAN_OPTIONS=verify_asan_link_order=0",
-          "TOLVANE_SWAP=" + from.string() + ":" + to.string()};
 }
 
 // A board that publishes top10.ANS and its duplicate into disp/, with the
@@ -556,7 +549,7 @@ TEST(BoardSafetyProgramTest, ALogHardLinkedDuringTheRunIsNeverReplaced) {
   fs::create_hard_link(board.path() / "swap", board.path() / "door.log");
   const std::string totals = *board.Read("TOLVANE.DAT");
   const std::vector<std::string> wrapper =
-      SwappingBeforeFirstOpen(board.path() / "MOTLEY.LOG", board.path() / "swap");
+      SwappingBefore(board.path() / "MOTLEY.LOG", board.path() / "swap");
   const ProgramResult result = RunTolvane(board.path(), {"/U"}, "", Stdout::kFile, wrapper);
   EXPECT_EQ(result.exit_code, 13) << result.err;
   EXPECT_NE(result.err.find("MOTLEY.LOG has 2 hard links"), std::string::npos) << result.err;
@@ -576,7 +569,7 @@ TEST(BoardSafetyProgramTest, ALogLinkedDuringTheRunIsWrittenAnewWhereTheLinkLead
   board.Write("MOTLEY.LOG", kLog);
   fs::create_symlink(door.path() / "MOTLEY.LOG", board.path() / "swap");
   const std::vector<std::string> wrapper =
-      SwappingBeforeFirstOpen(board.path() / "MOTLEY.LOG", board.path() / "swap");
+      SwappingBefore(board.path() / "MOTLEY.LOG", board.path() / "swap");
   const ProgramResult result = RunTolvane(board.path(), {"/U"}, "", Stdout::kFile, wrapper);
   ASSERT_EQ(result.exit_code, 0) << result.err;
   EXPECT_TRUE(fs::is_symlink(board.path() / "MOTLEY.LOG"));
@@ -611,7 +604,7 @@ TEST(BoardSafetyProgramTest, TotalsHardLinkedDuringTheRunAreNeverReplaced) {
     }
     board.Write("MOTLEY.LOG", kLog);
     const std::vector<std::string> wrapper =
-        SwappingBeforeFirstOpen(board.path() / "TOLVANE.DAT", board.path() / "swap");
+        SwappingBefore(board.path() / "TOLVANE.DAT", board.path() / "swap");
     const ProgramResult result = RunTolvane(board.path(), c.job, "", Stdout::kFile, wrapper);
     EXPECT_EQ(result.exit_code, 13) << c.job[0] << result.err;
     EXPECT_NE(result.err.find(std::string(c.name) + " has 2 hard links"), std::string::npos)

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/swap_on_open.h"
 #include "support/other_user.h"
 #include "support/page_text.h"
 #include "support/program_runner.h"
@@ -215,11 +216,7 @@ TEST(FileKindsProgramTest, AFileSwappedForALinkAsItIsOpenedIsNotFollowed) {
     ASSERT_EQ(lchown(swap.c_str(), kOtherUser, kOtherUser), 0);
     const std::string totals = *board.Read("TOLVANE.DAT");
 
-    const std::string shim = TOLVANE_SWAP_SHIM;
-    std::vector<std::string> wrapper = {"env", "LD_PRELOAD=" + shim,
-                                        "ASAN_OPTIONS=verify_asan_link_order=0",
-                                        "TOLVANE_SWAP=" + (board.path() / c.name).string() + ":" +
-                                            swap.string() + ":" + std::to_string(c.open)};
+    const std::vector<std::string> wrapper = SwappingBefore(board.path() / c.name, swap, c.open);
     const ProgramResult result = RunTolvane(board.path(), c.args, "", Stdout::kFile, wrapper);
     EXPECT_EQ(result.exit_code, 5) << c.what << ": " << result.err;
     EXPECT_NE(result.err.find("(a link of user 65534;"), std::string::npos) << result.err;
@@ -248,10 +245,8 @@ TEST(FileKindsProgramTest, ALinkSwappedWhileItIsFollowedPlacesNothingWhereItLead
   const fs::path swap = board.path() / "swap";
   fs::create_symlink(secrets.path() / "secret", swap);
   ASSERT_EQ(lchown(swap.c_str(), kOtherUser, kOtherUser), 0);
-  const std::vector<std::string> wrapper = {
-      "env", "LD_PRELOAD=" + std::string(TOLVANE_SWAP_SHIM),
-      "ASAN_OPTIONS=verify_asan_link_order=0", "TOLVANE_SWAP_CALL=realpath",
-      "TOLVANE_SWAP=" + (board.path() / "MOTLEY.LOG").string() + ":" + swap.string() + ":2"};
+  const std::vector<std::string> wrapper =
+      SwappingBefore(board.path() / "MOTLEY.LOG", swap, 2, "realpath");
   const ProgramResult result = RunTolvane(board.path(), {"/U"}, "", Stdout::kFile, wrapper);
   EXPECT_EQ(result.exit_code, 5) << result.err;
   EXPECT_EQ(*secrets.Read("secret"), secret);

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/swap_on_open.h"
 #include "platform/posix_file_system.h"
 #include "support/other_user.h"
 #include "support/program_runner.h"
@@ -148,10 +149,7 @@ TEST(RootRunProgramTest, LateCreatesAndLongMovesKeepTheOwnersRights) {
     std::vector<std::string> wrapper;
     if (c.plant_at_new_log) {
       board.Link("planted", roots.secret());
-      wrapper = {"env", "LD_PRELOAD=" + std::string(TOLVANE_SWAP_SHIM),
-                 "ASAN_OPTIONS=verify_asan_link_order=0",
-                 "TOLVANE_SWAP=" + (board.path() / "MOTLEY.NEW").string() + ":" +
-                     (board.path() / "planted").string()};
+      wrapper = SwappingBefore(board.path() / "MOTLEY.NEW", board.path() / "planted");
     }
     board.GiveTo(kOtherUser);
     const ProgramResult result = RunTolvane(board.path(), {"/U"}, "", Stdout::kFile, wrapper);
